@@ -1,0 +1,48 @@
+#pragma once
+// The family's modal message box, used instead of the platform's.
+
+#include <QFlags>
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+enum TMsgDlgBtn {
+    mbYes = 0x001, mbNo = 0x002, mbOK = 0x004, mbCancel = 0x008, mbAbort = 0x010,
+    mbRetry = 0x020, mbIgnore = 0x040, mbAll = 0x080, mbNoToAll = 0x100,
+    mbYesToAll = 0x200, mbHelp = 0x400
+};
+Q_DECLARE_FLAGS(TMsgDlgButtons, TMsgDlgBtn)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgDlgButtons)
+
+// Modal results, as the family's windows compare them.
+enum TModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+};
+
+// Message kinds: 0 warning, 1 error, 2 information, 3 confirmation, other: plain.
+enum TMsgKind : unsigned char { mkWarning = 0, mkError = 1, mkInformation = 2, mkConfirmation = 3, mkPlain = 4 };
+
+unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx = 0);
+
+// The platform's plain message box (OK alone, the application's title), used
+// where the family's components report without the family's dialog.
+void ShowPlainMessage(const QString &msg);
+
+// Test seam. While a responder is installed, MessageDlgVek and ShowPlainMessage
+// show nothing: the responder gets what would have been shown and returns the
+// modal result. ShowPlainMessage reports kind -1 and the OK button.
+struct MessageDlgShown {
+    QString text;        // after the " ?" replacement
+    QString title;
+    int kind = 0;
+    TMsgDlgButtons buttons;
+};
+using MessageDlgResponder = std::function<int(const MessageDlgShown &)>;
+void SetMessageDlgResponder(MessageDlgResponder responder);
+
+// Test seam for widget tests of the box itself: called with the built box once
+// it is shown, on the GUI thread, before the modal loop waits for the user.
+using MessageDlgShownHook = std::function<void(QDialog *)>;
+void SetMessageDlgShownHook(MessageDlgShownHook hook);

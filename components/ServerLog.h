@@ -1,0 +1,67 @@
+#pragma once
+// Log client: sends the program's messages to the family's logging server
+// "Eventra.LogApp" on the session bus.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class AutomationObject;
+
+// Reduces a stored procedure's error, as the database server wraps it, to the
+// procedure's own sentence.
+QString FilterMessage(const QString &s);
+
+class TServerLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TServerLog(QObject *owner = nullptr);
+    ~TServerLog() override;
+
+    static inline const QString ProgId = QStringLiteral("Eventra.LogApp");
+
+    bool Active() const { return FActive; }
+    void SetActive(bool value);
+    QString User() const { return FUser; }
+    void SetUser(const QString &value) { FUser = value; }
+    bool ShowOnInsert() const { return FShowOnInsert; }
+    void SetShowOnInsert(bool value);
+    bool ShowOnError() const { return FShowOnError; }
+    void SetShowOnError(bool value);
+    bool InsertFirst() const { return FInsertFirst; }
+    void SetInsertFirst(bool value);
+    bool SaveOnQuit() const { return FSaveOnQuit; }
+    void SetSaveOnQuit(bool value);
+    QString FileName() const { return FFileName; }
+    void SetFileName(const QString &value);
+
+    virtual void Open();
+    virtual void Close();
+
+    void AddInfo(const QString &msg, const QString &detail);
+    void AddError(const QString &msg, const QString &detail);
+    void AddWarning(const QString &msg, const QString &detail);
+    void OpenLogFile();
+
+    // Test seam: sees every message the program logs (after FilterMessage),
+    // whether or not a server is connected. Type is "Information", "Erreur"
+    // or "Avertissement".
+    using Recorder = std::function<void(const QString &type, const QString &msg,
+                                        const QString &user, const QString &detail)>;
+    static void SetRecorder(Recorder recorder);
+
+private:
+    void send(const QString &type, const QString &method, const QString &msg, const QString &detail);
+    void putBoolOption(const char *name, bool value);
+
+    std::unique_ptr<AutomationObject> FObject;
+    bool FActive = false;
+    QString FUser;
+    bool FShowOnInsert = false;
+    bool FShowOnError = true;
+    bool FInsertFirst = true;
+    bool FSaveOnQuit = false;
+    QString FFileName;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Gives a test its own root folder, registry file and configuration folder,
+// so that nothing it writes reaches the user's files or another test.
+
+#include <QTemporaryDir>
+#include <QString>
+
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    QString root() const { return m_dir.path(); }          // VEK_ROOT
+    QString registryFile() const;                          // VEK_REGISTRY
+    QString path(const QString &relative) const;           // a path under the root
+    // Writes a file under the root (folders created), latin1 when asked.
+    QString writeFile(const QString &relative, const QByteArray &content) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldRoot, m_oldRegistry, m_oldConfig;
+};
