@@ -17,5 +17,6 @@ function(vek_add_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(T_DATABASE)
     set_tests_properties(${T_NAME} PROPERTIES LABELS database)
+    add_dependencies(${T_NAME} vek-cryptage) # the loader derives passwords with it
   endif()
 endfunction()

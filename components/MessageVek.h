@@ -1,11 +1,13 @@
 #pragma once
 // The family's modal message box, used instead of the platform's.
 
+#include <QDialog>
 #include <QFlags>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
-class QDialog;
+class QTimer;
 
 enum TMsgDlgBtn {
     mbYes = 0x001, mbNo = 0x002, mbOK = 0x004, mbCancel = 0x008, mbAbort = 0x010,
@@ -44,5 +46,42 @@ void SetMessageDlgResponder(MessageDlgResponder responder);
 
 // Test seam for widget tests of the box itself: called with the built box once
 // it is shown, on the GUI thread, before the modal loop waits for the user.
+// ShowPlainMessage hands its own box to the hook as well.
 using MessageDlgShownHook = std::function<void(QDialog *)>;
 void SetMessageDlgShownHook(MessageDlgShownHook hook);
+
+// The box itself: a fixed dialog whose Esc key gives EscapeResult (0: Esc
+// does nothing) and whose title-bar close gives mrCancel.
+class TAideEscForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TAideEscForm(QWidget *parent = nullptr);
+
+    int EscapeResult = mrNone;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+public slots:
+    void reject() override;
+};
+
+// Keeps the box above other windows while it is open. The GUI objects may only
+// be touched from their own thread, so this is a 200 ms timer on the GUI thread
+// rather than a thread of its own; it keeps the name the family gives it.
+class TActThread : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 200;
+    explicit TActThread(QWidget *window);
+    ~TActThread() override;
+    bool Running() const;
+
+private:
+    void bringToFront();
+
+    QPointer<QWidget> FWindow;
+    QTimer *FTimer;
+};

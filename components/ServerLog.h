@@ -55,6 +55,12 @@ public:
 private:
     void send(const QString &type, const QString &method, const QString &msg, const QString &detail);
     void putBoolOption(const char *name, bool value);
+    // Stores a changed option and puts it on the server while active.
+    void changeBoolOption(bool &field, bool value, const char *name);
+    // Runs a call on the server; a failure shows the message given, or, when
+    // the server has left, deactivates the client and says so once.
+    bool tryOnServer(const std::function<void()> &action, const QString &failure);
+    void connectionLost();
 
     std::unique_ptr<AutomationObject> FObject;
     bool FActive = false;

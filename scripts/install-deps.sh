@@ -12,7 +12,7 @@ packages=(
   poppler-utils
   libzip-dev zipcmp zipmerge ziptool
   libsqlite3-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
   python3
 )
 

@@ -46,3 +46,9 @@ QString TestEnvironment::writeFile(const QString &relative, const QByteArray &co
     f.write(content);
     return file;
 }
+
+QByteArray TestEnvironment::contentOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -15,6 +15,8 @@ public:
     QString path(const QString &relative) const;           // a path under the root
     // Writes a file under the root (folders created), latin1 when asked.
     QString writeFile(const QString &relative, const QByteArray &content) const;
+    // The bytes of a file; empty when it cannot be read.
+    static QByteArray contentOf(const QString &file);
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,7 @@
 // Entry point of every test executable: a QApplication on the offscreen
 // platform, so that widget and non-widget tests share one main.
+#include "TestDatabase.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VekTests"));
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    TestDatabase::releaseShared(); // dropped while the application still runs
+    return result;
 }

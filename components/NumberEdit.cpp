@@ -1,0 +1,146 @@
+#include "NumberEdit.h"
+#include "FocusReturn.h"
+#include "FormatSettings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QValidator>
+
+namespace {
+
+QChar decimalSeparator() { return FormatSettings::current().decimalSeparator; }
+
+bool isNumberCharacter(QChar c)
+{
+    return c == u'-' || (c >= u'0' && c <= u'9') || c == decimalSeparator();
+}
+
+// Every change of the text, typed, pasted, dropped or undone, passes here, so
+// that no way round the key filter leaves a text the edit may not hold.
+class NumberTextValidator : public QValidator
+{
+public:
+    explicit NumberTextValidator(TNumberEdit *edit) : QValidator(edit), FEdit(edit) {}
+    State validate(QString &text, int &) const override
+    {
+        return FEdit->MayHold(text) ? Acceptable : Invalid;
+    }
+
+private:
+    TNumberEdit *FEdit;
+};
+
+} // namespace
+
+TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new NumberTextValidator(this));
+    setText(TextOf(FValue, FDecimalCount));
+    showAlignment();
+}
+
+void TNumberEdit::SetAlignment(Qt::Alignment value)
+{
+    FAlignment = value & Qt::AlignHorizontal_Mask;
+    showAlignment();
+}
+
+// The platform shows a focused edit as a plain left-aligned one.
+void TNumberEdit::showAlignment()
+{
+    setAlignment((FHasFocus ? Qt::AlignLeft : FAlignment) | Qt::AlignVCenter);
+}
+
+Montant TNumberEdit::Value() const
+{
+    if (text() == QLatin1String("-"))
+        return {};
+    return Montant::parse(text(), decimalSeparator()).value_or(Montant());
+}
+
+void TNumberEdit::SetValue(Montant value)
+{
+    FValue = value;
+    setText(TextOf(FValue, FDecimalCount));
+    update();
+}
+
+void TNumberEdit::SetDecimalCount(int value)
+{
+    value = std::clamp(value, 0, MaxDecimals);
+    if (value == FDecimalCount)
+        return;
+    FDecimalCount = value;
+    setText(TextOf(FValue, FDecimalCount));
+}
+
+QString TNumberEdit::TextOf(Montant value, int decimals)
+{
+    return value.roundedHalfAwayFromZero(decimals).toString(decimals, QChar(), decimalSeparator());
+}
+
+bool TNumberEdit::MayHold(const QString &text) const
+{
+    const QChar separator = decimalSeparator();
+    if (!std::all_of(text.begin(), text.end(), isNumberCharacter) || text.count(separator) > 1)
+        return false;
+    const qsizetype p = text.indexOf(separator);
+    const QString integerPart = p < 0 ? text : text.left(p);
+    const auto digits = std::count_if(integerPart.begin(), integerPart.end(), [](QChar c) { return c.isDigit(); });
+    return digits <= MaxIntegerDigits && (p < 0 || text.size() - p - 1 <= FDecimalCount);
+}
+
+void TNumberEdit::Paste()
+{
+    const QString pasted = QGuiApplication::clipboard()->text().trimmed();
+    const bool readsAsNumber = !pasted.isEmpty() && std::all_of(pasted.begin(), pasted.end(), isNumberCharacter)
+                               && Montant::parse(pasted, decimalSeparator()).has_value();
+    if (readsAsNumber && !isReadOnly())
+        insert(pasted);
+}
+
+void TNumberEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && !std::all_of(typed.begin(), typed.end(), isNumberCharacter))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void TNumberEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, &TNumberEdit::Paste);
+    }
+    menu->popup(event->globalPos());
+}
+
+void TNumberEdit::focusInEvent(QFocusEvent *event)
+{
+    FHasFocus = true;
+    showAlignment();
+    QLineEdit::focusInEvent(event);
+}
+
+void TNumberEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (FocusReturn::IsNotALeave(*event))
+        return;
+    FHasFocus = false;
+    showAlignment();
+    setText(TextOf(Value(), FDecimalCount));
+    emit OnExit(this);
+}

@@ -1,0 +1,203 @@
+#include "Tools.h"
+
+#include "Cp1252.h"
+#include "FormatSettings.h"
+#include "Globales.h"
+#include "MessageVek.h"
+#include "ServerLog.h"
+#include "VekError.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+// Arrondi rounds up from this digit after the last decimal kept.
+constexpr int kArrondiRoundUpFrom = 6;
+
+const QString kEtabCheckLetters = QStringLiteral("ABCDEFGHJKLMNPRSTUVWXYZ");
+
+bool isWritableLine(const QString &name, const QString &value)
+{
+    const QString line = name + u'=' + value;
+    return !name.contains(u'=') && !line.contains(u'\r') && !line.contains(u'\n') && Cp1252::canEncode(line);
+}
+
+const QMainWindow *mainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *main = qobject_cast<QMainWindow *>(widget))
+            return main;
+    }
+    return nullptr;
+}
+
+QSize clientSize(const QMainWindow *main)
+{
+    if (auto *area = qobject_cast<QMdiArea *>(main->centralWidget()))
+        return area->viewport()->size();
+    return main->centralWidget() ? main->centralWidget()->size() : main->size();
+}
+
+} // namespace
+
+Montant StrToMontant(const QString &S)
+{
+    if (S.isEmpty())
+        return {};
+    const QChar separator = FormatSettings::current().decimalSeparator;
+    const std::optional<Montant> value = Montant::parse(S, separator);
+    if (!value) {
+        MsgError(QStringLiteral("Erreur de conversion, format erroné"));
+        if (GlobalServerLog)
+            GlobalServerLog->AddError(QStringLiteral("KWEN : Erreur de conversion, format erroné"),
+                                      QStringLiteral("Outils"));
+        return {};
+    }
+    return value->roundedHalfEven(S.contains(separator) ? 2 : 0);
+}
+
+Montant Arrondi(int N, Montant X)
+{
+    return X.roundedOnNextDecimal(N, kArrondiRoundUpFrom);
+}
+
+Montant Arrondi(int N, double X)
+{
+    return Arrondi(N, Montant::fromDouble(X));
+}
+
+bool IsValidNumEtab(const QString &S)
+{
+    if (S.size() != 8)
+        return false;
+    int n = 0;
+    for (qsizetype i = 0; i < 7; ++i) {
+        if (S[i] < u'0' || S[i] > u'9')
+            return false;
+        n = n * 10 + S[i].digitValue();
+    }
+    return S[7] == kEtabCheckLetters[n % kEtabCheckLetters.size()];
+}
+
+void ShowMsg(const QString &Msg, unsigned char Kind)
+{
+    MessageDlgVek(Msg, Kind, mbOK, 0);
+}
+
+void MsgError(const QString &Msg) { ShowMsg(Msg, mkError); }
+void MsgInfo(const QString &Msg) { ShowMsg(Msg, mkInformation); }
+void MsgWarning(const QString &Msg) { ShowMsg(Msg, mkWarning); }
+
+bool WriteValuesFile(const QString &FileName, const QStringList &Names, const QStringList &Values)
+{
+    if (Values.size() < Names.size())
+        return false;
+    QByteArray content;
+    for (qsizetype i = 0; i < Names.size(); ++i) {
+        if (!isWritableLine(Names[i], Values[i]))
+            return false;
+        content += Cp1252::encode(Names[i] + u'=' + Values[i]) + "\r\n";
+    }
+    if (QFileInfo::exists(FileName)) {
+        const QString question =
+            QStringLiteral("Le fichier %1 existe déjà. Voulez-vous le remplacer ?").arg(FileName);
+        if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0) != mrYes)
+            return false;
+    }
+    QSaveFile file(FileName);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
+QString ReadValueFromFile(const QString &FileName, const QString &Name)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Impossible d'ouvrir le fichier %1").arg(FileName), FileName);
+    const QStringList lines = Cp1252::decode(file.readAll()).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0 && line.left(equals).compare(Name, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1);
+    }
+    return {};
+}
+
+void ApplyDateFormat(QWidget *Form)
+{
+    const QString format = FormatSettings::current().qtShortDateFormat();
+    for (QDateTimeEdit *edit : Form->findChildren<QDateTimeEdit *>()) {
+        if (!(edit->displayedSections() & QDateTimeEdit::TimeSections_Mask))
+            edit->setDisplayFormat(format);
+    }
+}
+
+int MinOfInts(const QList<int> &Values)
+{
+    if (Values.isEmpty())
+        throw ConversionError(QStringLiteral("MinOfInts : liste vide"));
+    return *std::min_element(Values.cbegin(), Values.cend());
+}
+
+int MaxOfInts(const QList<int> &Values)
+{
+    if (Values.isEmpty())
+        throw ConversionError(QStringLiteral("MaxOfInts : liste vide"));
+    return *std::max_element(Values.cbegin(), Values.cend());
+}
+
+int MinOfTwo(int A, int B) { return std::min(A, B); }
+int MaxOfTwo(int A, int B) { return std::max(A, B); }
+int CurrentYear() { return QDate::currentDate().year(); }
+
+void SetFormFont(QWidget *Form, const QString &FontName)
+{
+    QFont font = Form->font();
+    font.setFamily(FontName);
+    Form->setFont(font);
+    Form->update();
+}
+
+QString BoolToON(bool B)
+{
+    return B ? QStringLiteral("O") : QStringLiteral("N");
+}
+
+QString FirstUpper(const QString &S)
+{
+    QString text = S.toLower();
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+void FitToMainForm(QWidget *Form, int DX, int DY)
+{
+    const QMainWindow *main = mainWindow();
+    if (!main)
+        return;
+    const QSize client = clientSize(main);
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(Form->parentWidget()) ? Form->parentWidget() : Form;
+    frame->move(0, 0);
+    frame->resize(client.width() - DX - 4, client.height() - DY - 4);
+}
+
+int VisibleHeight(const QWidget *Control)
+{
+    return Control->isHidden() ? 0 : Control->height();
+}
+
+QString Spaces(int N)
+{
+    return N > 0 ? QString(N, u' ') : QString();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The family's standard buttons, placed on forms instead of plain buttons.
+
+#include "MessageVek.h"
+
+#include <QPushButton>
+
+// Sets the modal result of the form that holds the widget. A non-zero result
+// closes a modal dialog with that result once the current event is handled,
+// so a click handler may still take it back by setting mrNone.
+void SetFormModalResult(QWidget *widget, int result);
+
+// What the standard buttons share: a modal result given to the form when
+// clicked, the default role (Enter) or the cancel role (Esc), and a glyph on
+// the left or the right of the caption.
+class TBoutonVekBase : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int modalResult READ ModalResult WRITE SetModalResult)
+public:
+    enum class Role { Plain, Default, Cancel };
+    enum class GlyphSide { Left, Right };
+
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int value) { FModalResult = value; }
+    Role ButtonRole() const { return FRole; }
+    GlyphSide GlyphPosition() const { return FGlyphSide; }
+
+protected:
+    struct Look
+    {
+        QString caption;
+        int modalResult = mrNone;
+        Role role = Role::Plain;
+        QIcon glyph;
+        GlyphSide glyphSide = GlyphSide::Left;
+    };
+    TBoutonVekBase(const Look &look, QWidget *parent);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int FModalResult;
+    Role FRole;
+    GlyphSide FGlyphSide;
+};
+
+class TBoutonOK : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonOK(QWidget *parent = nullptr);
+};
+
+class TBoutonAnnuler : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonAnnuler(QWidget *parent = nullptr);
+};
+
+// Opens the help topic of the nearest enclosing widget that has a help
+// context; only when none has one does the click reach its handlers.
+class TBoutonAide : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonAide(QWidget *parent = nullptr);
+
+protected:
+    void nextCheckState() override;
+};
+
+class TBoutonAppliquer : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonAppliquer(QWidget *parent = nullptr);
+};
+
+class TBoutonPrecedent : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonPrecedent(QWidget *parent = nullptr);
+};
+
+class TBoutonSuivant : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonSuivant(QWidget *parent = nullptr);
+};
+
+// The database management program's two extra buttons.
+class TBoutonFermer : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonFermer(QWidget *parent = nullptr);
+};
+
+class TBoutonTerminer : public TBoutonVekBase
+{
+    Q_OBJECT
+public:
+    explicit TBoutonTerminer(QWidget *parent = nullptr);
+};

@@ -1,0 +1,98 @@
+#include "ParamInstallFile.h"
+
+#include "UCryptage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ParamInstallFile {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool isSectionHeader(const QByteArray &line, QByteArray *name)
+{
+    if (!line.startsWith('[') || !line.endsWith(']'))
+        return false;
+    *name = line.mid(1, line.size() - 2).trimmed();
+    return true;
+}
+
+} // namespace
+
+QString readSourceMdp(const QString &iniFile)
+{
+    QFile file(iniFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString::fromLatin1(kMissing);
+    bool inGeneral = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed(); // also drops CR of CR LF
+        QByteArray section;
+        if (isSectionHeader(line, &section)) {
+            inGeneral = section.compare("GENERAL", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inGeneral || equals <= 0)
+            continue;
+        if (line.left(equals).trimmed().compare("SOURCEMDP", Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(line.mid(equals + 1).trimmed()).toUpper();
+    }
+    return QString::fromLatin1(kMissing);
+}
+
+QString keyFileFor(const QString &iniFile)
+{
+    return QFileInfo(iniFile).dir().filePath(QString::fromLatin1(kKeyFileName));
+}
+
+QByteArray readDerivationKey(const QString &iniFile, QString *error)
+{
+    const QString keyFile = keyFileFor(iniFile);
+    const QFileInfo info(keyFile);
+    if (!info.exists())
+        return CleDerivationParDefaut();
+    const auto shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    if (info.permissions() & shared) {
+        setError(error, QStringLiteral("Le fichier de clé %1 est accessible à d'autres utilisateurs que son "
+                                       "propriétaire : il est refusé.").arg(keyFile));
+        return {};
+    }
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Le fichier de clé %1 ne peut pas être lu.").arg(keyFile));
+        return {};
+    }
+    const QByteArray key = file.readAll().trimmed();
+    if (key.isEmpty())
+        setError(error, QStringLiteral("Le fichier de clé %1 est vide.").arg(keyFile));
+    return key;
+}
+
+QString deriveAdminPassword(const QString &iniFile, QString *error)
+{
+    const QString code = readSourceMdp(iniFile);
+    if (code == QLatin1String(kMissing)) {
+        setError(error, QStringLiteral("Le fichier de paramètres %1 ou son code établissement principal "
+                                       "(SourceMDP) est absent.").arg(iniFile));
+        return {};
+    }
+    if (!IsNumEtabValide(code)) {
+        setError(error, QStringLiteral("Le code établissement principal « %1 » du fichier %2 n'est pas valide.")
+                            .arg(code, iniFile));
+        return {};
+    }
+    const QByteArray key = readDerivationKey(iniFile, error);
+    if (key.isEmpty())
+        return {};
+    return DeriveMotDePasse(code, key);
+}
+
+} // namespace ParamInstallFile

@@ -1,0 +1,110 @@
+#include "PasswordHash.h"
+
+#include <QList>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kScheme = QStringLiteral("pbkdf2");
+const QChar kSeparator = QLatin1Char('$');
+// Beyond this a stored form would make a login hang; below it, it is too weak.
+constexpr int kMinIterations = 1000;
+constexpr int kMaxIterations = 10000000;
+constexpr int kMinSaltBytes = 8;
+
+struct StoredForm
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+bool parse(const QString &stored, StoredForm *form)
+{
+    const QStringList parts = stored.trimmed().split(kSeparator);
+    if (parts.size() != 4 || parts.at(0) != kScheme)
+        return false;
+    bool ok = false;
+    form->iterations = parts.at(1).toInt(&ok);
+    if (!ok || form->iterations < kMinIterations || form->iterations > kMaxIterations)
+        return false;
+    form->salt = QByteArray::fromHex(parts.at(2).toLatin1());
+    form->hash = QByteArray::fromHex(parts.at(3).toLatin1());
+    return form->salt.size() >= kMinSaltBytes && form->hash.size() == PasswordHash::kHashBytes
+           && form->salt.toHex() == parts.at(2).toLatin1().toLower()
+           && form->hash.toHex() == parts.at(3).toLatin1().toLower();
+}
+
+QByteArray passwordBytes(const QString &password)
+{
+    return password.toUpper().toUtf8();
+}
+
+// Compares in a time that does not depend on where the first difference is.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
+
+} // namespace
+
+QByteArray PasswordHash::pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
+                                      int length)
+{
+    QByteArray out;
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    for (quint32 block = 1; out.size() < length; ++block) {
+        mac.reset();
+        mac.addData(salt);
+        const char counter[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        mac.addData(counter, 4);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype j = 0; j < t.size(); ++j)
+                t[j] = char(t.at(j) ^ u.at(j));
+        }
+        out.append(t);
+    }
+    return out.left(length);
+}
+
+QString PasswordHash::make(const QString &password, const QByteArray &salt, int iterations)
+{
+    if (iterations < kMinIterations || iterations > kMaxIterations || salt.size() < kMinSaltBytes)
+        return {};
+    const QByteArray hash = pbkdf2Sha256(passwordBytes(password), salt, iterations, kHashBytes);
+    return QStringList{kScheme, QString::number(iterations), QString::fromLatin1(salt.toHex()),
+                       QString::fromLatin1(hash.toHex())}
+        .join(kSeparator);
+}
+
+QString PasswordHash::make(const QString &password, int iterations)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
+    return make(password, salt, iterations);
+}
+
+bool PasswordHash::isProtected(const QString &stored)
+{
+    StoredForm form;
+    return parse(stored, &form);
+}
+
+bool PasswordHash::verify(const QString &password, const QString &stored)
+{
+    StoredForm form;
+    if (!parse(stored, &form))
+        return false;
+    return sameBytes(pbkdf2Sha256(passwordBytes(password), form.salt, form.iterations, kHashBytes), form.hash);
+}

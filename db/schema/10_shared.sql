@@ -1,0 +1,97 @@
+-- Shared tables of the budget database: establishments, their attached
+-- establishments, the installation constants and the program's users.
+--
+-- Fixed-width codes are VARCHAR so that trailing blanks read back as written
+-- (the null management code is five blanks); the PAD SPACE collation still
+-- compares '6588' equal to '6588   '. Flags are VARCHAR(1) for the same reason:
+-- a single blank is a value the program tests for.
+
+CREATE TABLE ETABLISSEMENTS (
+  ETABLISSEMENT_ID   VARCHAR(8)  NOT NULL,
+  PATRONYME          VARCHAR(30) NOT NULL,
+  ADRESSE1           VARCHAR(30),
+  ADRESSE2           VARCHAR(30),
+  CODE_POSTAL        VARCHAR(5),
+  VILLE              VARCHAR(30),
+  TELEPHONE          VARCHAR(20),
+  TELECOPIE          VARCHAR(20),
+  EMAIL              VARCHAR(60),
+  NOM_CHEF_ETAB      VARCHAR(30),
+  NOM_AG_COMP        VARCHAR(30),
+  LIB_AG_COMP        VARCHAR(30),
+  COLLECTIVITE_RAT   VARCHAR(11),
+  LIB_COL_RAT        VARCHAR(30),
+  NOM_MINISTERE      VARCHAR(80),
+  CODE_ACADEMIE      VARCHAR(2),
+  LIBELLE_ACADEMIE   VARCHAR(30),
+  STATUT_JURIDIQUE   VARCHAR(1),
+  TYPE_ETAB          VARCHAR(1),
+  TYPE_SACD          VARCHAR(1),
+  SUPPORT_IMMOBILIER VARCHAR(1),
+  SAH                VARCHAR(1),
+  CHAP_COURS         VARCHAR(3),
+  CHAP_PREPA         VARCHAR(3),
+  EPCP               VARCHAR(1),
+  CONVENTION_ETAT    VARCHAR(1),
+  EDITION_CA         VARCHAR(1),
+  EDITION_AC         VARCHAR(1),
+  RESULT_CA          VARCHAR(1),
+  RESULT_AC          VARCHAR(1),
+  TRANSFERT_BUDGET   VARCHAR(1),
+  TRANSFERT_SACD     VARCHAR(1),
+  PRIMARY KEY (ETABLISSEMENT_ID)
+) ENGINE=InnoDB;
+
+CREATE TABLE ETAB_SACD (
+  ETABLISSEMENT_ID VARCHAR(8)  NOT NULL,
+  ETAB_ID          VARCHAR(8)  NOT NULL,
+  PATRONYME        VARCHAR(30),
+  ADRESSE1         VARCHAR(30),
+  ADRESSE2         VARCHAR(30),
+  CODE_POSTAL      VARCHAR(5),
+  VILLE            VARCHAR(30),
+  TELEPHONE        VARCHAR(20),
+  COLLECTIVITE_RAT VARCHAR(11),
+  LIB_COL_RAT      VARCHAR(30),
+  TRANSFERT        VARCHAR(1) NOT NULL DEFAULT ' ',
+  RESULTAT_CA      VARCHAR(1),
+  RESULTAT_AUT     VARCHAR(1),
+  PRIMARY KEY (ETABLISSEMENT_ID, ETAB_ID)
+) ENGINE=InnoDB;
+
+CREATE TABLE CONSTANTES (
+  NOMENCLATURE_REFERENCE VARCHAR(1),
+  CODE_METROPOLE         VARCHAR(1),
+  NB_DECIMALES           SMALLINT NOT NULL DEFAULT 2,
+  FORMAT_DATE            VARCHAR(10),
+  ANNEE_EXERCICE         INT NOT NULL DEFAULT 0,
+  EXPRESSION_EURO_ID     VARCHAR(3),
+  EURO_DATE              DATETIME,
+  EURO_CLE               VARCHAR(40)
+) ENGINE=InnoDB;
+
+CREATE TABLE UTILISATEURS (
+  UTILISATEUR_ID INT NOT NULL,
+  NOM            VARCHAR(30)  NOT NULL,
+  MOT_DE_PASSE   VARCHAR(160) NOT NULL,
+  CONNECTE       VARCHAR(1) NOT NULL DEFAULT 'N',
+  PRIMARY KEY (UTILISATEUR_ID),
+  UNIQUE KEY UTILISATEURS_NOM (NOM)
+) ENGINE=InnoDB;
+
+CREATE TABLE MIGRATE (
+  ETABLISSEMENT_ID VARCHAR(8) NOT NULL,
+  STATUT           VARCHAR(1) NOT NULL,
+  PRIMARY KEY (ETABLISSEMENT_ID)
+) ENGINE=InnoDB;
+
+-- Number generators; the program only purges them, keeping the highest ID.
+CREATE TABLE gen_chrono_sah (
+  ID INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB;
+
+CREATE TABLE gen_chrono_reserve (
+  ID INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (ID)
+) ENGINE=InnoDB;

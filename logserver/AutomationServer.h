@@ -1,0 +1,67 @@
+#pragma once
+// The logging server on the session bus: owns the name "Eventra.LogApp",
+// makes one TLogApp per Create at a path of its own, counts the live objects
+// as connected users and drops the objects of a client that leaves the bus.
+// Started by activation, it ends once the last object is gone.
+
+#include "AutomationContract.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusObjectPath>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class LogServerHost;
+class QDBusServiceWatcher;
+class TLogApp;
+
+class AutomationServer : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "vek.Automation.Factory")
+public:
+    enum class StartMode {
+        ByHand,      // stays after the last client, until closed from its window
+        Automation,  // started for a client: ends after the last one
+    };
+
+    AutomationServer(StartMode mode, const QDBusConnection &bus, QObject *parent = nullptr);
+    ~AutomationServer() override;
+
+    // Exports the factory, then takes the bus name. False, with nothing left
+    // on the bus, when another server owns the name.
+    bool Start();
+    // The window the objects act on; set before the event loop runs.
+    void SetHost(LogServerHost *host) { FHost = host; }
+
+    StartMode Mode() const { return FMode; }
+    void SetMode(StartMode mode) { FMode = mode; }
+    int ObjectCount() const { return int(FObjects.size()); }
+
+    // Started by activation, how long the server waits for its first client.
+    static constexpr int kFirstClientWaitMs = 60000;
+
+public slots:
+    QDBusObjectPath Create();
+
+signals:
+    // Started by activation: the last object is gone and the name is released.
+    void idle();
+
+private:
+    void drop(TLogApp *object);
+    void dropObjectsOf(const QString &creator);
+    void countChanged();
+    void endWhenIdle();
+
+    StartMode FMode;
+    QDBusConnection FBus;
+    LogServerHost *FHost = nullptr;
+    bool FNameOwned = false;
+    bool FFactoryExported = false;
+    quint64 FLastObjectNumber = 0;
+    QHash<QString, QPointer<TLogApp>> FObjects; // by object path
+    QDBusServiceWatcher *FCreatorWatcher;
+};

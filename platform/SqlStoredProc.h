@@ -1,0 +1,49 @@
+#pragma once
+// A stored procedure that changes rows, called by the family's convention:
+// parameters by name in the procedure's order, each bound as a value, the
+// output parameters read back through session variables of the same name
+// ("CALL P(?, ?, @COD_ERROR)" then "SELECT @COD_ERROR"), as the driver cannot
+// bind OUT parameters. Every result of the call is drained before the next
+// statement. A procedure whose rows are read is a SqlDataSet opened on
+// "CALL p(:A, ...)" instead.
+
+#include "SqlDataSet.h"
+
+class SqlStoredProc : public SqlDataSet
+{
+    Q_OBJECT
+public:
+    enum class Direction { In, Out };
+    // What the caller does with COD_ERROR: 0 done, 1 the row exists, anything else a failure.
+    enum class Outcome { Done, Duplicate, Failed };
+
+    explicit SqlStoredProc(QObject *owner = nullptr);
+    // Inputs then outputs, each list in the procedure's order.
+    SqlStoredProc(const QString &procName, const QStringList &inputs,
+                  const QStringList &outputs, QObject *owner);
+
+    void setProcName(const QString &name);
+    const QString &procName() const { return m_procName; }
+    // Declares the next parameter of the procedure. Forgets the values set so far.
+    void addParam(const QString &name, Direction direction = Direction::In);
+    QString description() const override { return m_procName; }
+
+    // Runs the procedure; a refusal of the server throws DatabaseError
+    // (a procedure's SIGNAL: number 1644 and its "$*$" sentence).
+    void execProc();
+    QVariant output(const QString &name) const;
+    // COD_ERROR of the last call; -1 when the procedure left it NULL.
+    int codError() const;
+    Outcome outcome() const;
+
+protected:
+    bool readsProcedureRows() const override { return false; }
+
+private:
+    void rebuildStatement();
+    void readOutputs();
+
+    QString m_procName;
+    QList<QPair<QString, Direction>> m_declared;
+    QHash<QString, QVariant> m_outputs;   // upper-case name
+};

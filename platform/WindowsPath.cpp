@@ -1,0 +1,102 @@
+#include "WindowsPath.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+bool hasDriveLetter(const QString &path)
+{
+    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 0x80;
+}
+
+// The components below the drive, with "." and ".." applied; ".." stops at the drive root.
+QStringList componentsOf(QString path)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    const bool unc = path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
+    if (hasDriveLetter(path))
+        path = path.mid(2);
+    QStringList parts = path.split(separators, Qt::SkipEmptyParts);
+    if (unc)
+        parts = parts.mid(2); // server and share stand for the drive
+    QStringList components;
+    for (const QString &part : parts) {
+        if (part == u'.')
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!components.isEmpty())
+                components.removeLast();
+            continue;
+        }
+        components << part;
+    }
+    return components;
+}
+
+// The name of the entry of `folder` that matches `name` (exactly first, then without regard
+// to case), or an empty text when there is none.
+QString existingName(const QDir &folder, const QString &name)
+{
+    const QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    if (entries.contains(name))
+        return name;
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return {};
+}
+
+bool isUnder(const QString &path, const QString &base)
+{
+    return path == base || path.startsWith(base.endsWith(u'/') ? base : base + u'/');
+}
+
+} // namespace
+
+namespace WindowsPath {
+
+QString root()
+{
+    const QString configured = qEnvironmentVariable("VEK_ROOT");
+    return QDir::cleanPath(configured.isEmpty() ? QDir::homePath() : configured);
+}
+
+QString resolve(const QString &windowsPath)
+{
+    const QString base = root();
+    const QString local = QDir::cleanPath(windowsPath);
+    if (windowsPath.startsWith(u'/') && isUnder(local, base))
+        return local;
+    QString resolved = base;
+    bool exists = true;
+    for (const QString &component : componentsOf(windowsPath)) {
+        const QString match = exists ? existingName(QDir(resolved), component) : QString();
+        exists = !match.isEmpty();
+        resolved += u'/' + (exists ? match : component);
+    }
+    return resolved;
+}
+
+QString toWindows(const QString &localPath, QChar drive)
+{
+    const QString base = root();
+    const QString path = QDir::cleanPath(localPath);
+    if (!isUnder(path, base))
+        return localPath;
+    QString relative = path.mid(base.size());
+    if (relative.startsWith(u'/'))
+        relative.remove(0, 1);
+    return QString(drive) + QStringLiteral(":\\") + relative.replace(u'/', u'\\');
+}
+
+QString partBefore(const QString &windowsPath, const QString &marker)
+{
+    const qsizetype at = marker.isEmpty() ? -1 : windowsPath.indexOf(marker, 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : windowsPath.left(at);
+}
+
+} // namespace WindowsPath

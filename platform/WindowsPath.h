@@ -1,0 +1,29 @@
+#pragma once
+// The fixed Windows paths of the family ("c:\tools.ini", "D:\RozIroda\...", or relative
+// "RozIroda\QOB_Inst\Param\Qob_Inst.ini") live under one root folder: the environment
+// variable VEK_ROOT, by default the user's home. Every drive maps to that root.
+
+#include <QString>
+
+namespace WindowsPath {
+
+// The root folder, from the environment at the time of the call.
+QString root();
+
+// The local path of a Windows path: drive letter (or "\\server\share") dropped, "\" and "/"
+// both separators, "." ignored and ".." never above the root. Each component takes the
+// spelling of an existing entry that matches it without regard to case (an exact match
+// first); from the first component that does not exist on, the given spelling is kept.
+// A local path already under the root is returned cleaned ("." and ".." applied).
+QString resolve(const QString &windowsPath);
+
+// How a local path under the root is shown in the family's Windows terms:
+// "<drive>:\RozIroda\QOB_Inst"; a path outside the root is returned unchanged.
+QString toWindows(const QString &localPath, QChar drive = u'C');
+
+// The part of a Windows path that stands before a marker, found without regard to case
+// ("D:\WinTmp\Kwen" with the marker "wintmp" gives "D:\"): how the family's programs find
+// the drive root of a known folder. Empty when the marker is absent.
+QString partBefore(const QString &windowsPath, const QString &marker);
+
+} // namespace WindowsPath

@@ -1,0 +1,33 @@
+#include "DataSetPipeline.h"
+
+#include "SqlDataSet.h"
+
+void DataSetPipeline::open(const QVariantMap &parameters)
+{
+    m_dataSet.close();
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+        m_dataSet.setParam(it.key(), it.value());
+    m_dataSet.open();
+    m_dataSet.first();
+}
+
+void DataSetPipeline::close() { m_dataSet.close(); }
+bool DataSetPipeline::isOpen() const { return m_dataSet.isOpen(); }
+void DataSetPipeline::first() { m_dataSet.first(); }
+void DataSetPipeline::next() { m_dataSet.next(); }
+bool DataSetPipeline::eof() const { return !m_dataSet.isOpen() || m_dataSet.eof(); }
+
+QStringList DataSetPipeline::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_dataSet.fieldCount(); ++i)
+        names << m_dataSet.fieldInfo(i).name;
+    return names;
+}
+
+QVariant DataSetPipeline::value(const QString &field) const
+{
+    if (eof() || !m_dataSet.hasField(field))
+        return {};
+    return m_dataSet.value(field);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Measures text in millimetres on a fixed 1200 dpi reference, so that pages
+// break the same way whether they go to the preview, a printer or a PDF.
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+
+class QFontMetricsF;
+
+class TextMeasure
+{
+public:
+    TextMeasure();
+    ~TextMeasure();
+
+    double lineHeight(const QFont &font);
+    double width(const QString &text, const QFont &font);
+    // The text broken into lines no wider than `width` (words longer than the
+    // width are cut); explicit line breaks are kept.
+    QStringList wrap(const QString &text, const QFont &font, double width);
+
+private:
+    const QFontMetricsF &metrics(const QFont &font);
+    static constexpr double kDotsPerMm = 1200.0 / 25.4;
+
+    QImage m_device;
+    QHash<QString, QFontMetricsF *> m_metrics;
+};

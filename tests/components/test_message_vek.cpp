@@ -1,0 +1,277 @@
+// The family's message box, built for real on the offscreen platform and read
+// back through the shown-hook.
+#include "HelpTopic.h"
+#include "MessageVek.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("Préparation Budgétaire");
+
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QStringList captions;
+    QList<QRect> buttons;
+    QRect label;
+    bool hasImage = false;
+    QRect image;
+    QSize client;
+    bool firstButtonHasFocus = false;
+    bool plainText = false; // a database's text is never read as markup
+};
+
+SeenBox read(QDialog *box)
+{
+    SeenBox seen;
+    seen.title = box->windowTitle();
+    seen.client = box->size();
+    const auto buttons = box->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+    for (const QPushButton *button : buttons) {
+        seen.captions << button->text();
+        seen.buttons << button->geometry();
+    }
+    seen.firstButtonHasFocus = !buttons.isEmpty() && box->focusWidget() == buttons.first();
+    if (const QLabel *image = box->findChild<QLabel *>(QStringLiteral("Image"))) {
+        seen.hasImage = true;
+        seen.image = image->geometry();
+    }
+    if (const QLabel *label = box->findChild<QLabel *>(QStringLiteral("Message"))) {
+        seen.text = label->text();
+        seen.label = label->geometry();
+        seen.plainText = label->textFormat() == Qt::PlainText;
+    }
+    return seen;
+}
+
+QPushButton *button(QDialog *box, int index)
+{
+    return box->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly).value(index);
+}
+
+void pressEscape(QDialog *box) { QTest::keyClick(button(box, 0), Qt::Key_Escape); }
+
+class MessageVekTest : public testing::Test
+{
+protected:
+    void SetUp() override { QApplication::setApplicationDisplayName(kAppTitle); }
+    void TearDown() override
+    {
+        SetMessageDlgShownHook({});
+        SetMessageDlgResponder({});
+        SetHelpTopicOpener({});
+    }
+
+    // Shows the box, lets `act` read and answer it, returns the modal result.
+    int show(const QString &msg, unsigned char kind, TMsgDlgButtons buttons,
+             const std::function<void(QDialog *)> &act, SeenBox *seen = nullptr, int helpCtx = 0)
+    {
+        bool shown = false;
+        SetMessageDlgShownHook([&](QDialog *box) {
+            shown = true;
+            if (seen)
+                *seen = read(box);
+            act(box);
+            if (box->isVisible())
+                box->close(); // never leave a test waiting on a box
+        });
+        const int result = MessageDlgVek(msg, kind, buttons, helpCtx);
+        EXPECT_TRUE(shown);
+        return result;
+    }
+};
+
+TEST_F(MessageVekTest, TitleAndIconFollowTheKind)
+{
+    struct Case { unsigned char kind; QString title; bool icon; };
+    const Case cases[] = {
+        {mkWarning, QStringLiteral("Avertissement"), true},
+        {mkError, QStringLiteral("Erreur"), true},
+        {mkInformation, QStringLiteral("Information"), true},
+        {mkConfirmation, QStringLiteral("Confirmation"), true},
+        {mkPlain, kAppTitle, false},
+        {9, kAppTitle, false},
+    };
+    for (const Case &c : cases) {
+        SeenBox seen;
+        EXPECT_EQ(show(QStringLiteral("Texte"), c.kind, mbOK, pressEscape, &seen), mrOk);
+        EXPECT_EQ(seen.title, c.title) << int(c.kind);
+        EXPECT_EQ(seen.hasImage, c.icon) << int(c.kind);
+        EXPECT_TRUE(seen.plainText);
+        if (c.icon) {
+            EXPECT_EQ(seen.image, QRect(8, 8, 32, 32));
+            EXPECT_EQ(seen.label.left(), 48);
+        } else {
+            EXPECT_EQ(seen.label.left(), 8);
+            EXPECT_EQ(seen.label.width(), seen.client.width() - 16);
+        }
+    }
+}
+
+TEST_F(MessageVekTest, ButtonsComeInTheTableOrderWithTheirResults)
+{
+    const TMsgDlgButtons every = TMsgDlgButtons(mbHelp) | mbYesToAll | mbNoToAll | mbAll | mbIgnore | mbRetry
+        | mbAbort | mbCancel | mbOK | mbNo | mbYes;
+    const QStringList captions{"&Oui", "&Non", "OK", "Annuler", "&Abandonner", "&Réessayer", "&Ignorer",
+                               "&Tous", "Non &pour tout", "O&ui pour tout", "&Aide"};
+    const int results[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll, mrYesToAll};
+
+    SeenBox seen;
+    for (int i = 0; i < 10; ++i) {
+        const int result = show(QStringLiteral("Choix"), mkConfirmation, every,
+                                [i](QDialog *box) { button(box, i)->click(); }, &seen);
+        EXPECT_EQ(result, results[i]) << captions.at(i).toStdString();
+    }
+    EXPECT_EQ(seen.captions, captions);
+    // 11 buttons make a row of 1000 pixels, wider than the 600 of the box:
+    // the row is centred all the same and runs off both sides.
+    ASSERT_EQ(seen.buttons.size(), 11);
+    EXPECT_EQ(seen.client.width(), 600);
+    EXPECT_EQ(seen.buttons.first().left(), (600 - 1000) / 2 + 10);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(seen.buttons.at(i).size(), QSize(80, 25));
+        EXPECT_EQ(seen.buttons.at(i).left(), seen.buttons.first().left() + 90 * i);
+    }
+}
+
+TEST_F(MessageVekTest, EscapeAnswersByTheButtonsShown)
+{
+    struct Case { TMsgDlgButtons buttons; int escape; };
+    const Case cases[] = {
+        {TMsgDlgButtons(mbYes) | mbNo, mrNo},
+        {mbOK, mrOk},
+        {TMsgDlgButtons(mbYes) | mbNo | mbCancel, mrCancel},
+        {TMsgDlgButtons(mbAbort) | mbRetry | mbIgnore, mrNone},
+    };
+    for (const Case &c : cases) {
+        bool openAfterEscape = false;
+        const int result = show(QStringLiteral("Question ?"), mkConfirmation, c.buttons, [&](QDialog *box) {
+            pressEscape(box);
+            openAfterEscape = box->isVisible();
+        });
+        if (c.escape == mrNone) {
+            EXPECT_TRUE(openAfterEscape);
+            EXPECT_EQ(result, mrCancel); // closed from its title bar
+        } else {
+            EXPECT_FALSE(openAfterEscape);
+            EXPECT_EQ(result, c.escape);
+        }
+    }
+}
+
+TEST_F(MessageVekTest, EnterPressesTheFirstButtonWhichHasTheFocus)
+{
+    SeenBox seen;
+    const int result = show(QStringLiteral("Continuer ?"), mkConfirmation, TMsgDlgButtons(mbYes) | mbNo,
+                            [](QDialog *box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, &seen);
+    EXPECT_TRUE(seen.firstButtonHasFocus);
+    EXPECT_EQ(result, mrYes);
+}
+
+TEST_F(MessageVekTest, QuestionMarkStaysWithTheWordBeforeIt)
+{
+    const QString question = QStringLiteral("Voulez-vous quitter la Préparation budgétaire ?");
+    const QString expected = QStringLiteral("Voulez-vous quitter la Préparation budgétaire\u00A0?");
+    SeenBox seen;
+    show(question, mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, pressEscape, &seen);
+    EXPECT_EQ(seen.text, expected);
+
+
+    QString shown;
+    SetMessageDlgResponder([&](const MessageDlgShown &box) { shown = box.text; return int(mrYes); });
+    EXPECT_EQ(MessageDlgVek(QStringLiteral("Oui ? Non ?"), mkConfirmation, mbYes), mrYes);
+    EXPECT_EQ(shown, QStringLiteral("Oui\u00A0? Non\u00A0?"));
+}
+
+TEST_F(MessageVekTest, LayoutKeepsTheWidthBetween300And600)
+{
+    SeenBox small;
+    show(QStringLiteral("Ok."), mkInformation, mbOK, pressEscape, &small);
+    EXPECT_EQ(small.client.width(), 300);
+    EXPECT_EQ(small.label, QRect(48, 8, 300 - 48 - 8, small.label.height()));
+    const int top = std::max(small.label.bottom() + 1, 40) + 16;
+    EXPECT_EQ(small.buttons.value(0), QRect((300 - 100) / 2 + 10, top, 80, 25));
+    EXPECT_EQ(small.client.height(), top + 25 + 16);
+
+    SeenBox longText;
+    const QString words = QStringLiteral("Le montant saisi dépasse le crédit disponible du chapitre. ").repeated(12);
+    show(words, mkError, TMsgDlgButtons(mbYes) | mbNo, pressEscape, &longText);
+    EXPECT_EQ(longText.client.width(), 600);
+    EXPECT_EQ(longText.label.width(), 600 - 48 - 8);
+    const int lineHeight = QLabel(QStringLiteral("x")).sizeHint().height();
+    EXPECT_GE(longText.label.height(), 4 * lineHeight); // wrapped over several lines
+    EXPECT_EQ(longText.buttons.value(0).top(), longText.label.bottom() + 1 + 16);
+    EXPECT_EQ(longText.buttons.value(0).left(), (600 - 190) / 2 + 10);
+
+    SeenBox middle;
+    const QString sentence = QStringLiteral("Une phrase de longueur moyenne qui tient sur une ligne.");
+    show(sentence, mkPlain, mbOK, pressEscape, &middle);
+    EXPECT_GT(middle.client.width(), 300);
+    EXPECT_LT(middle.client.width(), 600);
+    EXPECT_EQ(middle.label.width(), middle.client.width() - 16);
+}
+
+TEST_F(MessageVekTest, HelpButtonShowsTheBoxTopicAndKeepsItOpen)
+{
+    QList<int> topics;
+    SetHelpTopicOpener([&](int context) { topics << context; });
+    bool openAfterHelp = false;
+    const int result = show(QStringLiteral("Aide ?"), mkWarning, TMsgDlgButtons(mbOK) | mbHelp, [&](QDialog *box) {
+        button(box, 1)->click();
+        openAfterHelp = box->isVisible();
+        pressEscape(box);
+    }, nullptr, 42);
+    EXPECT_EQ(topics, QList<int>{42});
+    EXPECT_TRUE(openAfterHelp);
+    EXPECT_EQ(result, mrOk);
+}
+
+TEST_F(MessageVekTest, PlainMessageIsTheApplicationTitledOkBox)
+{
+    QString title, text;
+    Qt::TextFormat format = Qt::AutoText;
+    QList<QAbstractButton *> buttons;
+    SetMessageDlgShownHook([&](QDialog *box) {
+        auto *plain = qobject_cast<QMessageBox *>(box);
+        ASSERT_NE(plain, nullptr);
+        title = plain->windowTitle();
+        text = plain->text();
+        format = plain->textFormat();
+        buttons = plain->buttons();
+        plain->button(QMessageBox::Ok)->click();
+    });
+    ShowPlainMessage(QStringLiteral("<b>Impossible</b> de modifier FileName"));
+    EXPECT_EQ(title, kAppTitle);
+    EXPECT_EQ(text, QStringLiteral("<b>Impossible</b> de modifier FileName"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(buttons.size(), 1);
+
+    QList<MessageDlgShown> seen;
+    SetMessageDlgResponder([&](const MessageDlgShown &box) { seen << box; return int(mrOk); });
+    ShowPlainMessage(QStringLiteral("Texte ?"));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().kind, -1);
+    EXPECT_EQ(seen.first().buttons, TMsgDlgButtons(mbOK));
+    EXPECT_EQ(seen.first().title, kAppTitle);
+}
+
+TEST_F(MessageVekTest, ResponderAnswersInsteadOfTheBox)
+{
+    QList<MessageDlgShown> seen;
+    SetMessageDlgShownHook([](QDialog *) { ADD_FAILURE() << "no box expected"; });
+    SetMessageDlgResponder([&](const MessageDlgShown &box) { seen << box; return int(mrNo); });
+    EXPECT_EQ(MessageDlgVek(QStringLiteral("Supprimer ?"), mkConfirmation, TMsgDlgButtons(mbYes) | mbNo), mrNo);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(seen.first().kind, mkConfirmation);
+    EXPECT_EQ(seen.first().buttons, TMsgDlgButtons(mbYes) | mbNo);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The amount edit driven with real key events on the offscreen platform.
+#include "NumberEdit.h"
+#include "WidgetDriving.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+Montant amount(const char *text) { return *Montant::parse(QString::fromLatin1(text)); }
+
+// A form holding the edit and a second control, which has the focus at first.
+struct Form
+{
+    QWidget window;
+    TNumberEdit *edit = new TNumberEdit;
+    QLineEdit *next = new QLineEdit;
+    int exits = 0;
+
+    Form()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(next);
+        layout->addWidget(edit);
+        QObject::connect(edit, &TNumberEdit::OnExit, [this] { ++exits; });
+        ShowActive(&window);
+        next->setFocus();
+    }
+    void enter() { edit->setFocus(Qt::TabFocusReason); }
+    void leave() { next->setFocus(Qt::TabFocusReason); }
+};
+
+struct EditCase
+{
+    const char *name;
+    int decimals;
+    QString start;            // text in the edit before the user acts
+    int selectionStart;       // -1: caret at the end
+    int selectionLength;
+    QString typed;            // typed key by key
+    QString pasted;           // when not null: put on the clipboard and pasted with Ctrl+V
+    QString textTyped;        // what the edit holds then
+    QString textLeft;         // what it shows once left
+    const char *valueLeft;
+};
+
+TEST(NumberEdit, TypingPastingAndLeaving)
+{
+    const QString none;
+    const EditCase cases[] = {
+        {"third decimal refused", 2, "", -1, 0, "12.345", none, "12.34", "12.34", "12.34"},
+        {"second separator refused", 2, "", -1, 0, "12.3.4", none, "12.34", "12.34", "12.34"},
+        {"separator replacing a selection that holds the separator", 2, "12.34", 2, 2, ".", none, "12.4",
+         "12.40", "12.4"},
+        {"typed decimals replace selected decimals", 2, "12.34", 3, 2, "56", none, "12.56", "12.56", "12.56"},
+        {"digit before the separator with full decimals", 2, "12.34", 0, 0, "9", none, "912.34", "912.34",
+         "912.34"},
+        {"no decimals: separator but no digit after it", 0, "", -1, 0, "12.5", none, "12.", "12", "12"},
+        {"letters and other signs dropped", 2, "", -1, 0, "a1,b2 e3", none, "123", "123.00", "123"},
+        {"reformatted on leaving", 2, "", -1, 0, "12.5", none, "12.5", "12.50", "12.5"},
+        {"minus alone leaves as zero", 2, "", -1, 0, "-", none, "-", "0.00", "0"},
+        {"1-2 does not read: zero", 0, "", -1, 0, "1-2", none, "1-2", "0", "0"},
+        {"1-2 with two decimals", 2, "", -1, 0, "1-2", none, "1-2", "0.00", "0"},
+        {"negative amount", 2, "", -1, 0, "-1234.5", none, "-1234.5", "-1234.50", "-1234.5"},
+        {"fourteen integer digits at most", 2, "", -1, 0, "123456789012345", none, "12345678901234",
+         "12345678901234.00", "12345678901234"},
+        {"pasting text is refused", 2, "7", -1, 0, "", "abc", "7", "7.00", "7"},
+        {"pasting a number", 2, "", -1, 0, "", "-3.5", "-3.5", "-3.50", "-3.5"},
+        {"pasting a number between blanks", 2, "", -1, 0, "", "  42.25\n", "42.25", "42.25", "42.25"},
+        {"pasting more decimals than accepted is refused", 2, "", -1, 0, "", "1.234", "", "0.00", "0"},
+        {"pasting a second separator is refused", 2, "1.5", -1, 0, "", "2.5", "1.5", "1.50", "1.5"},
+        {"pasting an exponent is refused", 2, "", -1, 0, "", "1e3", "", "0.00", "0"},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        form.edit->SetDecimalCount(c.decimals);
+        form.enter();
+        ASSERT_TRUE(form.edit->hasFocus());
+        form.edit->setText(c.start);
+        if (c.selectionStart >= 0)
+            form.edit->setSelection(c.selectionStart, c.selectionLength);
+        QTest::keyClicks(form.edit, c.typed);
+        if (!c.pasted.isNull()) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QTest::keySequence(form.edit, QKeySequence::Paste);
+        }
+        EXPECT_EQ(form.edit->text(), c.textTyped);
+        form.leave();
+        EXPECT_EQ(form.edit->text(), c.textLeft);
+        EXPECT_EQ(form.edit->Value(), amount(c.valueLeft));
+        EXPECT_EQ(form.exits, 1);
+    }
+}
+
+TEST(NumberEdit, TextOfValuesAndDecimalCounts)
+{
+    struct Case
+    {
+        const char *value;
+        int decimals;
+        const char *text;
+    };
+    // Ties go away from zero, whatever the digit before them.
+    const Case cases[] = {
+        {"0", 0, "0"},           {"0", 2, "0.00"},       {"12.5", 0, "13"},      {"13.5", 0, "14"},
+        {"-12.5", 0, "-13"},     {"12.345", 2, "12.35"}, {"12.355", 2, "12.36"}, {"-0.004", 2, "0.00"},
+        {"1234567.8", 2, "1234567.80"}, {"0.0001", 4, "0.0001"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(TNumberEdit::TextOf(amount(c.value), c.decimals), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(NumberEdit, DecimalCountShowsTheStoredValueNotTheTypedOne)
+{
+    Form form;
+    EXPECT_EQ(form.edit->text(), "0");
+    form.edit->SetDecimalCount(1);
+    form.edit->SetValue(amount("12.5"));
+    EXPECT_EQ(form.edit->text(), "12.5");
+    form.edit->SetDecimalCount(0);
+    EXPECT_EQ(form.edit->text(), "13");
+
+    form.enter();
+    form.edit->selectAll();
+    QTest::keyClicks(form.edit, "7");
+    EXPECT_EQ(form.edit->Value(), amount("7"));
+    form.edit->SetDecimalCount(2);
+    EXPECT_EQ(form.edit->text(), "12.50");
+
+    form.edit->SetDecimalCount(9);
+    EXPECT_EQ(form.edit->DecimalCount(), TNumberEdit::MaxDecimals);
+    EXPECT_EQ(form.edit->text(), "12.5000");
+}
+
+TEST(NumberEdit, RightAlignedOnlyWithoutTheFocus)
+{
+    Form form;
+    EXPECT_TRUE(form.edit->alignment() & Qt::AlignRight);
+    form.enter();
+    EXPECT_TRUE(form.edit->alignment() & Qt::AlignLeft);
+    form.leave();
+    EXPECT_TRUE(form.edit->alignment() & Qt::AlignRight);
+    form.edit->SetAlignment(Qt::AlignHCenter);
+    EXPECT_TRUE(form.edit->alignment() & Qt::AlignHCenter);
+    form.edit->SetAlignment(Qt::AlignLeft);
+    EXPECT_TRUE(form.edit->alignment() & Qt::AlignLeft);
+}
+
+// A drop or an input method inserts without key presses: the edit checks those too.
+TEST(NumberEdit, TextInsertedWithoutKeysIsCheckedToo)
+{
+    Form form;
+    form.edit->SetDecimalCount(2);
+    form.enter();
+    form.edit->setText("5");
+    form.edit->insert("x");
+    form.edit->insert("1.234");
+    EXPECT_EQ(form.edit->text(), "5");
+    form.edit->insert(".25");
+    EXPECT_EQ(form.edit->text(), "5.25");
+}
+
+} // namespace

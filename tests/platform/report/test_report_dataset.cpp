@@ -1,0 +1,96 @@
+// A report over the program's data sets on the test server: a query for the
+// rows, a read procedure re-run for each of them, exact amounts throughout.
+#include "DataSetPipeline.h"
+#include "PdfReadBack.h"
+#include "Report.h"
+#include "SqlDataSet.h"
+#include "TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool adminExec(const QString &sql)
+{
+    QSqlQuery query(TestDatabase::shared().admin());
+    return query.exec(sql);
+}
+
+class ChapterAccountsReport : public Report
+{
+public:
+    ChapterAccountsReport(ReportPipeline &chapters, ReportPipeline &accounts)
+    {
+        setDocumentName(QStringLiteral("Chapitres et comptes"));
+        setAmountMask(AmountMask::forDecimals(4));
+        setPipeline(&chapters);
+        ReportBand &chapter = body().detail(7);
+        chapter.field({0, 0, 20, 7}, QStringLiteral("ACHAP")).bold();
+        chapter.field({22, 0, 80, 7}, QStringLiteral("ALIB")).bold();
+        chapter.amount({120, 0, 60, 7}, QStringLiteral("MONTANT"));
+        ReportSection &accountPart = body().subReport(&accounts).linkParameter(QStringLiteral("ACHAP"), QStringLiteral("ACHAP"));
+        ReportSum &accountTotal = accountPart.sum(QStringLiteral("MONTANT"));
+        ReportBand &account = accountPart.detail(6);
+        account.field({8, 0, 20, 6}, QStringLiteral("ACOMPTE"));
+        account.amount({120, 0, 60, 6}, QStringLiteral("MONTANT"));
+        ReportBand &total = accountPart.summary(6);
+        total.text({8, 0, 60, 6}, QStringLiteral("Total des comptes"));
+        total.amount({120, 0, 60, 6}, accountTotal);
+    }
+};
+
+class ReportOverDataSets : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TestDatabase &db = TestDatabase::shared();
+        if (!TestDatabase::serverAvailable() || !db.isValid())
+            return;
+        for (const char *sql : {
+                 "CREATE TABLE RPT_CHAP (ACHAP VARCHAR(5) PRIMARY KEY, ALIB VARCHAR(40), MONTANT DECIMAL(18,4))",
+                 "CREATE TABLE RPT_COMPTE (ACHAP VARCHAR(5), ACOMPTE VARCHAR(10), MONTANT DECIMAL(18,4))",
+                 "CREATE PROCEDURE RPT_COMPTES(ACHAP VARCHAR(5)) "
+                 "SELECT C.ACOMPTE, C.MONTANT FROM RPT_COMPTE C WHERE C.ACHAP = ACHAP ORDER BY C.ACOMPTE",
+                 "INSERT INTO RPT_CHAP VALUES ('011', 'Activités pédagogiques', 99999999999999.9999), "
+                 "('X''1', 'Chapitre à l''apostrophe', NULL)",
+                 "INSERT INTO RPT_COMPTE VALUES ('011', '6011', 0.1000), ('011', '6012', 0.2000), "
+                 "('011', '6013', 0.0001), ('X''1', '6068', 12.5)"})
+            ASSERT_TRUE(adminExec(QString::fromUtf8(sql))) << sql;
+    }
+
+    void SetUp() override
+    {
+        VEK_REQUIRE_DATABASE(TestDatabase::shared());
+        const QString connection = TestDatabase::shared().admin().connectionName();
+        chapters.setConnectionName(connection);
+        accounts.setConnectionName(connection);
+    }
+
+    SqlDataSet chapters{QStringLiteral("select ACHAP, ALIB, MONTANT from RPT_CHAP order by ACHAP"), nullptr};
+    SqlDataSet accounts{QStringLiteral("CALL RPT_COMPTES(:ACHAP)"), nullptr};
+};
+
+TEST_F(ReportOverDataSets, PrintsEachChapterWithItsAccountsReadByTheProcedure)
+{
+    DataSetPipeline chapterRows(chapters), accountRows(accounts);
+    ChapterAccountsReport report(chapterRows, accountRows);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chapitres.pdf"));
+    report.printToPdf(file);
+    const QString text = squeezeSpaces(pdfPagesText(file).join(u'\n'));
+
+    // Exact amounts: a double would not keep the last decimal of this one.
+    EXPECT_TRUE(text.contains(QStringLiteral("011 Activités pédagogiques 99 999 999 999 999.9999"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("6013 0.0001")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total des comptes 0.3001")));
+    // A quote in the parent's value is a value for the procedure, nothing more.
+    EXPECT_TRUE(text.contains(QStringLiteral("X'1 Chapitre à l'apostrophe 0.0000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("6068 12.5000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total des comptes 12.5000")));
+    EXPECT_EQ(accounts.param(QStringLiteral("ACHAP")), QVariant(QStringLiteral("X'1")));
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "IniFile.h"
+#include "VekError.h"
+
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class IniFileTest : public testing::Test
+{
+protected:
+    QString write(const QByteArray &content) { return env.writeFile(QStringLiteral("t.ini"), content); }
+
+    TestEnvironment env;
+};
+
+const QByteArray kSample =
+    "; installation\r\n"
+    "[KWEN]\r\n"
+    "  SRV = serveur01  \r\n"
+    "TMP=D:\\WinTmp\\Kwen\\\r\n"
+    "srv=second\r\n"
+    "Quoted=\"  spaced  \"\r\n"
+    "Eq=a=b\r\n"
+    "Flag\r\n"
+    "\r\n"
+    "[Num]\r\n"
+    "Dec=42\r\n"
+    "Hex=0x1F\r\n"
+    "Dollar=$ff\r\n"
+    "Bad=12a\r\n"
+    "Big=99999999999\r\n"
+    "[kwen]\r\n"
+    "SRV=ignored\r\n"
+    "Other=x\r\n"
+    "[Accents]\r\n"
+    "Libell\xe9=Pr\xe9paration \x80\r\n";
+
+TEST_F(IniFileTest, LooksUpWithoutRegardToCaseFirstMatchWins)
+{
+    IniFile ini(write(kSample));
+    EXPECT_EQ(ini.readString("kwen", "srv"), "serveur01");
+    EXPECT_EQ(ini.readString("KWEN", "TMP"), "D:\\WinTmp\\Kwen\\");
+    EXPECT_EQ(ini.readString("Kwen", "Quoted"), "  spaced  ");
+    EXPECT_EQ(ini.readRaw("Kwen", "Quoted"), "\"  spaced  \"");
+    EXPECT_EQ(ini.readString("Kwen", "Eq"), "a=b");
+    EXPECT_EQ(ini.readString("Kwen", "Flag", "d"), "");
+    EXPECT_EQ(ini.readString("Kwen", "Other", "absent"), "absent"); // only the first section counts
+    EXPECT_EQ(ini.readString("Missing", "x", "def"), "def");
+    EXPECT_EQ(ini.readString(QString::fromUtf8("ACCENTS"), QString::fromUtf8("libellé")),
+              QString::fromUtf8("Préparation €"));
+}
+
+TEST_F(IniFileTest, ListsSectionsKeysAndValues)
+{
+    IniFile ini(write(kSample));
+    EXPECT_EQ(ini.readSections(), QStringList({"KWEN", "Num", "Accents"}));
+    EXPECT_EQ(ini.readSection("kwen"), QStringList({"SRV", "TMP", "Quoted", "Eq", "Flag"}));
+    EXPECT_EQ(ini.readSectionValues("kwen"),
+              QStringList({"SRV=serveur01", "TMP=D:\\WinTmp\\Kwen\\", "Quoted=  spaced  ", "Eq=a=b", "Flag="}));
+    EXPECT_TRUE(ini.sectionExists("NUM"));
+    EXPECT_FALSE(ini.sectionExists("None"));
+    EXPECT_TRUE(ini.valueExists("num", "HEX"));
+    EXPECT_TRUE(ini.valueExists("kwen", "flag"));
+    EXPECT_FALSE(ini.valueExists("num", "Other"));
+}
+
+TEST_F(IniFileTest, ReadsIntegersAsTheFamilyWritesThem)
+{
+    IniFile ini(write(kSample));
+    EXPECT_EQ(ini.readInteger("Num", "Dec", 0), 42);
+    EXPECT_EQ(ini.readInteger("Num", "Hex", 0), 31);
+    EXPECT_EQ(ini.readInteger("Num", "Dollar", 0), 255);
+    EXPECT_EQ(ini.readInteger("Num", "Bad", 7), 7);
+    EXPECT_EQ(ini.readInteger("Num", "Big", 7), 7);
+    EXPECT_EQ(ini.readInteger("Num", "Missing", -1), -1);
+    EXPECT_TRUE(ini.readBool("Num", "Dec", false));
+    EXPECT_TRUE(ini.readBool("Num", "Missing", true));
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmpty)
+{
+    IniFile ini(env.path("nowhere/none.ini"));
+    EXPECT_EQ(ini.readString("a", "b", "d"), "d");
+    EXPECT_TRUE(ini.readSections().isEmpty());
+    EXPECT_FALSE(ini.sectionExists("a"));
+}
+
+TEST_F(IniFileTest, WritesThroughKeepingEveryOtherLine)
+{
+    const QString file = write(kSample);
+    IniFile ini(file);
+    ini.writeString("KWEN", "srv", "neuf");              // replaces the first SRV in place
+    ini.writeString("kwen", "New", QString::fromUtf8("é"));  // after the last entry of the section
+    ini.writeString("Fresh", "K", "v");                  // a new section at the end
+
+    QByteArray expected = kSample;
+    expected.replace("  SRV = serveur01  \r\n", "SRV=neuf\r\n");
+    expected.replace("Flag\r\n", "Flag\r\nNew=\xe9\r\n");
+    expected += "\r\n[Fresh]\r\nK=v\r\n";
+    EXPECT_EQ(TestEnvironment::contentOf(file), expected);
+    EXPECT_EQ(IniFile(file).readString("kwen", "srv"), "neuf");
+}
+
+TEST_F(IniFileTest, KeepsTheFileLineEnds)
+{
+    const QString file = write("[A]\nx=1\n# note\n\n[B]\ny=2");
+    IniFile ini(file);
+    ini.writeString("B", "z", "3");
+    ini.writeString("a", "X", "9");
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("[A]\nx=9\n# note\n\n[B]\ny=2\nz=3\n"));
+}
+
+TEST_F(IniFileTest, NewFileUsesWindowsLineEnds)
+{
+    const QString file = env.path("new.ini");
+    IniFile ini(file);
+    ini.writeInteger("S", "N", -5);
+    ini.writeBool("S", "B", true);
+    ini.addSection("Empty");
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("[S]\r\nN=-5\r\nB=1\r\n\r\n[Empty]\r\n"));
+    EXPECT_TRUE(ini.sectionExists("empty"));
+}
+
+TEST_F(IniFileTest, DeletesKeysAndErasesSections)
+{
+    const QString file = write("[A]\r\nk=1\r\n;c\r\nK=2\r\nm=3\r\n[B]\r\nk=4\r\n[a]\r\nz=5\r\n");
+    IniFile ini(file);
+    ini.deleteKey("a", "K");
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("[A]\r\n;c\r\nm=3\r\n[B]\r\nk=4\r\n[a]\r\nz=5\r\n"));
+    ini.eraseSection("A");
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("[B]\r\nk=4\r\n"));
+    ini.deleteKey("B", "absent"); // nothing to do: the file is left alone
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("[B]\r\nk=4\r\n"));
+}
+
+TEST_F(IniFileTest, RefusesWhatTheFileCannotHold)
+{
+    const QString file = write("[A]\r\nk=1\r\n");
+    IniFile ini(file);
+    EXPECT_THROW(ini.writeString("A", "k", "one\r\n[B]"), ConversionError);
+    EXPECT_THROW(ini.writeString("A", "a=b", "v"), ConversionError);
+    EXPECT_THROW(ini.writeString("A", ";k", "v"), ConversionError);
+    EXPECT_THROW(ini.writeString("A", "k", QString::fromUtf8("≠")), ConversionError);
+    EXPECT_THROW(ini.writeString("A\nB", "k", "v"), ConversionError);
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+TEST_F(IniFileTest, UnwritableFileRaisesTheWriteError)
+{
+    // Runs as root in CI, so access rights stop nothing: a folder stands in the file's place,
+    // and another path goes through a regular file.
+    const QString folder = env.path("folder.ini");
+    env.writeFile("folder.ini/inside", "x");
+    const QString throughFile = env.path("plain/sub.ini");
+    env.writeFile("plain", "x");
+    for (const QString &path : {folder, throughFile, env.path("missing/dir.ini")}) {
+        IniFile ini(path);
+        try {
+            ini.writeString("S", "K", "V");
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8("Impossible d'écrire dans %1").arg(path));
+        }
+    }
+}
+
+TEST_F(IniFileTest, WritersOfOneFileLoseNothing)
+{
+    const QString file = env.path("shared.ini");
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([file, w] {
+            IniFile ini(file);
+            for (int k = 0; k < kKeys; ++k)
+                ini.writeInteger(QStringLiteral("W%1").arg(w), QStringLiteral("K%1").arg(k), k);
+        });
+    }
+    for (std::thread &writer : writers)
+        writer.join();
+    IniFile ini(file);
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(ini.readSection(QStringLiteral("W%1").arg(w)).size(), kKeys) << w;
+}
+
+} // namespace

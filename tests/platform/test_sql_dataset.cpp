@@ -1,0 +1,386 @@
+// The data set, the stored-procedure call and the named parameters, against
+// the test server: a small table and three procedures of the test's own.
+#include "ConnectionSettings.h"
+#include "DataSetModel.h"
+#include "Montant.h"
+#include "NamedParameterSql.h"
+#include "SqlDataSet.h"
+#include "SqlErrors.h"
+#include "SqlStoredProc.h"
+#include "SqlTable.h"
+#include "TestDatabase.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+// --- Named placeholders (no server needed) -----------------------------------
+
+struct PlaceholderCase
+{
+    const char *sql;
+    QStringList names;
+    const char *positional;
+};
+
+class NamedParameterSqlTest : public testing::TestWithParam<PlaceholderCase> {};
+
+TEST_P(NamedParameterSqlTest, FindsPlaceholdersOutsideQuotesAndComments)
+{
+    const PlaceholderCase &c = GetParam();
+    const NamedParameterSql statement(QString::fromUtf8(c.sql));
+    EXPECT_EQ(statement.names(), c.names);
+    EXPECT_EQ(statement.positional(), QString::fromUtf8(c.positional));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedParameterSqlTest,
+    testing::Values(
+        PlaceholderCase{"select * from T where A = :AEtab and B = :AYear", {"AEtab", "AYear"},
+                        "select * from T where A = ? and B = ?"},
+        PlaceholderCase{"select :X, :x, :Y, :X", {"X", "Y"}, "select ?, ?, ?, ?"},
+        PlaceholderCase{"select '12:30', \":no\", `a:b` from T where C = :C", {"C"},
+                        "select '12:30', \":no\", `a:b` from T where C = ?"},
+        PlaceholderCase{"select 1 -- :nothing\n, :A /* :nope */ # :never", {"A"},
+                        "select 1 -- :nothing\n, ? /* :nope */ # :never"},
+        PlaceholderCase{"select 'it''s :not', 'a\\':no' , :B", {"B"}, "select 'it''s :not', 'a\\':no' , ?"},
+        PlaceholderCase{"set @x:=1, @y = :V", {"V"}, "set @x:=1, @y = ?"}));
+
+TEST(NamedParameterSql, OccurrencesShareOneIndexAndVariablesKeepTheName)
+{
+    const NamedParameterSql statement(QStringLiteral("CALL p(:AEtab, :AYear, :aetab)"));
+    EXPECT_EQ(statement.occurrences(), (QList<int>{0, 1, 0}));
+    EXPECT_EQ(statement.withVariables(QStringLiteral("@v_")), QStringLiteral("CALL p(@v_AEtab, @v_AYear, @v_AEtab)"));
+    EXPECT_THROW(checkedSqlIdentifier(QStringLiteral("T; DROP TABLE X")), DatabaseError);
+}
+
+// --- Against the server ------------------------------------------------------
+
+namespace {
+
+const char *const kConnection = "dataset_test";
+
+bool adminExec(const QString &sql)
+{
+    QSqlQuery query(TestDatabase::shared().admin());
+    return query.exec(sql);
+}
+
+} // namespace
+
+class SqlDataSetTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TestDatabase &db = TestDatabase::shared();
+        if (!TestDatabase::serverAvailable() || !db.isValid())
+            return;
+        const QStringList setup{
+            "CREATE TABLE DS_TEST (ID INT PRIMARY KEY, CODE CHAR(7), LIBELLE VARCHAR(30), "
+            "MONTANT DECIMAL(18,4), JOUR DATE) ENGINE=InnoDB",
+            "CREATE PROCEDURE DS_READ(AMIN INT, ALIB VARCHAR(30)) "
+            "SELECT ID, LIBELLE, MONTANT FROM DS_TEST WHERE ID >= AMIN AND (ALIB = '' OR LIBELLE = ALIB) ORDER BY ID",
+            "CREATE PROCEDURE DS_WRITE(AID INT, ALIB VARCHAR(30), AMONTANT DECIMAL(18,4), OUT COD_ERROR INT) "
+            "BEGIN "
+            "  IF ALIB = 'boom' THEN SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Le libellé est refusé.$*$'; END IF; "
+            "  IF EXISTS (SELECT 1 FROM DS_TEST WHERE ID = AID) THEN SET COD_ERROR = 1; "
+            "  ELSE INSERT INTO DS_TEST (ID, LIBELLE, MONTANT) VALUES (AID, ALIB, AMONTANT); SET COD_ERROR = 0; END IF; "
+            "END",
+            "CREATE PROCEDURE DS_SILENT(OUT COD_ERROR INT) BEGIN END"};
+        for (const QString &sql : setup)
+            ASSERT_TRUE(adminExec(sql)) << sql.toStdString();
+    }
+
+    void SetUp() override
+    {
+        VEK_REQUIRE_DATABASE(TestDatabase::shared());
+        TestDatabase &db = TestDatabase::shared();
+        ConnectionSettings settings{db.host(), db.port(), db.name(), db.adminUser(), db.adminPassword()};
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConnection);
+        ASSERT_NO_THROW(settings.open(connection));
+        ASSERT_TRUE(adminExec(QStringLiteral("DELETE FROM DS_TEST")));
+        ASSERT_TRUE(adminExec(QStringLiteral(
+            "INSERT INTO DS_TEST VALUES (1, '6588', 'Alpha', 12.3456, '2024-01-31'), "
+            "(2, '7588', 'beta', -0.0001, NULL), (3, '6588', 'Gamma', NULL, '2024-02-29'), "
+            "(4, '60', 'delta', 99999999999999.9999, NULL)")));
+    }
+
+    void TearDown() override
+    {
+        QSqlDatabase::database(kConnection, false).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+
+    static std::unique_ptr<SqlDataSet> query(const QString &sql)
+    {
+        auto dataSet = std::make_unique<SqlDataSet>(sql, nullptr);
+        dataSet->setConnectionName(kConnection);
+        return dataSet;
+    }
+
+    static QList<int> ids(SqlDataSet &dataSet)
+    {
+        QList<int> out;
+        for (dataSet.first(); !dataSet.eof(); dataSet.next())
+            out.append(int(dataSet.field(QStringLiteral("ID")).asInteger()));
+        return out;
+    }
+};
+
+TEST_F(SqlDataSetTest, NameUsedTwiceCarriesOneValueAndHostileTextStaysAValue)
+{
+    auto ds = query(QStringLiteral("SELECT ID FROM DS_TEST WHERE CODE = :CODE OR LIBELLE = :code ORDER BY ID"));
+    ds->setParam(QStringLiteral("Code"), QStringLiteral("6588"));
+    ds->open();
+    EXPECT_EQ(ids(*ds), (QList<int>{1, 3}));
+
+    ds->close();
+    ds->setParam(QStringLiteral("CODE"), QStringLiteral("x' OR '1'='1"));
+    ds->open();
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_TRUE(ds->eof());
+    EXPECT_TRUE(ds->bof());
+}
+
+TEST_F(SqlDataSetTest, MissingOrUnknownParameterIsRefusedAndTheDataSetStaysClosed)
+{
+    auto ds = query(QStringLiteral("SELECT ID FROM DS_TEST WHERE ID = :A AND CODE = :B"));
+    ds->setParamValues({1});
+    EXPECT_THROW(ds->open(), DatabaseError);
+    EXPECT_FALSE(ds->isOpen());
+    EXPECT_THROW(ds->setParam(QStringLiteral("C"), 1), DatabaseError);
+    ds->setParamValues({1, QStringLiteral("6588")});
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 1);
+}
+
+TEST_F(SqlDataSetTest, AmountsTravelAsExactDecimals)
+{
+    const Montant big = *Montant::parse(u"12345678901234.5677");
+    auto update = query(QStringLiteral("UPDATE DS_TEST SET MONTANT = :M + :M WHERE ID = :ID"));
+    update->setParam(QStringLiteral("M"), QVariant::fromValue(big));
+    update->setParam(QStringLiteral("ID"), 2);
+    EXPECT_EQ(update->execSql(), 1);
+
+    auto ds = query(QStringLiteral("SELECT ID, MONTANT FROM DS_TEST ORDER BY ID"));
+    ds->open();
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), {2}));
+    EXPECT_EQ(ds->field(QStringLiteral("MONTANT")).asMontant(), big + big);
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), {4}));
+    EXPECT_EQ(ds->field(QStringLiteral("MONTANT")).asMontant(), *Montant::parse(u"99999999999999.9999"));
+    EXPECT_EQ(ds->field(QStringLiteral("MONTANT")).value().toString(), QStringLiteral("99999999999999.9999"));
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), {3}));
+    EXPECT_TRUE(ds->field(QStringLiteral("MONTANT")).isNull());
+    EXPECT_EQ(ds->field(QStringLiteral("MONTANT")).asMontant(), Montant());
+    // An amount is found by its value, whatever its written form.
+    EXPECT_TRUE(ds->locate(QStringLiteral("MONTANT"), {QStringLiteral("12.3456000")}));
+    EXPECT_EQ(ds->field(QStringLiteral("ID")).asInteger(), 1);
+}
+
+TEST_F(SqlDataSetTest, FieldsDescribeTheirColumns)
+{
+    auto ds = query(QStringLiteral("SELECT ID, CODE, LIBELLE, MONTANT, JOUR, COUNT(*) AS N FROM DS_TEST GROUP BY ID"));
+    ds->open();
+    struct Expected { const char *name; FieldKind kind; int size; int decimals; };
+    for (const Expected &e : {Expected{"ID", FieldKind::Integer, 11, 0}, Expected{"CODE", FieldKind::String, 7, 0},
+                              Expected{"LIBELLE", FieldKind::String, 30, 0}, Expected{"MONTANT", FieldKind::Decimal, 20, 4},
+                              Expected{"JOUR", FieldKind::Date, 10, 0}}) {
+        const FieldInfo &info = ds->field(QString::fromLatin1(e.name)).info();
+        EXPECT_EQ(info.kind, e.kind) << e.name;
+        EXPECT_EQ(info.size, e.size) << e.name;
+        EXPECT_EQ(info.decimals, e.decimals) << e.name;
+    }
+    EXPECT_EQ(ds->field(QStringLiteral("n")).kind(), FieldKind::Integer);
+    EXPECT_EQ(ds->field(QStringLiteral("jour")).asDate(), QDate(2024, 1, 31));
+    EXPECT_EQ(ds->field(QStringLiteral("jour")).asString(), QStringLiteral("2024-01-31"));
+    EXPECT_THROW(ds->field(QStringLiteral("ABSENT")), DatabaseError);
+}
+
+TEST_F(SqlDataSetTest, CursorWalksForwardAndBack)
+{
+    auto ds = query(QStringLiteral("SELECT ID FROM DS_TEST ORDER BY ID"));
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 4);
+    EXPECT_TRUE(ds->bof());
+    EXPECT_FALSE(ds->eof());
+    ds->last();
+    EXPECT_TRUE(ds->eof());
+    EXPECT_EQ(ds->value(0).toInt(), 4);
+    ds->next();
+    EXPECT_EQ(ds->value(0).toInt(), 4);
+    ds->prior();
+    EXPECT_EQ(ds->value(0).toInt(), 3);
+    EXPECT_FALSE(ds->eof());
+    ds->first();
+    ds->prior();
+    EXPECT_TRUE(ds->bof());
+    EXPECT_EQ(ds->recNo(), 0);
+    ds->close();
+    EXPECT_FALSE(ds->isOpen());
+    EXPECT_TRUE(ds->field(QStringLiteral("ID")).isNull());
+}
+
+TEST_F(SqlDataSetTest, LocateOnOneOrSeveralFieldsWithoutRegardToCase)
+{
+    auto ds = query(QStringLiteral("SELECT ID, CODE, LIBELLE FROM DS_TEST ORDER BY ID"));
+    ds->open();
+    EXPECT_TRUE(ds->locate(QStringLiteral("LIBELLE"), {QStringLiteral("GAMMA"), QStringLiteral("ignored")}));
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_TRUE(ds->locate(QStringLiteral("CODE; LIBELLE"), {QStringLiteral("6588"), QStringLiteral("alpha")}));
+    EXPECT_EQ(ds->recNo(), 0);
+    EXPECT_FALSE(ds->locate(QStringLiteral("LIBELLE"), {QStringLiteral("GAMMA")}, false));
+    EXPECT_FALSE(ds->locate(QStringLiteral("LIBELLE"), {QStringLiteral("Gam")}));
+    EXPECT_EQ(ds->recNo(), 0);
+}
+
+TEST_F(SqlDataSetTest, RefreshReturnsToTheBookmarkedKey)
+{
+    auto ds = query(QStringLiteral("SELECT ID, LIBELLE FROM DS_TEST ORDER BY ID DESC"));
+    ds->setKeyFields({QStringLiteral("ID")});
+    ds->open();
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), {2}));
+    const SqlDataSet::Bookmark mark = ds->bookmark();
+    EXPECT_EQ(mark, QVariantList{2});
+    ASSERT_TRUE(adminExec(QStringLiteral("INSERT INTO DS_TEST (ID, LIBELLE) VALUES (10, 'new'), (11, 'newer')")));
+    ds->refresh();
+    EXPECT_EQ(ds->recordCount(), 6);
+    EXPECT_EQ(ds->field(QStringLiteral("ID")).asInteger(), 2);
+    ds->first();
+    EXPECT_TRUE(ds->gotoBookmark(mark));
+    EXPECT_EQ(ds->recNo(), 4);
+    EXPECT_FALSE(ds->gotoBookmark({99}));
+    EXPECT_EQ(ds->recNo(), 4);
+}
+
+TEST_F(SqlDataSetTest, RecordFilterAndDisplayHandler)
+{
+    auto ds = query(QStringLiteral("SELECT ID, CODE, MONTANT FROM DS_TEST ORDER BY ID"));
+    ds->setTag(1);
+    ds->setRecordFilter([](const SqlDataSet &d) {
+        return d.tag() != 1 || d.field(QStringLiteral("CODE")).asString() == QLatin1String("6588");
+    });
+    ds->setDisplayHandler(QStringLiteral("montant"), [](const DataField &f) {
+        return f.isNull() ? QString() : f.asMontant().toString(2);
+    });
+    ds->open();
+    EXPECT_EQ(ids(*ds), (QList<int>{1, 2, 3, 4}));
+    ds->setFiltered(true);
+    EXPECT_EQ(ids(*ds), (QList<int>{1, 3}));
+    ds->first();
+    EXPECT_EQ(ds->field(QStringLiteral("MONTANT")).displayText(), QStringLiteral("12.35"));
+    ds->next();
+    EXPECT_EQ(ds->field(QStringLiteral("MONTANT")).displayText(), QString());
+    EXPECT_EQ(ds->field(QStringLiteral("CODE")).displayText(), QStringLiteral("6588"));
+    ds->setTag(0);
+    ds->setFiltered(false);
+    EXPECT_EQ(ds->recordCount(), 4);
+}
+
+TEST_F(SqlDataSetTest, ReadProcedureGivesItsRowsAndFreesTheConnection)
+{
+    auto ds = query(QStringLiteral("CALL DS_READ(:AMIN, :ALIB)"));
+    ds->setParam(QStringLiteral("AMIN"), 2);
+    ds->setParam(QStringLiteral("ALIB"), QString());   // an empty text, not NULL
+    ds->open();
+    EXPECT_EQ(ids(*ds), (QList<int>{2, 3, 4}));
+    ds->setParam(QStringLiteral("ALIB"), QStringLiteral("Gamma' OR '1'='1"));
+    ds->refresh();
+    EXPECT_TRUE(ds->isEmpty());
+    // The next statement on the connection runs: every result was drained.
+    auto next = query(QStringLiteral("SELECT COUNT(*) FROM DS_TEST"));
+    next->open();
+    EXPECT_EQ(next->value(0).toInt(), 4);
+}
+
+TEST_F(SqlDataSetTest, StoredProcedureOutcomes)
+{
+    SqlStoredProc proc(QStringLiteral("DS_WRITE"), {QStringLiteral("AID"), QStringLiteral("ALIB"), QStringLiteral("AMONTANT")},
+                       {QStringLiteral("COD_ERROR")}, nullptr);
+    proc.setConnectionName(kConnection);
+    proc.setParam(QStringLiteral("AID"), 20);
+    proc.setParam(QStringLiteral("ALIB"), QStringLiteral("Créé"));
+    proc.setParam(QStringLiteral("AMONTANT"), QVariant::fromValue(*Montant::parse(u"0.0005")));
+    proc.execProc();
+    EXPECT_EQ(proc.codError(), 0);
+    EXPECT_EQ(proc.outcome(), SqlStoredProc::Outcome::Done);
+
+    proc.execProc();
+    EXPECT_EQ(proc.outcome(), SqlStoredProc::Outcome::Duplicate);
+
+    proc.setParam(QStringLiteral("AID"), 21);
+    proc.setParam(QStringLiteral("ALIB"), QStringLiteral("boom"));
+    try {
+        proc.execProc();
+        FAIL() << "the procedure's SIGNAL must reach the caller";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.nativeError(), MySqlError::SignalRaised);
+        EXPECT_EQ(e.message(), QStringLiteral("$*$Le libellé est refusé.$*$"));
+    }
+
+    auto check = query(QStringLiteral("SELECT LIBELLE, MONTANT FROM DS_TEST WHERE ID = 20"));
+    check->open();
+    EXPECT_EQ(check->field(QStringLiteral("LIBELLE")).asString(), QStringLiteral("Créé"));
+    EXPECT_EQ(check->field(QStringLiteral("MONTANT")).asMontant(), *Montant::parse(u"0.0005"));
+
+    SqlStoredProc silent(QStringLiteral("DS_SILENT"), {}, {QStringLiteral("COD_ERROR")}, nullptr);
+    silent.setConnectionName(kConnection);
+    silent.execProc();
+    EXPECT_EQ(silent.codError(), -1);
+    EXPECT_EQ(silent.outcome(), SqlStoredProc::Outcome::Failed);
+}
+
+TEST_F(SqlDataSetTest, DuplicateKeyIsRecognisedByNumberAndTablesAreNamedSafely)
+{
+    auto insert = query(QStringLiteral("INSERT INTO DS_TEST (ID) VALUES (:ID)"));
+    insert->setParam(QStringLiteral("ID"), 1);
+    try {
+        insert->execSql();
+        FAIL() << "a duplicate key must be refused";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(isDuplicateKey(e));
+    }
+    SqlTable table(QStringLiteral("ds_test"), nullptr);
+    table.setConnectionName(kConnection);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 4);
+    EXPECT_EQ(table.description(), QStringLiteral("ds_test"));
+    EXPECT_THROW(table.setTableName(QStringLiteral("DS_TEST; DROP TABLE DS_TEST")), DatabaseError);
+}
+
+TEST_F(SqlDataSetTest, UpdateCountsMatchedRowsEvenWhenNothingChanges)
+{
+    auto update = query(QStringLiteral("UPDATE DS_TEST SET LIBELLE = LIBELLE WHERE ID = :ID"));
+    update->setParam(QStringLiteral("ID"), 1);
+    EXPECT_EQ(update->execSql(), 1);
+    update->setParam(QStringLiteral("ID"), 99);
+    EXPECT_EQ(update->execSql(), 0);
+}
+
+TEST_F(SqlDataSetTest, ModelShowsTheDisplayedTextAndFollowsTheDataSet)
+{
+    auto ds = query(QStringLiteral("SELECT ID, MONTANT FROM DS_TEST ORDER BY ID"));
+    ds->setDisplayHandler(QStringLiteral("MONTANT"), [](const DataField &f) {
+        return f.isNull() ? QStringLiteral("-") : f.asMontant().toString(1);
+    });
+    DataSetModel model(ds.get());
+    EXPECT_EQ(model.rowCount(), 0);
+    ds->open();
+    ds->last();
+    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("12.3"));
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("-"));
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("2"));
+    EXPECT_EQ(ds->recNo(), 3);   // reading rows leaves the cursor alone
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+    model.setColumnTitle(QStringLiteral("montant"), QStringLiteral("Montant"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Montant"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+
+    ds->setRecordFilter([](const SqlDataSet &d) { return d.field(QStringLiteral("ID")).asInteger() > 2; });
+    ds->setFiltered(true);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("3"));
+    ds->close();
+    EXPECT_EQ(model.rowCount(), 0);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A fresh budget database of the test's own, loaded from db/ by scripts/db.sh
+// on the private server that scripts/test.sh starts (settings VEK_DB_*), and
+// dropped again at the end. Executables that use it are declared with the
+// DATABASE flag of vek_add_test.
+
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TestDatabase
+{
+public:
+    // Creates and loads the database; isValid() tells whether it worked.
+    TestDatabase();
+    // Closes the connections it opened and drops the database.
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    // True when a server was started for the tests (VEK_DB_PORT is set).
+    static bool serverAvailable();
+    // One database for the whole executable, made on first use and dropped
+    // when the test program ends.
+    static TestDatabase &shared();
+    static void releaseShared();
+
+    bool isValid() const { return m_valid; }
+    QString error() const { return m_error; }
+
+    QString host() const { return m_host; }
+    int port() const { return m_port; }
+    QString socket() const { return m_socket; }
+    QString name() const { return m_name; }
+    QString appUser() const { return m_appUser; }
+    QString appPassword() const { return m_appPassword; }
+    QString adminUser() const { return m_adminUser; }
+    QString adminPassword() const { return m_adminPassword; }
+
+    // Open connections (QMYSQL over TCP) to the database, as the application
+    // account and as the administration account.
+    QSqlDatabase app() const;
+    QSqlDatabase admin() const;
+    // A further connection of the test's own, opened with the given account;
+    // closed and removed with the TestDatabase.
+    QSqlDatabase connect(const QString &user, const QString &password, const QString &database = {});
+
+    // Runs scripts/db.sh with the arguments (and settings added to the
+    // environment); its error output on failure.
+    static bool runScript(const QStringList &arguments, QString *errorOutput = nullptr,
+                          const QProcessEnvironment &settings = {});
+
+private:
+    bool open(const QString &connectionName, const QString &user, const QString &password,
+              const QString &database);
+
+    bool m_valid = false;
+    QString m_error;
+    QString m_host, m_socket, m_name;
+    int m_port = 0;
+    QString m_appUser, m_appPassword, m_adminUser, m_adminPassword;
+    QString m_appConnection, m_adminConnection;
+    QStringList m_connections;
+};
+
+// First line of a test that needs the database: skips when no server was
+// started, fails when the database could not be made.
+#define VEK_REQUIRE_DATABASE(db)                                                                   \
+    do {                                                                                           \
+        if (!TestDatabase::serverAvailable())                                                      \
+            GTEST_SKIP() << "Pas de serveur MariaDB de test (VEK_DB_PORT absent) : lancez "        \
+                            "scripts/test.sh ou « source scripts/db.sh; vek_db_start <dossier> ». "; \
+        ASSERT_TRUE((db).isValid()) << (db).error().toStdString();                                 \
+    } while (false)
