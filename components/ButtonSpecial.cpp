@@ -1,4 +1,5 @@
 #include "ButtonSpecial.h"
+#include "WindowsPath.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,6 +19,12 @@ QStringList TButtonOption::NameFilters() const
     return filters;
 }
 
+QString TButtonOption::LocalInitialDir() const
+{
+    const bool windowsForm = InitialDir.contains(u'\\') || (InitialDir.size() >= 2 && InitialDir.at(1) == u':');
+    return windowsForm ? WindowsPath::resolve(InitialDir) : InitialDir;
+}
+
 TButtonOpenDialog::TButtonOpenDialog(QWidget *parent)
     : QPushButton(QStringLiteral("&Parcourir"), parent)
 {
@@ -28,7 +35,7 @@ void TButtonOpenDialog::browse()
 {
     // Held by pointer: the form that parents it may go while it is open.
     QPointer<QFileDialog> dialog = new QFileDialog(
-        window(), FOptions.Title.isEmpty() ? QStringLiteral("Ouvrir") : FOptions.Title, FOptions.InitialDir);
+        window(), FOptions.Title.isEmpty() ? QStringLiteral("Ouvrir") : FOptions.Title, FOptions.LocalInitialDir());
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -11,11 +11,13 @@ struct TButtonOption
 {
     QString Filter;
     int FilterIndex = 1;     // 1-based, as in the filter's pairs
-    QString InitialDir;      // a local folder
+    QString InitialDir;      // a local folder, or the family's Windows form ("c:\\") under VEK_ROOT
     QString Title;
 
     // The filter as Qt's file dialogs take it: "Fichiers log (*.log)".
     QStringList NameFilters() const;
+    // The initial folder on this system.
+    QString LocalInitialDir() const;
 };
 
 class TButtonOpenDialog : public QPushButton

@@ -70,7 +70,7 @@ void PanelDrag::Dock()
 TExpandButton::TExpandButton(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(9, 9);
-    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_Hover);   // repainted as the mouse comes and goes
 }
 
 void TExpandButton::SetState(TExpandState value)
@@ -112,20 +112,8 @@ void TExpandButton::paintEvent(QPaintEvent *)
     const QPolygon outline = FState == esExpand ? QPolygon({QPoint(0, 2), QPoint(8, 2), QPoint(4, 6)})
                                                 : QPolygon({QPoint(2, 0), QPoint(2, 8), QPoint(6, 4)});
     p.setPen(backgroundColour(this));
-    p.setBrush(FHot && FEffect ? kSilver : windowColour(this));
+    p.setBrush(underMouse() && FEffect ? kSilver : windowColour(this));
     p.drawPolygon(outline);
-}
-
-void TExpandButton::enterEvent(QEnterEvent *)
-{
-    FHot = true;
-    update();
-}
-
-void TExpandButton::leaveEvent(QEvent *)
-{
-    FHot = false;
-    update();
 }
 
 void TExpandButton::mousePressEvent(QMouseEvent *event)
@@ -190,7 +178,7 @@ void TCloseButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const int last = width() - 1;
-    if (FHot) {
+    if (underMouse()) {
         const bool sunken = FPressed;
         p.setPen(sunken ? backgroundColour(this) : windowColour(this));
         p.drawLine(0, 0, last, 0);
@@ -202,18 +190,6 @@ void TCloseButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(FActive ? QColor(Qt::black) : backgroundColour(this), 2));
     p.drawLine(2, 2, last - 2, last - 2);
     p.drawLine(2, last - 2, last - 2, 2);
-}
-
-void TCloseButton::enterEvent(QEnterEvent *)
-{
-    FHot = true;
-    update();
-}
-
-void TCloseButton::leaveEvent(QEvent *)
-{
-    FHot = false;
-    update();
 }
 
 void TCloseButton::mousePressEvent(QMouseEvent *event)

@@ -58,8 +58,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -71,7 +69,6 @@ private:
     bool FCanMove = true;
     bool FViewMoving = true;
     int FFullHeight = 0;
-    bool FHot = false;
     bool FPressed = false;
     PanelDrag FDrag;
 };
@@ -94,14 +91,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool FActive = true;
-    bool FHot = false;
     bool FPressed = false;
 };
 

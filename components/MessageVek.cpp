@@ -69,6 +69,12 @@ QString keepQuestionMarksAttached(QString msg)
     return msg.replace(QStringLiteral(" ?"), QString(QChar(0x00A0)) + QLatin1Char('?'));
 }
 
+// Messages written for Windows break their lines with CR or CR LF.
+QString withUnixLineBreaks(QString msg)
+{
+    return msg.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString titleForKind(unsigned char kind)
 {
     switch (kind) {
@@ -107,7 +113,7 @@ int naturalTextWidth(const QString &msg, QWidget *box)
 {
     QLabel probe(box);
     probe.setTextFormat(Qt::PlainText);
-    probe.setText(msg);
+    probe.setText(withUnixLineBreaks(msg));
     return probe.sizeHint().width();
 }
 
@@ -155,7 +161,7 @@ QLabel *addText(QDialog &box, const QString &msg, int left, int clientWidth)
     text->setObjectName(QStringLiteral("Message"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setText(msg);
+    text->setText(withUnixLineBreaks(msg));
     const int width = clientWidth - left - kMargin;
     text->setMinimumWidth(width);
     text->setGeometry(left, kMargin, width, text->heightForWidth(width));
@@ -266,7 +272,7 @@ void ShowPlainMessage(const QString &msg)
     QMessageBox box;
     box.setWindowTitle(applicationTitle());
     box.setTextFormat(Qt::PlainText);
-    box.setText(msg);
+    box.setText(withUnixLineBreaks(msg));
     box.setStandardButtons(QMessageBox::Ok);
     runModal(box);
 }

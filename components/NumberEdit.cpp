@@ -116,14 +116,27 @@ void TNumberEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+// The edit's own menu, so that pasting from it follows the paste rule too.
 void TNumberEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createStandardContextMenu();
+    auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &TNumberEdit::Paste);
-    }
+    const bool editable = !isReadOnly();
+    const bool selection = hasSelectedText();
+    auto add = [&](const QString &text, const char *name, bool enabled, auto slot) {
+        QAction *action = menu->addAction(text, this, slot);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+    };
+    add(QStringLiteral("&Annuler"), "edit-undo", editable && isUndoAvailable(), &QLineEdit::undo);
+    menu->addSeparator();
+    add(QStringLiteral("Co&uper"), "edit-cut", editable && selection, &QLineEdit::cut);
+    add(QStringLiteral("&Copier"), "edit-copy", selection, &QLineEdit::copy);
+    add(QStringLiteral("C&oller"), "edit-paste", editable && !QGuiApplication::clipboard()->text().isEmpty(),
+        &TNumberEdit::Paste);
+    add(QStringLiteral("&Supprimer"), "edit-delete", editable && selection, &QLineEdit::del);
+    menu->addSeparator();
+    add(QStringLiteral("&Tout sélectionner"), "select-all", !text().isEmpty(), &QLineEdit::selectAll);
     menu->popup(event->globalPos());
 }
 

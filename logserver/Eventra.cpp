@@ -6,6 +6,7 @@
 #include "AutomationServer.h"
 #include "MainFrm.h"
 #include "ServerRegistration.h"
+#include "TerminationSignal.h"
 #include "TrayIcon.h"
 #include "VekError.h"
 
@@ -85,6 +86,10 @@ int main(int argc, char **argv)
         else
             server.SetMode(AutomationServer::StartMode::ByHand);
     });
+    // The session ending: the store still writes itself when SaveOnQuit asks
+    // it, as the window goes.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &app, &QCoreApplication::quit);
     // Started by hand on a desktop without a notification area, a hidden
     // window could never be reached again.
     if (!byActivation && !TTrayIcon::IsAvailable())

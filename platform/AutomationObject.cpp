@@ -67,8 +67,11 @@ AutomationObject::AutomationObject(const QString &progId, QObject *parent)
 
 AutomationObject::~AutomationObject()
 {
+    // Release waits for its answer: the server has then taken every message sent
+    // before it, even when the program ends right after.
     if (m_alive)
-        bus().send(objectCall(Automation::objectInterface(m_progId), Automation::kReleaseMethod, {}));
+        bus().call(objectCall(Automation::objectInterface(m_progId), Automation::kReleaseMethod, {}),
+                   QDBus::Block, Automation::kCallTimeoutMs);
 }
 
 QDBusMessage AutomationObject::createObject()

@@ -10,10 +10,11 @@ packages=(
   mariadb-server mariadb-client
   dbus dbus-x11
   poppler-utils
-  libzip-dev zipcmp zipmerge ziptool
+  libzip-dev
   libsqlite3-dev
   fonts-dejavu-core fonts-liberation
   python3
+  qt6-translations-l10n cups-client
 )
 
 SUDO=""

@@ -1,12 +1,84 @@
 #!/usr/bin/env bash
-# The README's run command. Today it installs, builds and runs the test suite
-# of what exists; the budget program itself comes with its start-up.
+# The README's run command: installs what is missing, builds, starts the
+# private MariaDB with the budget database "ejrw8668" (loaded from db/ unless
+# it exists), writes what the installation leaves on a machine (registry value
+# INI_KWEN, installation INI, installer's parameter file) under the run folder,
+# registers the logging server Eventra and runs Quillmar.
+#
+# Settings (environment): VEK_ROOT, the run folder (default
+# ~/.local/share/vek/run); VEK_REGISTRY (default $VEK_ROOT/registry.ini); the
+# database settings of scripts/db.sh (VEK_DB_PORT, VEK_FIRST_USER_PASSWORD...).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-echo "Le programme Quillmar n'existe pas encore : cette commande construit la bibliothèque et lance ses tests."
-# The program's database: the private server (port VEK_DB_PORT, 3306 by default)
-# and the image under "ejrw8668" unless it already exists.
+
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
+build="${VEK_BUILD_DIR:-$here/build}"
+export VEK_BUILD_DIR="$build"
+
+export VEK_ROOT="${VEK_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/run}"
+export VEK_REGISTRY="${VEK_REGISTRY:-$VEK_ROOT/registry.ini}"
+mkdir -p "$VEK_ROOT"
+
+# The private server and the database; the program reads the port from VEK_DB_PORT.
 "$here/scripts/db.sh" setup
-exec "$here/scripts/test.sh"
+# shellcheck source=/dev/null
+source "$here/scripts/db.sh"
+vek_db_use "${VEK_DB_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/mariadb}"
+
+# The installer's parameter file the server's QobInst password was derived
+# from, under the run folder (the program derives the same password from it).
+param_dir="$VEK_ROOT/RozIroda/QOB_Inst/Param"
+if [ ! -f "$param_dir/Qob_Inst.ini" ]; then
+  mkdir -p "$param_dir"
+  cp "$VEK_DB_PARAM_FILE" "$param_dir/Qob_Inst.ini"
+  key="$(dirname "$VEK_DB_PARAM_FILE")/Qob_Inst.key"
+  if [ -f "$key" ]; then cp -p "$key" "$param_dir/Qob_Inst.key"; fi
+fi
+
+# The installation INI named by the registry value INI_KWEN: the server and the
+# installer's temporary folder (its drive root leads to the parameter file).
+mkdir -p "$VEK_ROOT/RozIroda/Kwen" "$VEK_ROOT/WinTmp/Kwen"
+printf '[KWEN]\r\nSRV=127.0.0.1\r\nTMP=C:\\WinTmp\\Kwen\\\r\n' >"$VEK_ROOT/RozIroda/Kwen/Kwen.ini"
+python3 - "$VEK_REGISTRY" <<'EOF'
+# Sets INI_KWEN under HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Vek unless it is set.
+import os, sys
+path = sys.argv[1]
+section, key, value = r'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Vek', 'INI_KWEN', r'"C:\RozIroda\Kwen\Kwen.ini"'
+lines = open(path, encoding='cp1252', newline='').read().splitlines() if os.path.exists(path) else []
+header = next((i for i, l in enumerate(lines) if l.strip().lower() == '[' + section.lower() + ']'), None)
+if header is None:
+    lines += ['[' + section + ']', key + '=' + value]
+else:
+    end = next((i for i in range(header + 1, len(lines)) if lines[i].strip().startswith('[')), len(lines))
+    if not any(l.split('=', 1)[0].strip().lower() == key.lower() for l in lines[header + 1:end]):
+        lines.insert(header + 1, key + '=' + value)
+os.makedirs(os.path.dirname(path), exist_ok=True)
+with open(path, 'w', encoding='cp1252', newline='') as f:
+    f.write('\r\n'.join(lines) + '\r\n')
+EOF
+
+# The logging server starts on the program's first message.
+"$build/logserver/Eventra" -RegServer
+
+echo "Préparation budgétaire : utilisateur KWENUSER, mot de passe « ${VEK_FIRST_USER_PASSWORD:-vek} » (réglage VEK_FIRST_USER_PASSWORD)."
+run=("$build/budget/shell/Quillmar")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # No screen: the program runs off screen and logs in by itself; Ctrl-C ends it.
+  echo "Aucun écran : Quillmar tourne hors écran et se connecte seul ; Ctrl-C l'arrête proprement."
+  export QT_QPA_PLATFORM=offscreen
+  login="$VEK_ROOT/login.txt"
+  (umask 077 && printf '%s\n' "${VEK_FIRST_USER_PASSWORD:-vek}" >"$login")
+  export VEK_LOGIN_PASSWORD_FILE="$login"
+  # Nobody can answer the installation properties of a new database: they
+  # take the values their dialog proposes.
+  cnf="$(vek_db__admin_cnf)"
+  mariadb --defaults-file="$cnf" --database="${VEK_DB_NAME:-ejrw8668}" -e "UPDATE CONSTANTES SET \
+    NOMENCLATURE_REFERENCE = 'O', CODE_METROPOLE = 'M', NB_DECIMALES = 2, ANNEE_EXERCICE = YEAR(CURDATE()) + 1, \
+    FORMAT_DATE = 'dd/MM/yy' WHERE ANNEE_EXERCICE = 0 OR CODE_METROPOLE IS NULL OR TRIM(CODE_METROPOLE) = ''"
+  rm -f "$cnf"
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- "${run[@]}"
+fi
+exec "${run[@]}"

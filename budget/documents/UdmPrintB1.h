@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+class Report;
 class TdmMain;
 
 class TdmPrintB1 : public QObject
@@ -11,6 +12,12 @@ class TdmPrintB1 : public QObject
 public:
     explicit TdmPrintB1(TdmMain &dm, QObject *owner = nullptr);
     ~TdmPrintB1() override;
+
+    // A board batch sends every piece to the printer chosen once. Restore
+    // false: the report prints without its dialog on the master's printer setup,
+    // keeping its own document name. Restore true: its print dialog is
+    // back, the rest unchanged (the master is not used and may be null).
+    static void SharePrinterSetup(Report &report, const Report *master, bool restore);
 
 private:
     TdmMain &FdmMain;

@@ -1,13 +1,258 @@
 #include "UdmPrintBudget.h"
 
+#include "BalanceReport.h"
+#include "BudgetReport.h"
+#include "DataSetPipeline.h"
+#include "Globales.h"
+#include "ListReport.h"
+#include "Print.h"
+#include "SqlDataSet.h"
 #include "UdmMain.h"
+#include "VekError.h"
+
+#include <functional>
+
+TdmPrintBudget *dmPrintBudget = nullptr;
+
+namespace {
+
+const char kRemplitChapitres[] = "CALL spprintbudgetchapitre(:AETAB,:AYEAR,:ACURRENTYEAR)";
+const char kRemplitChapitresProvisoires[] = "CALL spprintbudgetprovchapitre(:AETAB,:AYEAR,:ACURRENTYEAR)";
+// The work table is read explicitly in the report's order: type, service, chapter.
+const char kChapitresTous[] = "SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
+const char kChapitresUn[] =
+    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = :ATYPECHAPITRE AND ACHAP = :ACHAP "
+    "ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
+const char kChapitresDepenses[] =
+    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'D' ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
+const char kChapitresRecettes[] =
+    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'R' ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
+
+const char kComptes[] = "CALL spprintbudgetcompte(:AETAB,:AYEAR,:ACURRENTYEAR,:achap,:atypechapitre, :atype_etablissement)";
+const char kComptesProvisoires[] =
+    "CALL spprintbudgetprovcompte(:AETAB,:AYEAR,:ACURRENTYEAR,:achap,:atypechapitre, :atype_etablissement)";
+// The chapter type is passed too: a special-service chapter holds both types.
+const char kGestions[] = "CALL spprintbudgetgestion(:AETAB,:AYEAR,:ACURRENTYEAR, :achap1, :acompte, :atypechapitre)";
+const char kGestionsProvisoires[] =
+    "CALL spprintbudgetprovgestion(:AETAB,:AYEAR,:ACURRENTYEAR, :achap1, :acompte, :atypechapitre)";
+const char kEquilibre[] = "CALL spPrintB1Equilibre(:AEtab, :AYear)";
+
+// Sets the parameters the statement has among the working establishment and
+// the two years.
+void SetYearParams(SqlDataSet &dataSet)
+{
+    const QList<std::pair<const char *, QVariant>> values{
+        {"AETAB", EtabCourant}, {"AYEAR", AnneeExercice}, {"ACURRENTYEAR", AnneeEnCours}};
+    for (const auto &[name, value] : values)
+        if (dataSet.hasParam(QString::fromLatin1(name)))
+            dataSet.setParam(QString::fromLatin1(name), value);
+}
+
+// Shows the print notice once the report starts (after its print dialog) and
+// removes it when the report is done, or has failed.
+class PrintNotice
+{
+public:
+    PrintNotice(Report &report, const QString &documentName)
+        : FConnection(QObject::connect(&report, &Report::beforePrint, [documentName] { ShowImpression(documentName); }))
+    {
+    }
+    ~PrintNotice()
+    {
+        QObject::disconnect(FConnection);
+        HideImpression();
+    }
+    PrintNotice(const PrintNotice &) = delete;
+    PrintNotice &operator=(const PrintNotice &) = delete;
+
+private:
+    QMetaObject::Connection FConnection;
+};
+
+// Closes the report's queries however the report ends.
+struct CloseAfter
+{
+    std::function<void()> close;
+    ~CloseAfter() { close(); }
+};
+
+} // namespace
 
 TdmPrintBudget::TdmPrintBudget(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
 {
+    tqChapitres = new SqlDataSet(QString::fromLatin1(kChapitresTous), this);
+    tqComptes = new SqlDataSet(QString::fromLatin1(kComptes), this);
+    tqGestions = new SqlDataSet(QString::fromLatin1(kGestions), this);
+    tqEquilibre = new SqlDataSet(QString::fromLatin1(kEquilibre), this);
+    spRemplitChapitres = new SqlDataSet(QString::fromLatin1(kRemplitChapitres), this);
+
+    plChapitres = std::make_unique<DataSetPipeline>(*tqChapitres);
+    plComptes = std::make_unique<DataSetPipeline>(*tqComptes);
+    plGestions = std::make_unique<DataSetPipeline>(*tqGestions);
+    plEquilibre = std::make_unique<DataSetPipeline>(*tqEquilibre);
+
+    ppReportBudget = new BudgetReport(*plChapitres, *plComptes, *plGestions, this);
+    ppReportBudget->setDocumentName(QStringLiteral("Budget-Visualisation"));
+    ppReportBudget->body().beforeOpen([this](ReportPipeline &, const RowContext &) { OpenChapitresForReport(); });
+    connect(ppReportBudget, &Report::beforePrint, this, &TdmPrintBudget::ppReportBudgetBeforePrint);
+
+    ppReportEquilibre = new BalanceReport(*plEquilibre, this);
+    ppReportEquilibre->setDocumentName(QStringLiteral("Equilibre budgetaire"));
+    ppReportEquilibre->setPreviewCaption(QStringLiteral("Aperçu de l'équilibre budgétaire"));
+    ppReportEquilibre->body().beforeOpen([this](ReportPipeline &, const RowContext &) {
+        tqEquilibre->close();
+        tqEquilibre->setParam(QStringLiteral("AEtab"), EtabCourant);
+        tqEquilibre->setParam(QStringLiteral("AYear"), AnneeExercice);
+        tqEquilibre->open();
+    });
+    connect(ppReportEquilibre, &Report::beforePrint, this, &TdmPrintBudget::ppReportEquilibreBeforePrint);
+
+    PrepareBudget(false);
     FdmMain.AttachDataSets(this);
+    dmPrintBudget = this;
 }
 
 TdmPrintBudget::~TdmPrintBudget()
 {
     FdmMain.CloseDataSets(this);
+    if (dmPrintBudget == this)
+        dmPrintBudget = nullptr;
+}
+
+void TdmPrintBudget::PrepareBudget(bool Provisoire)
+{
+    if (Selection < 0 || Selection > 3)
+        throw ConversionError(QStringLiteral("Sélection d'impression du budget inconnue : %1.").arg(Selection));
+    ppReportBudget->SetAvecGestions(AvecGestions);
+    CloseBudget();
+
+    // The provisional budget of all chapters reads its rows straight from its
+    // procedure; every other print reads the work table that the voted or the
+    // provisional procedure fills.
+    FRemplitChapitres = !(Provisoire && Selection == 0);
+    spRemplitChapitres->setSql(QString::fromLatin1(Provisoire ? kRemplitChapitresProvisoires : kRemplitChapitres));
+    switch (Selection) {
+    case 1:
+        tqChapitres->setSql(QString::fromLatin1(kChapitresUn));
+        tqChapitres->setParam(QStringLiteral("ATYPECHAPITRE"), TypeChapitre);
+        tqChapitres->setParam(QStringLiteral("ACHAP"), Chapitre);
+        break;
+    case 2:
+        tqChapitres->setSql(QString::fromLatin1(kChapitresDepenses));
+        break;
+    case 3:
+        tqChapitres->setSql(QString::fromLatin1(kChapitresRecettes));
+        break;
+    default:
+        tqChapitres->setSql(QString::fromLatin1(FRemplitChapitres ? kChapitresTous : kRemplitChapitresProvisoires));
+        break;
+    }
+
+    if (Provisoire) {
+        tqComptes->setSql(QString::fromLatin1(kComptesProvisoires));
+        tqGestions->setSql(QString::fromLatin1(kGestionsProvisoires));
+        Titre = QStringLiteral("Aperçu du budget à transférer");
+    } else {
+        tqComptes->setSql(QString::fromLatin1(kComptes));
+        tqGestions->setSql(QString::fromLatin1(kGestions));
+        Titre = QStringLiteral("Aperçu de la saisie des pièces de développement");
+    }
+    ppReportBudget->setPreviewCaption(Titre);
+}
+
+void TdmPrintBudget::OpenChapitres()
+{
+    tqChapitres->close();
+    if (FRemplitChapitres) {
+        SetYearParams(*spRemplitChapitres);
+        spRemplitChapitres->execSql();
+    }
+    SetYearParams(*tqChapitres);
+    tqChapitres->open();
+}
+
+void TdmPrintBudget::CloseBudget()
+{
+    tqChapitres->close();
+    tqComptes->close();
+    tqGestions->close();
+}
+
+void TdmPrintBudget::OpenChapitresForReport()
+{
+    SetYearParams(*tqComptes);
+    tqComptes->setParam(QStringLiteral("atype_etablissement"), QString(TypeSACDEtabCourant));
+    SetYearParams(*tqGestions);
+    OpenChapitres();
+    CalculeTotaux();
+}
+
+void TdmPrintBudget::CalculeTotaux()
+{
+    BudgetTotals &totals = ppReportBudget->Totals;
+    totals.Clear();
+    const int type = tqChapitres->field(QStringLiteral("ATYPECHAPITRE")).column();
+    const int service = tqChapitres->field(QStringLiteral("ACODESERVICE")).column();
+    const int montant2 = tqChapitres->field(QStringLiteral("MONTANT2")).column();
+    const int montant1 = tqChapitres->field(QStringLiteral("MONTANT1")).column();
+    for (int row = 0; row < tqChapitres->recordCount(); ++row)
+        totals.Add(tqChapitres->valueAt(row, type).toString(), tqChapitres->valueAt(row, service).toString(),
+                   {Montant::fromSqlValue(tqChapitres->valueAt(row, montant2)),
+                    Montant::fromSqlValue(tqChapitres->valueAt(row, montant1))});
+}
+
+namespace {
+
+QString ProgramAmountMask()
+{
+    return MasqueMontant.isEmpty() ? AmountMask::forDecimals(2) : MasqueMontant;
+}
+
+} // namespace
+
+void TdmPrintBudget::ppReportBudgetBeforePrint()
+{
+    ppReportBudget->Heading = ReadBudgetHeading(FdmMain);
+    ppReportBudget->setAmountMask(ProgramAmountMask());
+    ppReportBudget->SetAvecTotaux(Selection != 1);
+}
+
+void TdmPrintBudget::ppReportEquilibreBeforePrint()
+{
+    ppReportEquilibre->Heading = ReadBudgetHeading(FdmMain);
+    ppReportEquilibre->setAmountMask(ProgramAmountMask());
+}
+
+bool TdmPrintBudget::ImprimeBudget(const QString &documentName, Report::Destination destination, QWidget *parent)
+{
+    CloseAfter closing{[this] { CloseBudget(); }};
+    ppReportBudget->setDocumentName(documentName);
+    if (destination == Report::Screen)
+        return ppReportBudget->print(Report::Screen, parent);
+    PrintNotice notice(*ppReportBudget, documentName);
+    return ppReportBudget->print(Report::Printer, parent);
+}
+
+void TdmPrintBudget::ImprimeBudgetPdf(const QString &documentName, const QString &fileName)
+{
+    CloseAfter closing{[this] { CloseBudget(); }};
+    ppReportBudget->setDocumentName(documentName);
+    PrintNotice notice(*ppReportBudget, documentName);
+    ppReportBudget->printToPdf(fileName);
+}
+
+bool TdmPrintBudget::ImprimeEquilibre(Report::Destination destination, QWidget *parent)
+{
+    CloseAfter closing{[this] { tqEquilibre->close(); }};
+    if (destination == Report::Screen)
+        return ppReportEquilibre->print(Report::Screen, parent);
+    PrintNotice notice(*ppReportEquilibre, ppReportEquilibre->documentName());
+    return ppReportEquilibre->print(Report::Printer, parent);
+}
+
+void TdmPrintBudget::ImprimeEquilibrePdf(const QString &fileName)
+{
+    CloseAfter closing{[this] { tqEquilibre->close(); }};
+    PrintNotice notice(*ppReportEquilibre, ppReportEquilibre->documentName());
+    ppReportEquilibre->printToPdf(fileName);
 }

@@ -1,48 +1,215 @@
 #include "Main.h"
 
+#include "About.h"
+#include "DocumentWindow.h"
+#include "FormatSettings.h"
 #include "Globales.h"
+#include "HelpTopic.h"
+#include "HelpWindow.h"
+#include "Intro.h"
+#include "KeyRegistry.h"
 #include "MessageVek.h"
+#include "PdfHelp.h"
+#include "ProgramTools.h"
+#include "ServerLog.h"
+#include "SpeedButton.h"
+#include "StatusPanel.h"
+#include "Tools.h"
 #include "UdmMain.h"
+#include "VekError.h"
+#include "WaitCursor.h"
+#include "WindowsPath.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QVBoxLayout>
 
 TfrmMain *frmMain = nullptr;
 
 namespace {
+
 const QString kTitreProgramme = QStringLiteral("Préparation Budgétaire (MySQL)");
+const QString kErreurImprevue = QStringLiteral(
+    "Une erreur imprévue est survenue. Consultez le journal de l'application et relevez le message "
+    "d'erreur correspondant pour le transmettre au Brelm.");
+
+void logError(const QString &message, const QString &detail = {})
+{
+    if (GlobalServerLog)
+        GlobalServerLog->AddError(message, detail);
 }
+
+void logInfo(const QString &message, const QString &detail = {})
+{
+    if (GlobalServerLog)
+        GlobalServerLog->AddInfo(message, detail);
+}
+
+// The error each single-instance window logs when it cannot open.
+QString echecOuverture(TFenetre fenetre)
+{
+    switch (fenetre) {
+    case TFenetre::Chapitres: return QStringLiteral("Impossible d'ouvrir la fenêtre de gestion des chapitres");
+    case TFenetre::PlanComptable:
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de gestion du plan comptable");
+    case TFenetre::CodesGestion:
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de gestion des codes de gestion");
+    case TFenetre::RecapEmplois:
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de gestion de récapitulatif des emplois");
+    case TFenetre::CommandePublique:
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de de la commande puiblique");
+    case TFenetre::RubriquesMarches:
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de creation de Rubrique de Marche");
+    case TFenetre::SaisieBudget:
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de saisie des pièces de développement");
+    case TFenetre::Versements: return QStringLiteral("Impossible d'ouvrir la fenêtre de versements forfaitaires");
+    case TFenetre::Reserves: return QStringLiteral("Impossible d'ouvrir la fenêtre des réserves");
+    }
+    return {};
+}
+
+QString dateCourte(const QDateTime &date)
+{
+    return date.date().toString(FormatSettings::current().qtShortDateFormat());
+}
+
+} // namespace
 
 TfrmMain::TfrmMain(TdmMain &dm, QWidget *parent) : QMainWindow(parent), FdmMain(dm)
 {
     frmMain = this;
-    FMdiArea = new QMdiArea(this);
-    setCentralWidget(FMdiArea);
-    setWindowTitle(QStringLiteral("%1 Version %2 ").arg(kTitreProgramme, VersionApplication));
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Préparation Budgétaire"));
+    setProperty(kHelpContextProperty, kHelpContext);
+
+    auto *centre = new QWidget(this);
+    auto *layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateToolBars();
+    layout->addWidget(pnToolsBar);
+    FMdiArea = new QMdiArea(centre);
+    FMdiArea->setObjectName(QStringLiteral("MdiArea"));
+    layout->addWidget(FMdiArea, 1);
+    setCentralWidget(centre);
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::CurrentWindowChanged);
+
+    CreateMenus();
+    CreateStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(kTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+
+    ProgramTools1 = new TProgramTools(this);
+    ProgramTools1->SetFileName(WindowsPath::resolve(QStringLiteral("c:\\tools.ini")));
+
+    SetHelpTopicOpener([](int helpContext) { HelpWindow::ShowTopic(helpContext); });
+    try {
+        FormCreate();
+    } catch (const VekError &) {
+        // The program cannot go on without its constants: the caller ends it.
+        frmMain = nullptr;
+        throw;
+    }
+    setWindowState(Qt::WindowMaximized);
 }
 
 TfrmMain::~TfrmMain()
 {
     if (frmMain == this)
         frmMain = nullptr;
+    // The document windows go with the frame: no activation to follow meanwhile.
+    FMdiArea->disconnect(this);
+}
+
+void TfrmMain::FormCreate()
+{
+    DossierExe = QCoreApplication::applicationDirPath() + u'/';
+    SetFormFont(this, PoliceEcran);
+    ReadConstantes();
+    setWindowTitle(QStringLiteral("%1 Version %2 ").arg(kTitreProgramme, VersionApplication));
+    StatusPanels[3]->SetText(FirstUpper(NomUtilisateur));
+    StatusPanels[1]->SetText(dateCourte(DateTravail));
+    StatusPanels[4]->SetText(QStringLiteral("Exercice : %1").arg(AnneeExercice));
+    logInfo(QStringLiteral("Connexion réussie à la base de données"), QStringLiteral("Bienvenue %1").arg(NomUtilisateur));
+    ReadDisplayOptions();
+    SetEtab(QString());
+    MajMenus();
+}
+
+// The fiscal year, the date format and the amount formats of CONSTANTES.
+void TfrmMain::ReadConstantes()
+{
+    DateTravail = QDateTime::currentDateTime();
+    AnneeExercice = FdmMain.GetAnneeExercice();
+    AnneeEnCours = AnneeExercice - 1;
+    FdmMain.InitFormatDate();
+    IsNomenclatureRef = FdmMain.IsNomenclatureReference();
+    CodeMetropole = FdmMain.GetCodeMetropole();
+    const int decimales = FdmMain.GetNbDecimales();
+    FormatSettings::current().currencyDecimals = qBound(0, decimales, 4);
+    FormatMontant = QStringLiteral("%15.") + FdmMain.GetNbDecimalesStr() + u'f';
+    MasqueMontant = QStringLiteral("0,.") + QString(qMax(0, decimales), u'0');
 }
 
 void TfrmMain::BringToFront()
 {
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     show();
     raise();
     activateWindow();
 }
 
-void TfrmMain::MajMenus()
+void TfrmMain::showEvent(QShowEvent *event)
 {
+    QMainWindow::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    move(0, 0);
+    Timer1->start();
+    MajToolsBar(GrandsBoutons);
 }
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    MajToolsBar(GrandsBoutons);
+}
+
+void TfrmMain::Timer1Timer()
+{
+    Timer1->stop();
+    LibereIntro();
+    RunGuarded([this] { mmChangeEtabClick(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    const int answer = MessageDlgVek(QStringLiteral("Voulez-vous quitter la Préparation budgétaire ?"),
+                                     mkConfirmation, TMsgDlgButtons(mbYes) | mbNo);
+    if (answer == mrYes)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- The working establishment ----------------------------------------------
 
 void TfrmMain::SetEtab(const QString &id)
 {
-    if (id != FEtab)
+    if (id != FEtab) {
         FEtab = id;
+        StatusPanels[0]->SetText(id);
+    }
     MajMenus();
 }
 
@@ -55,12 +222,235 @@ void TfrmMain::SetLibelleEtab(const QString &libelle)
     setWindowTitle(QStringLiteral("%1 Version %2 - %3").arg(kTitreProgramme, VersionApplication, libelle));
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+MenuContext TfrmMain::MenuContextNow() const
 {
-    const auto answer = MessageDlgVek(QStringLiteral("Voulez-vous quitter la Préparation budgétaire ?"),
-                                      mkConfirmation, TMsgDlgButtons(mbYes) | mbNo);
-    if (answer == mrYes)
-        event->accept();
-    else
-        event->ignore();
+    MenuContext context;
+    context.Etab = FEtab;
+    context.CodeMetropole = CodeMetropole;
+    context.EPCP = IsEPCPEtabCourant;
+    context.LecteurPdf = IsLecteurPdf();
+    if (context.LecteurPdf) {
+        context.AidePdfPresente = QFileInfo(DossierAide() + kAidePdf).isFile();
+        context.ManuelPdfPresent = QFileInfo(DossierAide() + kManuelPdf).isFile();
+    }
+    return context;
+}
+
+void TfrmMain::MajMenus()
+{
+    FEtatMenus = ComputeMenuState(FdmMain, MenuContextNow());
+    ApplyMenuState(FEtatMenus);
+}
+
+void TfrmMain::mmChangeEtabClick()
+{
+    FermeFenetres();
+    try {
+        const CommandRegistry::EtabChooser chooser = CommandRegistry::Chooser();
+        if (!chooser)
+            throw VekError(QStringLiteral("Le choix de l'établissement n'est pas disponible."));
+        const TChoixEtab choix = chooser();
+        if (choix.ModalResult == mrOk) {
+            EtabCourant = choix.Id;
+            LibelleEtabCourant = choix.Libelle;
+            StatutEtabCourant = choix.Statut;
+            SetEtab(choix.Id);
+            SetLibelleEtab(choix.Libelle);
+            TypeSACDEtabCourant = FdmMain.GetTypeSACD(choix.Id);
+        } else if (choix.ModalResult == mrYes) {
+            ExecuteCommande(TCommande::Importation);
+        }
+    } catch (const VekError &error) {
+        MsgError(QStringLiteral("Erreurs, consulter le log."));
+        logError(QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
+                 error.message());
+    }
+}
+
+bool TfrmMain::ShowInfoEtab(QString &libelle)
+{
+    libelle.clear();
+    try {
+        const CommandRegistry::EtabEditor editor = CommandRegistry::Editor();
+        if (!editor)
+            throw VekError(QStringLiteral("La fiche établissement n'est pas disponible."));
+        return editor(libelle);
+    } catch (const VekError &error) {
+        logError(QStringLiteral("Impossible d'afficher la fiche établisement de %1").arg(EtabCourant), error.message());
+        libelle.clear();
+        return false;
+    }
+}
+
+void TfrmMain::mmEtabClick()
+{
+    // The parameters cannot change under an open budget entry.
+    if (Instance(TFenetre::SaisieBudget))
+        return;
+    QString libelle;
+    if (!ShowInfoEtab(libelle))
+        return;
+    MajMenus();
+    if (!libelle.isEmpty())
+        SetLibelleEtab(libelle);
+}
+
+void TfrmMain::mmAppPropertyClick()
+{
+    ExecuteCommande(TCommande::ProprietesApplication);
+    // The dialog may have changed the working date.
+    StatusPanels[1]->SetText(dateCourte(DateTravail));
+}
+
+// --- Document windows --------------------------------------------------------
+
+bool TfrmMain::FermeFenetres()
+{
+    const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QPointer<QMdiSubWindow> window = *it;
+        if (!window)
+            continue;
+        logInfo(QStringLiteral("Fermeture de %1").arg(window->windowTitle()));
+        if (!window->close())
+            return false;
+    }
+    return true;
+}
+
+bool TfrmMain::FermeToutesFenetres()
+{
+    // Each turn closes one window, so a window that refuses, or that stays
+    // shown once closed, ends the loop.
+    for (;;) {
+        QList<QMdiSubWindow *> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
+        windows.removeIf([](const QMdiSubWindow *window) { return window->isHidden(); });
+        if (windows.isEmpty())
+            return true;
+        QPointer<QMdiSubWindow> last = windows.last();
+        if (!last->close())
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (last && !last->isHidden())
+            return false;
+    }
+}
+
+QWidget *TfrmMain::Instance(TFenetre fenetre) const
+{
+    return FInstances.value(int(fenetre));
+}
+
+QWidget *TfrmMain::OuvreFenetre(TFenetre fenetre)
+{
+    if (QWidget *open = Instance(fenetre)) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
+            sub->showNormal();
+            FMdiArea->setActiveSubWindow(sub);
+        }
+        return open;
+    }
+    try {
+        const CommandRegistry::WindowFactory factory = CommandRegistry::Window(fenetre);
+        if (!factory)
+            throw VekError(QStringLiteral("Fenêtre non disponible dans cette version."));
+        QWidget *window = factory();
+        if (!window)
+            throw VekError(QStringLiteral("La fenêtre n'a pas pu être créée."));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = FMdiArea->addSubWindow(window);
+        FInstances.insert(int(fenetre), window);
+        window->show();
+        FMdiArea->setActiveSubWindow(sub);
+        return window;
+    } catch (const VekError &error) {
+        logError(echecOuverture(fenetre), error.message());
+        return nullptr;
+    }
+}
+
+void TfrmMain::ExecuteCommande(TCommande commande)
+{
+    const CommandRegistry::Action action = CommandRegistry::Command(commande);
+    if (!action)
+        throw VekError(QStringLiteral("La commande « %1 » n'est pas disponible dans cette version.")
+                           .arg(CommandRegistry::NomCommande(commande)));
+    action();
+}
+
+void TfrmMain::CurrentWindowChanged()
+{
+    // The current window stays the same while a dialog has the focus.
+    QMdiSubWindow *current = FMdiArea->currentSubWindow();
+    if (current == FCurrentWindow)
+        return;
+    if (FCurrentWindow)
+        if (auto *document = dynamic_cast<DocumentWindow *>(FCurrentWindow->widget()))
+            document->FormDeactivate();
+    FCurrentWindow = current;
+    MergeMenus(current ? current->widget() : nullptr);
+    if (current)
+        if (auto *document = dynamic_cast<DocumentWindow *>(current->widget()))
+            document->FormActivate();
+}
+
+// --- Failures no handler caught --------------------------------------------
+
+void TfrmMain::AppException(const QString &message)
+{
+    FdmMain.Rollback();
+    MessageDlgVek(kErreurImprevue, mkError, mbOK);
+    logError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+}
+
+void TfrmMain::RunGuarded(const std::function<void()> &command)
+{
+    ::RunGuarded(command);
+}
+
+void RunGuarded(const std::function<void()> &command)
+{
+    QString message;
+    try {
+        command();
+        return;
+    } catch (const VekError &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    }
+    if (frmMain) {
+        frmMain->AppException(message);
+        return;
+    }
+    MessageDlgVek(kErreurImprevue, mkError, mbOK);
+    logError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+}
+
+// --- Display and help commands ------------------------------------------------
+
+void TfrmMain::ActionAideExecute()
+{
+    // An open document window answers F1 with its own topic.
+    if (QMdiSubWindow *current = FMdiArea->currentSubWindow()) {
+        QWidget *focus = QApplication::focusWidget();
+        const bool inside = focus && current->isAncestorOf(focus);
+        const int context = NearestHelpContext(inside ? focus : current->widget());
+        ShowHelpTopic(context ? context : kHelpContext);
+        return;
+    }
+    ShowHelpTopic(kHelpContext);
+}
+
+void TfrmMain::ActionAidePDFExecute()
+{
+    if (!OuvrirPdf(DossierAide() + kAidePdf))
+        MsgError(QStringLiteral("Impossible d'ouvrir l'aide en ligne %1.").arg(DossierAide() + kAidePdf));
+}
+
+void TfrmMain::ActionManuelPDFExecute()
+{
+    if (!OuvrirPdf(DossierAide() + kManuelPdf))
+        MsgError(QStringLiteral("Impossible d'ouvrir le manuel utilisateur %1.").arg(DossierAide() + kManuelPdf));
 }

@@ -27,11 +27,14 @@ TdmMain::TdmMain(QObject *owner)
 {
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), FConnectionName);
     tqTravail = new SqlDataSet(this);
+    CreeComposantsDemarrage();
     AttachDataSets(this);
 }
 
 TdmMain::~TdmMain()
 {
+    if (FCreated)
+        dmMainDestroy();
     CloseDataSets(this);
     if (FInTransaction) {
         try {

@@ -6,15 +6,21 @@
 // added by their own source files.
 
 #include "ConnectionSettings.h"
+#include "Montant.h"
 #include "SqlStoredProc.h"
 
 #include <QChar>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class DataField;
+class Registry;
 class SqlDataSet;
+class TKeyIniFile;
+class TServerLog;
 class VekError;
 
 class TdmMain : public QObject
@@ -88,6 +94,39 @@ public:
     // The module's scratch query; each routine replaces its text.
     SqlDataSet *tqTravail = nullptr;
 
+    // --- Start-up, login, single-user lock and exit (UdmMainStartup.cpp,
+    // UdmMainLogin.cpp) -------------------------------------------------
+    // The start-up steps, in their order; DemarrageOK tells whether the
+    // program may go on. Runs once.
+    void dmMainCreate();
+    // The exit steps: the single-user mark cleared, the generated numbers
+    // purged, the log client off, the data sets closed. Runs once, also from
+    // the destructor when the program did not call it.
+    void dmMainDestroy();
+    void InitParametresDefaut();   // FileError when the settings file cannot be written
+    bool CreationAliasBDE();
+    void PurgeGenChrono();         // errors ignored
+    // The application account's settings on MyConnection: 1, or 2 after the
+    // error box.
+    int InitConnexion();
+    // Opens the connection and checks the password typed for NomUtilisateur.
+    bool Login(const QString &APassword, bool &AutreConnexion);
+    // True when no connection but the one named uses its database.
+    bool JeSuisSeul(const QString &connectionName);
+    bool IsSeul();
+    bool IsAutreConnexion();
+    void SetConnecte(bool Value);  // errors propagate
+    bool Connecte() const { return FConnecte; }
+    // Set when a step asked the program to end (the Application.Terminate of
+    // the login): the start-up stops at its next step.
+    bool ArretDemande() const { return FArretDemande; }
+    void DemandeArret() { FArretDemande = true; }
+
+    TServerLog *ServerLog = nullptr;
+    TKeyIniFile *KeyIniFile = nullptr;
+    SqlDataSet *tqSelectMotdePasse = nullptr;
+    SqlDataSet *qrVideID = nullptr;
+
 private:
     QVariant ReadConstante(const QString &column);
     void UpdateConstantes(const QString &sql, const QVariantMap &values);
@@ -95,4 +134,193 @@ private:
     QString FConnectionName;
     ConnectionSettings FSettings;
     bool FInTransaction = false;
+
+    // Start-up, login and exit.
+    void CreeComposantsDemarrage();
+    bool CheckPassword(const QString &APassword);
+    void ProtegeMotDePasse(const QVariant &id, const QString &clear);
+    bool OuvreSession();
+    bool EcritMarqueConnecte(bool Value, const QString &Message, const QString &MessageLog);
+    void OuvreRegistre(Registry &registry);
+    bool FConnecte = false;
+    bool FArretDemande = false;
+    bool FCreated = false;
+    bool FDestroyed = false;
+    bool FEuroCree = false;
+
+    // ===== Establishment getters and workflow predicates ==================
+    // (UdmMainGetters.cpp, UdmMainWorkflow.cpp, UdmMainServices.cpp)
+    // Each routine fails in the style its comment gives: "logged" shows
+    // "Erreurs, consulter le log.", logs an error and gives the default;
+    // "silent" gives the default; the others let the data layer's errors
+    // through. Texts come right-trimmed; NULL and a missing row give "".
+public:
+    // The ETABLISSEMENTS row of Etab (tqEtabs, closed again after reading).
+    QChar GetStatutJuridique(const QString &Etab);      // logged; null character
+    QChar GetTypeSACD(const QString &Etab);             // logged; null character
+    bool GereSAH(const QString &Etab);                  // logged; false
+    bool IsConventionEtat(const QString &Etab);         // logged; false
+    bool IsSupportImmobilier(const QString &Etab);      // logged; false
+    QString GetCodePostal(const QString &Etab);         // silent, as the texts below
+    QString GetVille(const QString &Etab);
+    QString GetNomChefEtab(const QString &Etab);
+    QString GetLibelleAcademie(const QString &Etab);
+    QString GetNomMinistere(const QString &Etab);
+    QString GetTelephone(const QString &Etab);
+    QString GetAdresse(const QString &Etab);
+    QString GetSupportImmobilier(const QString &Etab);
+    void GetCollectiviteRattachement(const QString &Etab, QString &Code, QString &Libelle);
+    QString GetResultat(const QString &Etab, int Kind);  // 0 RESULT_CA, 1 RESULT_AC
+    QString GetEdition(const QString &Etab, int Kind);   // 0 EDITION_CA, 1 EDITION_AC
+    QString GetTransfertBudget(const QString &Etab);
+    QString GetTransfertSACD(const QString &Etab);
+    // CHAP_PREPA and its CODE_SERVICE; with CloseAfter false the row stays
+    // open for the next call on the same establishment.
+    void GetChapPrepa(const QString &Etab, QString &Chap, QString &CodeService, bool CloseAfter);
+
+    // Other getters.
+    void GetListeEtablissements(QStringList &List);      // logged; as far as filled
+    QString GetDateConvention(const QString &Etab);      // silent; tqChargesCommunes stays open
+    void GetEtatSACD(const QString &Etab, const QString &EtabSACD, QString &Transfert,
+                     QString &ResultatCA, QString &ResultatAut);
+    bool HasSACD(const QString &Etab);                   // silent
+    QString GetCodeServiceChapitre(const QString &Chap); // silent
+    bool IsParamSAHAbsents(const QString &Etab);         // logged; false
+    bool IsEnvoiEleves(const QString &Etab);             // logged; false
+    bool IsChapitresImmoComplets();                      // silent; false
+    bool IsTypeSACDAbsent(QChar C);
+    bool IsChapitreHorsReference(const QString &Chap);
+    int GetNbMembresCA();                                // silent; 0
+    bool IsMigrated(const QString &Etab);
+
+    // Setters. SetEditionCA writes only while EDITION_CA is not 'O'; both show
+    // and log their failure, a missing establishment included.
+    void SetEditionCA(const QString &Value);
+    void SetEditionAC(const QString &Value);
+    void SetMigrated(const QString &Etab, bool Value);
+
+    // Controls of the workflow: each logs its outcome with the detail "Contrôles".
+    bool IsChapitreDesequilibre(const QString &Etab);    // logged; false
+    bool HasLignesBudgetaires();
+    bool HasRecapEmplois();
+    bool HasVentilationChargesCommunes();
+    bool HasChapitreImmobilier();                        // logged; false
+    bool IsSACDANiveau(QChar Code);
+
+    // Amount checks.
+    bool IsDesequilibre6588_7588(const QString &Etab);
+    // (FSD + SSD) - (FSR + SSR) of spCalculCumulate: positive when the
+    // expenses exceed the receipts.
+    Montant GetDesequilibre(const QString &Etab);
+
+    // Workflow predicates.
+    bool IsSaisieAutorisee(const QString &Etab);
+    bool IsSACDNonTransfere(const QString &Etab);
+    bool IsVentilationPossible(const QString &Etab);
+    bool IsEditionCAPossible(const QString &Etab);
+    bool IsEditionACPossible(const QString &Etab);
+    bool IsExportPossible(const QString &Etab);
+
+    // Public procurement.
+    bool IsEPCP(const QString &Etab);
+    bool IsNomenclaturesMarchesVides(const QString &Etab);
+    bool HasNomenclatureSansSeuil(const QString &Etab);
+    // The forecast of each attached establishment of EtabCourant, then of one
+    // establishment, for the board (DocType 1) or the authorities (2); through
+    // the documents' registered forecast print (ServiceUnavailable without it).
+    void PrintEPCPSACD(int DocType);
+    void PrintEPCPEtab(const QString &Etab, const QString &Patronyme, int DocType);
+
+    // The boarding service of EtabCourant. An empty SahId counts every code.
+    bool IsSousCategoriesVides(const QString &SahId, int &Count);  // true on failure
+    bool IsLignesSAHVides(const QString &SahId);
+    // One LIGNES_SAH row per sub-category, all or none: Err -1 on failure
+    // (shown and logged); nothing done when Err is not 0 on entry.
+    void CreeLignesSAH(int &Err);
+    // The establishment's LIGNES_SAH then TOTAL_SAH rows, all or none.
+    void SupprimeSAH();
+
+    // The exchanges' work folder: the system temporary folder + vek/Transf/Kwen/,
+    // created private to the user. FileError when it cannot be made.
+    void GetDossierTransfert(QString &Folder);
+    // Deletes Folder + each plain file name; the others and failures are skipped.
+    void SupprimeFichiers(const QString &Folder, const QStringList &Names);
+
+    // Pieces B14 and B7, printed by the budget documents' registered reports
+    // (ServiceUnavailable until they exist).
+    void PrintPieceB14(int Destination, int DocType, bool NomSaisie);
+    void PrintPieceB7(int Destination, int DocType);
+
+    // Queries of the getters that other units open: the establishment row,
+    // its attached establishments, the shared charges (piece B7, the shared
+    // charges dialog), the contributions check window, the chapter and chart
+    // lists (their Tag selects the record filter), the second scratch query.
+    SqlDataSet *tqEtabs = nullptr;
+    SqlDataSet *tqEtabSACD = nullptr;
+    SqlDataSet *tqChargesCommunes = nullptr;
+    SqlDataSet *tqDeseqContribServices = nullptr;
+    SqlDataSet *tqSelectChapitres = nullptr;
+    SqlDataSet *tqSelectPlans = nullptr;
+    SqlDataSet *tqTravail2 = nullptr;
+
+private:
+    bool CreateGetterQueries();
+    QStringList EtabTexts(const QString &Etab, const QStringList &Columns);
+    QString EtabText(const QString &Etab, const QString &Column);
+    QString SilentEtabText(const QString &Etab, const QString &Column);
+    // The first character of a column, a column's 'O', in the logged style.
+    QChar LoggedEtabChar(const QString &Etab, const QString &Column, const QString &Failure);
+    bool LoggedEtabFlag(const QString &Etab, const QString &Column, const QString &Failure,
+                        const QString &Detail = {});
+    QVariant TravailValue(const QString &Sql, const QVariantMap &Params);
+    qint64 TravailExec(const QString &Sql, const QVariantMap &Params);
+    // The value of a "select count(*)" query, closed again after reading.
+    qint64 CountOf(SqlDataSet *Query, const QVariantMap &Params);
+    bool LogControl(bool Result, const QString &WhenTrue, const QString &WhenFalse);
+    void SetEdition(const QString &Column, const QString &Value, const QString &Short);
+    // Runs Work in a transaction of its own unless one is already open.
+    void InOwnTransaction(const std::function<void()> &Work);
+
+    SqlDataSet *tqSelectEtab = nullptr;
+    SqlDataSet *tqGetEtabSACD = nullptr;
+    SqlDataSet *tqTransfertSACD = nullptr;
+    SqlDataSet *tqSAH = nullptr;
+    SqlDataSet *tqSaisieParamSah = nullptr;
+    SqlDataSet *tqGetChapCodeService = nullptr;
+    SqlDataSet *tqGetChapRef = nullptr;
+    SqlDataSet *tqChapImmo = nullptr;
+    SqlDataSet *tqCountLigneBudgetaire = nullptr;
+    SqlDataSet *tqCountRecapEmplois = nullptr;
+    SqlDataSet *tqCountVentilChargesCommunes = nullptr;
+    SqlDataSet *tqUpdateEtabEditCA = nullptr;
+    SqlDataSet *tqUpdateEtabEditAC = nullptr;
+    SqlDataSet *tqNB_Membres_CA = nullptr;
+    SqlDataSet *qrEtabSacdEPCP = nullptr;
+    SqlDataSet *qrSeleSacd = nullptr;
+    SqlStoredProc *spCalculCumulate = nullptr;
+    // Made with the module, before its constructor attaches its data sets.
+    bool FGetterQueriesMade = CreateGetterQueries();
+    // ===== end of the establishment getters ================================
+
+    // ===== Removal of an establishment (UdmMainSuppression.cpp) ============
+public:
+    // Removes Etab with every row it owns and marks it not migrated, in one
+    // transaction. False, with nothing changed, when that fails (shown and
+    // logged). Once no establishment is left, asks whether the common data
+    // go too.
+    bool SupprimeEtablissement(const QString &Etab);
+    // ===== end of the removal of an establishment ===========================
 };
+
+// Program-wide state of the start-up.
+extern bool DemarrageOK;            // cleared when start-up must stop
+extern TdmMain *dmMain;             // created first, freed last
+extern QString MotDePasseUtilisateur; // typed in the login dialog, emptied after use
+extern QString FichierAide;         // the help file the program names
+
+// The program's temporary folder (DossierTemp): made private to the user
+// under the system's temporary folder; false, with the reason, when it cannot
+// be made or is not the user's own.
+bool CreeDossierTemp(QString *error = nullptr);
+// Removes the work files (*.tmp) and the folder when nothing else is left.
+void SupprimeDossierTemp();

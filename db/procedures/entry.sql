@@ -49,16 +49,24 @@ END//
 
 -- ACREATE 0 creates the chapter of the year (real-estate when CHAPITRE_DEFAUTS
 -- says so), 1 changes its label, type and service.
+-- Our rules: a blank number, a service other than G, S or Z, a type other
+-- than R, D or blank, and a general-service or capital chapter without a type
+-- are refused (4); a blank type is stored as one blank. The service and the
+-- type of a chapter that has amounts or budget lines for the year stay as
+-- they are (3): those rows are keyed and totalled by them.
 CREATE PROCEDURE SPINSERTUPDATECHAPITRE(IN ACREATE INT, IN AETAB VARCHAR(8), IN ACODE VARCHAR(3), IN AYEAR INT,
                                         IN ALIB VARCHAR(30), IN ATYPE_CHAPITRE VARCHAR(1),
                                         IN ACODE_SERVICE VARCHAR(1), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE code VARCHAR(3) DEFAULT RPAD(COALESCE(ACODE, ''), 3, ' ');
+  DECLARE service VARCHAR(1) DEFAULT COALESCE(ACODE_SERVICE, '');
+  DECLARE typ VARCHAR(1) DEFAULT IF(TRIM(COALESCE(ATYPE_CHAPITRE, '')) = '', ' ', ATYPE_CHAPITRE);
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  IF TRIM(code) = '' THEN
+  IF TRIM(code) = '' OR BINARY service NOT IN ('G', 'S', 'Z') OR BINARY typ NOT IN ('R', 'D', ' ')
+     OR (service <> 'S' AND typ = ' ') THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   IF ACREATE = 0 THEN
@@ -67,47 +75,74 @@ proc: BEGIN
     END IF;
     INSERT INTO CHAPITRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, LIBELLE, TYPE_CHAPITRE, CODE_SERVICE,
                            RESTAURATION, IMMOBILIER, RESERVE)
-    VALUES (AETAB, AYEAR, code, ALIB, ATYPE_CHAPITRE, ACODE_SERVICE, 0,
+    VALUES (AETAB, AYEAR, code, ALIB, typ, service, 0,
             COALESCE((SELECT IMMOBILIER FROM CHAPITRE_DEFAUTS WHERE CHAPITRE_ID = code), 0), NULL);
   ELSEIF ACREATE = 1 THEN
-    UPDATE CHAPITRES SET LIBELLE = ALIB, TYPE_CHAPITRE = ATYPE_CHAPITRE, CODE_SERVICE = ACODE_SERVICE
-    WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code;
-    IF ROW_COUNT() = 0 AND NOT EXISTS (SELECT 1 FROM CHAPITRES
-                                       WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code) THEN
+    IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code) THEN
       SET COD_ERROR = 2; LEAVE proc;
     END IF;
+    IF EXISTS (SELECT 1 FROM CHAPITRES
+               WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code
+                 AND (BINARY COALESCE(CODE_SERVICE, '') <> BINARY service
+                      OR BINARY IF(TRIM(COALESCE(TYPE_CHAPITRE, '')) = '', ' ', TYPE_CHAPITRE) <> BINARY typ))
+       AND (EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS
+                    WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code)
+            OR EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
+                       WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code)) THEN
+      SET COD_ERROR = 3; LEAVE proc;
+    END IF;
+    UPDATE CHAPITRES SET LIBELLE = ALIB, TYPE_CHAPITRE = typ, CODE_SERVICE = service
+    WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code;
   ELSE
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   SET COD_ERROR = 0;
 END//
 
--- A chapter that budget lines of the year use is kept (3); otherwise it goes
--- with its chapter amounts.
+-- Our rules: a blank number is refused (4). A chapter stays (3) while it has
+-- amounts or budget lines for the year, and while it is the establishment's
+-- catering chapter: marked RESTAURATION, or named by CHAP_PREPA for the year
+-- in preparation or by CHAP_COURS for the running year.
 CREATE PROCEDURE SPDELETECHAPITRE(IN AETAB VARCHAR(8), IN ACODE VARCHAR(3), IN AYEAR INT, OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
-  IF EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
-             WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACODE) THEN
-    SET COD_ERROR = 3; LEAVE proc;
+  DECLARE code VARCHAR(3) DEFAULT RPAD(COALESCE(ACODE, ''), 3, ' ');
+  DECLARE exercice INT DEFAULT (SELECT MAX(ANNEE_EXERCICE) FROM CONSTANTES);
+  IF TRIM(code) = '' THEN
+    SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  DELETE FROM CHAPITRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACODE;
-  IF ROW_COUNT() = 0 THEN
+  IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  DELETE FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACODE;
+  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code)
+     OR EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code)
+     OR EXISTS (SELECT 1 FROM CHAPITRES
+                WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code AND RESTAURATION = 1)
+     OR EXISTS (SELECT 1 FROM ETABLISSEMENTS
+                WHERE ETABLISSEMENT_ID = AETAB
+                  AND ((AYEAR = exercice AND TRIM(COALESCE(CHAP_PREPA, '')) <> '' AND CHAP_PREPA = code)
+                       OR (AYEAR = exercice - 1 AND TRIM(COALESCE(CHAP_COURS, '')) <> '' AND CHAP_COURS = code))) THEN
+    SET COD_ERROR = 3; LEAVE proc;
+  END IF;
+  DELETE FROM CHAPITRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = code;
   SET COD_ERROR = 0;
 END//
 
 -- ACREATE 0 creates the account in the chart of the year and type, 1 changes
 -- its label, use and capital flag.
+-- Our rules: a blank number or chart type, a use other than R, D or empty
+-- (both), and a capital flag other than 0 or 1 are refused (4); an empty use
+-- is stored as an empty string.
 CREATE PROCEDURE SPINSERTUPDATEPLAN(IN ACREATE INT, IN ACODE VARCHAR(7), IN AYEAR INT, IN ALIB VARCHAR(30),
                                     IN ATYPE_UTILISATION VARCHAR(1), IN AOP_CAPITAL SMALLINT,
                                     IN ATYPE_ETABLISSEMENT VARCHAR(1), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE code VARCHAR(7) DEFAULT RPAD(COALESCE(ACODE, ''), 7, ' ');
-  IF TRIM(code) = '' OR COALESCE(ATYPE_ETABLISSEMENT, '') = '' THEN
+  DECLARE utilisation VARCHAR(1) DEFAULT TRIM(COALESCE(ATYPE_UTILISATION, ''));
+  DECLARE capital SMALLINT DEFAULT COALESCE(AOP_CAPITAL, 0);
+  IF TRIM(code) = '' OR TRIM(COALESCE(ATYPE_ETABLISSEMENT, '')) = ''
+     OR BINARY utilisation NOT IN ('R', 'D', '') OR capital NOT IN (0, 1) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   IF ACREATE = 0 THEN
@@ -116,13 +151,13 @@ proc: BEGIN
       SET COD_ERROR = 1; LEAVE proc;
     END IF;
     INSERT INTO PLAN_COMPTES (ANNEE, TYPE_ETABLISSEMENT, COMPTE_ID, LIBELLE, TYPE_UTILISATION, OP_CAPITAL)
-    VALUES (AYEAR, ATYPE_ETABLISSEMENT, code, ALIB, ATYPE_UTILISATION, COALESCE(AOP_CAPITAL, 0));
+    VALUES (AYEAR, ATYPE_ETABLISSEMENT, code, ALIB, utilisation, capital);
   ELSEIF ACREATE = 1 THEN
     IF NOT EXISTS (SELECT 1 FROM PLAN_COMPTES
                    WHERE ANNEE = AYEAR AND TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT AND COMPTE_ID = code) THEN
       SET COD_ERROR = 2; LEAVE proc;
     END IF;
-    UPDATE PLAN_COMPTES SET LIBELLE = ALIB, TYPE_UTILISATION = ATYPE_UTILISATION, OP_CAPITAL = COALESCE(AOP_CAPITAL, 0)
+    UPDATE PLAN_COMPTES SET LIBELLE = ALIB, TYPE_UTILISATION = utilisation, OP_CAPITAL = capital
     WHERE ANNEE = AYEAR AND TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT AND COMPTE_ID = code;
   ELSE
     SET COD_ERROR = 4; LEAVE proc;
@@ -130,23 +165,30 @@ proc: BEGIN
   SET COD_ERROR = 0;
 END//
 
--- An account that a budget line of the year uses, in an establishment of that
--- chart type, is kept (3).
+-- The chart is shared by every establishment of its type: an account that a
+-- budget line of the year uses, in any establishment of that chart type, is
+-- kept (3). A blank number is refused (4).
 CREATE PROCEDURE SPDELETEPLAN(IN ACODE VARCHAR(7), IN AYEAR INT, IN ATYPE_ETABLISSEMENT VARCHAR(1),
                               OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
+  DECLARE code VARCHAR(7) DEFAULT RPAD(COALESCE(ACODE, ''), 7, ' ');
+  IF TRIM(code) = '' THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
   IF EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES L
              JOIN ETABLISSEMENTS E ON E.ETABLISSEMENT_ID = L.ETABLISSEMENT_ID
-             WHERE L.ANNEE = AYEAR AND L.COMPTE_ID = ACODE AND E.TYPE_SACD = ATYPE_ETABLISSEMENT) THEN
+             WHERE L.ANNEE = AYEAR AND L.COMPTE_ID = code AND E.TYPE_SACD = ATYPE_ETABLISSEMENT) THEN
     SET COD_ERROR = 3; LEAVE proc;
   END IF;
-  DELETE FROM PLAN_COMPTES WHERE ANNEE = AYEAR AND TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT AND COMPTE_ID = ACODE;
+  DELETE FROM PLAN_COMPTES WHERE ANNEE = AYEAR AND TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT AND COMPTE_ID = code;
   SET COD_ERROR = IF(ROW_COUNT() = 0, 2, 0);
 END//
 
 -- ACREATE 0 gives a chapter of the year an amount for one type ('R' or 'D'),
--- 1 replaces that amount. The chapter must exist (2).
+-- 1 replaces that amount. The chapter must exist (2). A chapter of the
+-- general service or of capital operations takes amounts of its own type
+-- only (4); a special-service chapter may hold both types.
 CREATE PROCEDURE SPINSERTUPDATECHAPMONT(IN ACREATE INT, IN AETAB VARCHAR(8), IN ACHAPITRE VARCHAR(3), IN AYEAR INT,
                                         IN AMONTANT DECIMAL(18,4), IN ATYPE VARCHAR(1), OUT COD_ERROR INT)
 MODIFIES SQL DATA
@@ -158,6 +200,11 @@ proc: BEGIN
   IF ACREATE = 0 THEN
     IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap) THEN
       SET COD_ERROR = 2; LEAVE proc;
+    END IF;
+    IF EXISTS (SELECT 1 FROM CHAPITRES
+               WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
+                 AND COALESCE(CODE_SERVICE, '') <> 'S' AND TYPE_CHAPITRE IN ('R', 'D') AND TYPE_CHAPITRE <> ATYPE) THEN
+      SET COD_ERROR = 4; LEAVE proc;
     END IF;
     IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS
                WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = ATYPE) THEN
@@ -180,7 +227,14 @@ END//
 
 -- ACREATE 0 or 3 creates a budget line; 1 gives the line of the old account
 -- and old code the new account, code and amount (its entry date and mark are
--- kept). 1: the target line already exists; 2: the line to change is missing.
+-- kept). The chapter's running total follows through the triggers.
+-- A line is only written where the entry window shows it, so that no amount
+-- counts in the totals unseen: its chapter amount (chapter and type) must
+-- exist, its account must be in the establishment's chart of the year and its
+-- management code among the establishment's codes (2 otherwise).
+-- A line generated by the boarding service ('B4') belongs to the generation:
+-- it is not changed here (3).
+-- 1: the target line already exists; 2: the line to change is missing.
 CREATE PROCEDURE SPINSERTUPDATELIGNES(IN ACREATE INT, IN AETAB VARCHAR(8), IN AYEAR INT, IN ACHAP VARCHAR(3),
                                       IN ACOMPTE VARCHAR(7), IN AOLDCOMPTE VARCHAR(7), IN AGESTION VARCHAR(5),
                                       IN AOLDGESTION VARCHAR(5), IN AINPUTDATE DATETIME, IN AMONTANT DECIMAL(18,4),
@@ -192,45 +246,56 @@ proc: BEGIN
   DECLARE gestion VARCHAR(5) DEFAULT RPAD(COALESCE(AGESTION, ''), 5, ' ');
   DECLARE oldCompte VARCHAR(7) DEFAULT RPAD(COALESCE(AOLDCOMPTE, ''), 7, ' ');
   DECLARE oldGestion VARCHAR(5) DEFAULT RPAD(COALESCE(AOLDGESTION, ''), 5, ' ');
-  IF TRIM(compte) = '' OR AMONTANT IS NULL THEN
+  DECLARE lineType VARCHAR(1) DEFAULT ATYPE;
+  DECLARE generation VARCHAR(2);
+  IF TRIM(compte) = '' OR AMONTANT IS NULL OR ACREATE IS NULL OR ACREATE NOT IN (0, 1, 3) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  IF ACREATE IN (0, 3) THEN
-    IF ATYPE IS NULL OR ATYPE NOT IN ('R', 'D') THEN
-      SET COD_ERROR = 4; LEAVE proc;
-    END IF;
-    IF EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
-               WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
-                 AND COMPTE_ID = compte AND GESTION_ID = gestion) THEN
-      SET COD_ERROR = 1; LEAVE proc;
-    END IF;
-    INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,
-                                    MONTANT_DBM, DATE_SAISIE, GENERATION_AUTO, TYPE_CHAPITRE)
-    VALUES (AETAB, AYEAR, chap, compte, gestion, AMONTANT, 0, AINPUTDATE, COALESCE(AGENERATION, ''), ATYPE);
-  ELSEIF ACREATE = 1 THEN
-    IF NOT EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
-                   WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
-                     AND COMPTE_ID = oldCompte AND GESTION_ID = oldGestion) THEN
+  IF ACREATE = 1 THEN
+    SELECT TYPE_CHAPITRE, GENERATION_AUTO INTO lineType, generation FROM LIGNES_BUDGETAIRES
+    WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
+      AND COMPTE_ID = oldCompte AND GESTION_ID = oldGestion
+    LIMIT 1;
+    IF generation IS NULL THEN
       SET COD_ERROR = 2; LEAVE proc;
     END IF;
-    IF (compte <> oldCompte OR gestion <> oldGestion)
-       AND EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
-                   WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
-                     AND COMPTE_ID = compte AND GESTION_ID = gestion) THEN
-      SET COD_ERROR = 1; LEAVE proc;
+    IF generation = 'B4' THEN
+      SET COD_ERROR = 3; LEAVE proc;
     END IF;
+  ELSEIF lineType IS NULL OR lineType NOT IN ('R', 'D') THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS
+                 WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = lineType)
+     OR NOT EXISTS (SELECT 1 FROM PLAN_COMPTES P JOIN ETABLISSEMENTS E ON E.TYPE_SACD = P.TYPE_ETABLISSEMENT
+                    WHERE E.ETABLISSEMENT_ID = AETAB AND P.ANNEE = AYEAR AND P.COMPTE_ID = compte)
+     OR NOT EXISTS (SELECT 1 FROM CODE_GESTIONS WHERE ETABLISSEMENT_ID = AETAB AND GESTION_ID = gestion) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  IF (ACREATE <> 1 OR compte <> oldCompte OR gestion <> oldGestion)
+     AND EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
+                 WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
+                   AND COMPTE_ID = compte AND GESTION_ID = gestion) THEN
+    SET COD_ERROR = 1; LEAVE proc;
+  END IF;
+  IF ACREATE = 1 THEN
     UPDATE LIGNES_BUDGETAIRES SET COMPTE_ID = compte, GESTION_ID = gestion, MONTANT = AMONTANT
     WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap
       AND COMPTE_ID = oldCompte AND GESTION_ID = oldGestion;
   ELSE
-    SET COD_ERROR = 4; LEAVE proc;
+    INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,
+                                    MONTANT_DBM, DATE_SAISIE, GENERATION_AUTO, TYPE_CHAPITRE)
+    VALUES (AETAB, AYEAR, chap, compte, gestion, AMONTANT, 0, AINPUTDATE, COALESCE(AGENERATION, ''), lineType);
   END IF;
   SET COD_ERROR = 0;
 END//
 
--- Deletes a chapter amount together with the budget lines of that chapter and
--- type: lines left behind would be invisible in the entry window yet still
--- count in the cumulated totals.
+-- Deletes a chapter amount with the budget lines of its chapter and type, so
+-- that no line stays behind unseen in the entry window yet counted in the
+-- totals. While the boarding-service generation has lines ('B4') in that
+-- chapter and type, the deletion is refused (3): those lines belong to the
+-- generation, which the boarding service undoes by its own purge.
+-- 2: there is no such chapter amount.
 CREATE PROCEDURE SPDELETECHAPITRESMONTANTS(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACHAP VARCHAR(3), IN ATYPE VARCHAR(1),
                                            OUT COD_ERROR INT)
 MODIFIES SQL DATA
@@ -239,6 +304,11 @@ proc: BEGIN
                  WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPE) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
+  IF EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
+             WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPE
+               AND GENERATION_AUTO = 'B4') THEN
+    SET COD_ERROR = 3; LEAVE proc;
+  END IF;
   DELETE FROM LIGNES_BUDGETAIRES
   WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPE;
   DELETE FROM CHAPITRES_MONTANTS
@@ -246,13 +316,22 @@ proc: BEGIN
   SET COD_ERROR = 0;
 END//
 
+-- Deletes one budget line of the entry window; a line generated by the
+-- boarding service ('B4') is kept (3), the generation's purge removes it.
+-- 2: there is no such line.
 CREATE PROCEDURE SPDELETELIGNESBUDGETAIRES(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACHAP VARCHAR(3),
                                            IN ACOMPTE VARCHAR(7), IN AGESTION VARCHAR(5), OUT COD_ERROR INT)
 MODIFIES SQL DATA
-BEGIN
+proc: BEGIN
+  DECLARE gestion VARCHAR(5) DEFAULT RPAD(COALESCE(AGESTION, ''), 5, ' ');
+  IF EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES
+             WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACHAP
+               AND COMPTE_ID = ACOMPTE AND GESTION_ID = gestion AND GENERATION_AUTO = 'B4') THEN
+    SET COD_ERROR = 3; LEAVE proc;
+  END IF;
   DELETE FROM LIGNES_BUDGETAIRES
   WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = ACHAP
-    AND COMPTE_ID = ACOMPTE AND GESTION_ID = RPAD(COALESCE(AGESTION, ''), 5, ' ');
+    AND COMPTE_ID = ACOMPTE AND GESTION_ID = gestion;
   SET COD_ERROR = IF(ROW_COUNT() = 0, 2, 0);
 END//
 
@@ -273,21 +352,203 @@ BEGIN
   ORDER BY M.CHAPITRE_ID, M.TYPE_CHAPITRE;
 END//
 
--- The budget's totals from its chapter amounts: expenses and receipts of the
--- first section (general and special services, 'G' and 'S') and of the second
--- section (capital operations, 'Z').
-CREATE PROCEDURE spCalculCumulate(IN AEtab VARCHAR(8), IN AYear INT, OUT FSD DECIMAL(18,4), OUT FSR DECIMAL(18,4),
-                                  OUT SSD DECIMAL(18,4), OUT SSR DECIMAL(18,4))
+-- The budget's totals from its chapter amounts (the credits voted, which the
+-- entry window keeps equal to their lines): expenses and receipts of the first
+-- section (general and special services, 'G' and 'S') and of the second
+-- section (capital operations, 'Z'). A chapter of no known service counts in
+-- the first section.
+CREATE PROCEDURE CUMULS_BUDGET(IN AEtab VARCHAR(8), IN AYear INT, OUT FSD DECIMAL(18,4), OUT FSR DECIMAL(18,4),
+                               OUT SSD DECIMAL(18,4), OUT SSR DECIMAL(18,4))
 READS SQL DATA
 BEGIN
-  SELECT COALESCE(SUM(IF(C.CODE_SERVICE <> 'Z' AND M.TYPE_CHAPITRE = 'D', M.MONTANT_TOTAL, 0)), 0),
-         COALESCE(SUM(IF(C.CODE_SERVICE <> 'Z' AND M.TYPE_CHAPITRE = 'R', M.MONTANT_TOTAL, 0)), 0),
-         COALESCE(SUM(IF(C.CODE_SERVICE = 'Z' AND M.TYPE_CHAPITRE = 'D', M.MONTANT_TOTAL, 0)), 0),
-         COALESCE(SUM(IF(C.CODE_SERVICE = 'Z' AND M.TYPE_CHAPITRE = 'R', M.MONTANT_TOTAL, 0)), 0)
+  SELECT COALESCE(SUM(IF(C.CODE_SERVICE <=> 'Z', 0, IF(M.TYPE_CHAPITRE = 'D', M.MONTANT_TOTAL, 0))), 0),
+         COALESCE(SUM(IF(C.CODE_SERVICE <=> 'Z', 0, IF(M.TYPE_CHAPITRE = 'R', M.MONTANT_TOTAL, 0))), 0),
+         COALESCE(SUM(IF(C.CODE_SERVICE <=> 'Z' AND M.TYPE_CHAPITRE = 'D', M.MONTANT_TOTAL, 0)), 0),
+         COALESCE(SUM(IF(C.CODE_SERVICE <=> 'Z' AND M.TYPE_CHAPITRE = 'R', M.MONTANT_TOTAL, 0)), 0)
   INTO FSD, FSR, SSD, SSR
   FROM CHAPITRES_MONTANTS M
   JOIN CHAPITRES C ON C.ETABLISSEMENT_ID = M.ETABLISSEMENT_ID AND C.ANNEE = M.ANNEE AND C.CHAPITRE_ID = M.CHAPITRE_ID
   WHERE M.ETABLISSEMENT_ID = AEtab AND M.ANNEE = AYear;
 END//
+
+-- The four totals of CUMULS_BUDGET, in the OUT parameters and as one row, so
+-- that a single CALL opened as a query reads them.
+CREATE PROCEDURE spCalculCumulate(IN AEtab VARCHAR(8), IN AYear INT, OUT FSD DECIMAL(18,4), OUT FSR DECIMAL(18,4),
+                                  OUT SSD DECIMAL(18,4), OUT SSR DECIMAL(18,4))
+READS SQL DATA
+BEGIN
+  CALL CUMULS_BUDGET(AEtab, AYear, FSD, FSR, SSD, SSR);
+  SELECT FSD, FSR, SSD, SSR;
+END//
+
+-- The balance of the two sections (one row), from the totals of
+-- CUMULS_BUDGET: D1, R1 the first section's expenses and receipts, D2, R2 the
+-- second's.
+--   The first section is balanced by a transfer with the second: its surplus
+--   R1 - D1 goes to the second section (AEXCEDENTPOS: an expense of the
+--   first, a receipt of the second); its shortfall D1 - R1 is covered by the
+--   second (AEXCEDENTNEG: a receipt of the first, an expense of the second).
+--   One of the two is 0.
+--   The second section, transfer included, is balanced by the working capital:
+--   what its receipts exceed its expenses by increases it (DELTAFRPOS, an
+--   expense), what they fall short by is drawn from it (DELTAFRNEG, a receipt).
+--   One of the two is 0.
+-- So each section's expenses and receipts columns add up to the same total.
+CREATE PROCEDURE spPrintB1Equilibre(IN AEtab VARCHAR(8), IN AYear INT)
+READS SQL DATA
+BEGIN
+  DECLARE d1, r1, d2, r2, pos, neg DECIMAL(18,4);
+  CALL CUMULS_BUDGET(AEtab, AYear, d1, r1, d2, r2);
+  SET pos = GREATEST(r1 - d1, 0), neg = GREATEST(d1 - r1, 0);
+  SELECT d1 AS ADEPENSES_1S, r1 AS ARECETTES_1S, pos AS AEXCEDENTPOS, neg AS AEXCEDENTNEG,
+         d2 AS ADEPENSES_2S, r2 AS ARECETTES_2S,
+         GREATEST((r2 + pos) - (d2 + neg), 0) AS DELTAFRPOS,
+         GREATEST((d2 + neg) - (r2 + pos), 0) AS DELTAFRNEG;
+END//
+
+-- Budget printing. The year in preparation (MONTANT2) is printed beside the
+-- running year (MONTANT1): a chapter, account or code appears when it has an
+-- amount in either year, and the year where it has none gives NULL (printed
+-- as 0), so that each year's totals are that year's whole budget. The year in
+-- preparation is read from the voted budget (CHAPITRES_MONTANTS,
+-- LIGNES_BUDGETAIRES) or, for the provisional statements, from the
+-- provisional lines (LIGNES_PROVISOIRES; a chapter's amount is then the sum
+-- of its lines); the running year always from the voted budget.
+-- Every line is printed, also one whose account is missing from the chart
+-- (its label is then empty): the printed budget holds every amount counted.
+
+CREATE FUNCTION LIBELLE_SERVICE(ACODE VARCHAR(1)) RETURNS VARCHAR(30)
+DETERMINISTIC
+RETURN CASE ACODE WHEN 'G' THEN 'Services généraux' WHEN 'S' THEN 'Services spéciaux'
+                  WHEN 'Z' THEN 'Opérations en capital' ELSE '' END//
+
+-- The session's work table of the chapter rows, emptied and filled for the
+-- establishment and years: one row per chapter and type. Label and service
+-- come from the year in preparation, else from the running year.
+CREATE PROCEDURE REMPLIT_BUDCHAP(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN APROVISOIRE TINYINT)
+MODIFIES SQL DATA
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS __ma_BudChap (
+    ACHAP         VARCHAR(3),
+    ALIB          VARCHAR(30),
+    ATYPECHAPITRE VARCHAR(1),
+    ACODESERVICE  VARCHAR(1),
+    ALIBSERVICE   VARCHAR(30),
+    MONTANT2      DECIMAL(18,4),
+    MONTANT1      DECIMAL(18,4)
+  ) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+  DELETE FROM __ma_BudChap;
+  INSERT INTO __ma_BudChap (ACHAP, ALIB, ATYPECHAPITRE, ACODESERVICE, ALIBSERVICE, MONTANT2, MONTANT1)
+  SELECT K.CHAPITRE_ID, COALESCE(C2.LIBELLE, C1.LIBELLE), K.TYPE_CHAPITRE,
+         COALESCE(C2.CODE_SERVICE, C1.CODE_SERVICE), LIBELLE_SERVICE(COALESCE(C2.CODE_SERVICE, C1.CODE_SERVICE)),
+         K.MONTANT2, K.MONTANT1
+  FROM (SELECT MIN(U.CHAPITRE_ID) AS CHAPITRE_ID, MIN(U.TYPE_CHAPITRE) AS TYPE_CHAPITRE,
+               SUM(U.M2) AS MONTANT2, SUM(U.M1) AS MONTANT1
+        FROM (SELECT CHAPITRE_ID, TYPE_CHAPITRE, MONTANT_TOTAL AS M2, CAST(NULL AS DECIMAL(18,4)) AS M1
+              FROM CHAPITRES_MONTANTS WHERE APROVISOIRE = 0 AND ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR
+              UNION ALL
+              SELECT CHAPITRE_ID, TYPE_CHAPITRE, MONTANT, NULL
+              FROM LIGNES_PROVISOIRES WHERE APROVISOIRE <> 0 AND ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR
+              UNION ALL
+              SELECT CHAPITRE_ID, TYPE_CHAPITRE, NULL, MONTANT_TOTAL
+              FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = ACURRENTYEAR) U
+        GROUP BY U.CHAPITRE_ID, U.TYPE_CHAPITRE) K
+  LEFT JOIN CHAPITRES C2 ON C2.ETABLISSEMENT_ID = AETAB AND C2.ANNEE = AYEAR AND C2.CHAPITRE_ID = K.CHAPITRE_ID
+  LEFT JOIN CHAPITRES C1 ON C1.ETABLISSEMENT_ID = AETAB AND C1.ANNEE = ACURRENTYEAR AND C1.CHAPITRE_ID = K.CHAPITRE_ID;
+END//
+
+-- The account rows of one chapter and type, in account order.
+CREATE PROCEDURE LISTE_BUDGET_COMPTES(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP VARCHAR(3),
+                                      IN ATYPECHAPITRE VARCHAR(1), IN ATYPE_ETABLISSEMENT VARCHAR(1),
+                                      IN APROVISOIRE TINYINT)
+READS SQL DATA
+BEGIN
+  SELECT S.ACHAP1, S.ACOMPTE, COALESCE(P2.LIBELLE, P1.LIBELLE) AS ALIB, S.MONTANT2, S.MONTANT1
+  FROM (SELECT MIN(U.CHAPITRE_ID) AS ACHAP1, MIN(U.COMPTE_ID) AS ACOMPTE, SUM(U.M2) AS MONTANT2, SUM(U.M1) AS MONTANT1
+        FROM (SELECT CHAPITRE_ID, COMPTE_ID, MONTANT AS M2, CAST(NULL AS DECIMAL(18,4)) AS M1
+              FROM LIGNES_BUDGETAIRES
+              WHERE APROVISOIRE = 0 AND ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR
+                AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPECHAPITRE
+              UNION ALL
+              SELECT CHAPITRE_ID, COMPTE_ID, MONTANT, NULL
+              FROM LIGNES_PROVISOIRES
+              WHERE APROVISOIRE <> 0 AND ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR
+                AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPECHAPITRE
+              UNION ALL
+              SELECT CHAPITRE_ID, COMPTE_ID, NULL, MONTANT
+              FROM LIGNES_BUDGETAIRES
+              WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = ACURRENTYEAR
+                AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPECHAPITRE) U
+        GROUP BY U.COMPTE_ID) S
+  LEFT JOIN PLAN_COMPTES P2 ON P2.ANNEE = AYEAR AND P2.TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT AND P2.COMPTE_ID = S.ACOMPTE
+  LEFT JOIN PLAN_COMPTES P1 ON P1.ANNEE = ACURRENTYEAR AND P1.TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT
+                           AND P1.COMPTE_ID = S.ACOMPTE
+  ORDER BY S.ACOMPTE;
+END//
+
+-- The management-code rows of one chapter, type and account, in code order.
+-- The null code's row has no label (ALIB NULL), so that the report leaves it
+-- out; a code missing from CODE_GESTIONS prints with an empty label.
+CREATE PROCEDURE LISTE_BUDGET_GESTIONS(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP VARCHAR(3),
+                                       IN ACOMPTE VARCHAR(7), IN ATYPECHAPITRE VARCHAR(1), IN APROVISOIRE TINYINT)
+READS SQL DATA
+BEGIN
+  SELECT S.AGESTION, IF(TRIM(S.AGESTION) = '', NULL, COALESCE(G.LIBELLE, '')) AS ALIB, S.MONTANT2, S.MONTANT1
+  FROM (SELECT MIN(U.GESTION_ID) AS AGESTION, SUM(U.M2) AS MONTANT2, SUM(U.M1) AS MONTANT1
+        FROM (SELECT GESTION_ID, MONTANT AS M2, CAST(NULL AS DECIMAL(18,4)) AS M1
+              FROM LIGNES_BUDGETAIRES
+              WHERE APROVISOIRE = 0 AND ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR
+                AND CHAPITRE_ID = ACHAP AND COMPTE_ID = ACOMPTE AND TYPE_CHAPITRE = ATYPECHAPITRE
+              UNION ALL
+              SELECT GESTION_ID, MONTANT, NULL
+              FROM LIGNES_PROVISOIRES
+              WHERE APROVISOIRE <> 0 AND ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR
+                AND CHAPITRE_ID = ACHAP AND COMPTE_ID = ACOMPTE AND TYPE_CHAPITRE = ATYPECHAPITRE
+              UNION ALL
+              SELECT GESTION_ID, NULL, MONTANT
+              FROM LIGNES_BUDGETAIRES
+              WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = ACURRENTYEAR
+                AND CHAPITRE_ID = ACHAP AND COMPTE_ID = ACOMPTE AND TYPE_CHAPITRE = ATYPECHAPITRE) U
+        GROUP BY U.GESTION_ID) S
+  LEFT JOIN CODE_GESTIONS G ON G.ETABLISSEMENT_ID = AETAB AND G.GESTION_ID = S.AGESTION
+  ORDER BY S.AGESTION;
+END//
+
+-- Fills __ma_BudChap with the voted budget; the statement that follows the
+-- call reads it in the order type, service, chapter.
+CREATE PROCEDURE spprintbudgetchapitre(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT)
+MODIFIES SQL DATA
+CALL REMPLIT_BUDCHAP(AETAB, AYEAR, ACURRENTYEAR, 0)//
+
+-- The chapter rows of the provisional budget, in the order type, service,
+-- chapter.
+CREATE PROCEDURE spprintbudgetprovchapitre(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT)
+MODIFIES SQL DATA
+BEGIN
+  CALL REMPLIT_BUDCHAP(AETAB, AYEAR, ACURRENTYEAR, 1);
+  SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP;
+END//
+
+CREATE PROCEDURE spprintbudgetcompte(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP VARCHAR(3),
+                                     IN ATYPECHAPITRE VARCHAR(1), IN ATYPE_ETABLISSEMENT VARCHAR(1))
+READS SQL DATA
+CALL LISTE_BUDGET_COMPTES(AETAB, AYEAR, ACURRENTYEAR, ACHAP, ATYPECHAPITRE, ATYPE_ETABLISSEMENT, 0)//
+
+CREATE PROCEDURE spprintbudgetprovcompte(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP VARCHAR(3),
+                                         IN ATYPECHAPITRE VARCHAR(1), IN ATYPE_ETABLISSEMENT VARCHAR(1))
+READS SQL DATA
+CALL LISTE_BUDGET_COMPTES(AETAB, AYEAR, ACURRENTYEAR, ACHAP, ATYPECHAPITRE, ATYPE_ETABLISSEMENT, 1)//
+
+-- The chapter type is a parameter of ours: a special-service chapter holds
+-- both types, and one account may have lines of each.
+CREATE PROCEDURE spprintbudgetgestion(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP1 VARCHAR(3),
+                                      IN ACOMPTE VARCHAR(7), IN ATYPECHAPITRE VARCHAR(1))
+READS SQL DATA
+CALL LISTE_BUDGET_GESTIONS(AETAB, AYEAR, ACURRENTYEAR, ACHAP1, ACOMPTE, ATYPECHAPITRE, 0)//
+
+CREATE PROCEDURE spprintbudgetprovgestion(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP1 VARCHAR(3),
+                                          IN ACOMPTE VARCHAR(7), IN ATYPECHAPITRE VARCHAR(1))
+READS SQL DATA
+CALL LISTE_BUDGET_GESTIONS(AETAB, AYEAR, ACURRENTYEAR, ACHAP1, ACOMPTE, ATYPECHAPITRE, 1)//
 
 DELIMITER ;

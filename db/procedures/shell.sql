@@ -10,13 +10,23 @@ DELIMITER //
 -- Creates the row of a new establishment, autonomous, with every workflow
 -- flag cleared. Its chart type is 'E' abroad (ACODE_METROPOLE 'E'), 'A'
 -- otherwise: the budget lines are read against the chart of that type.
--- Refused when the code or the name (without regard to case) is taken.
+-- Refused when the code is not seven digits and their check letter, when the
+-- name is blank, and when the code or the name (without regard to case) is
+-- taken. The ministry is the one the establishment parameters propose.
 CREATE PROCEDURE SPINSERTETABLISSEMENT(
   IN ANUMERO VARCHAR(8), IN APATRONYME VARCHAR(30), IN ACODE_ACADEMIE VARCHAR(2),
   IN ALIBELLE_ACADEMIE VARCHAR(30), IN ACODE_METROPOLE VARCHAR(1))
 MODIFIES SQL DATA
 BEGIN
   DECLARE msg VARCHAR(255);
+  IF ANUMERO IS NULL OR CAST(ANUMERO AS BINARY) NOT REGEXP BINARY '^[0-9]{7}[A-Z]$'
+     OR CAST(SUBSTRING('ABCDEFGHJKLMNPRSTUVWXYZ', MOD(CAST(LEFT(ANUMERO, 7) AS UNSIGNED), 23) + 1, 1) AS BINARY)
+        <> CAST(RIGHT(ANUMERO, 1) AS BINARY) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Numéro d''établissement incorrect.$*$';
+  END IF;
+  IF APATRONYME IS NULL OR TRIM(APATRONYME) = '' THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Le patronyme de l''établissement est obligatoire.$*$';
+  END IF;
   IF EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ANUMERO) THEN
     SET msg = CONCAT('$*$L''établissement ', ANUMERO, ' existe déjà.$*$');
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = msg;
@@ -28,7 +38,7 @@ BEGIN
   INSERT INTO ETABLISSEMENTS (ETABLISSEMENT_ID, PATRONYME, CODE_ACADEMIE, LIBELLE_ACADEMIE, NOM_MINISTERE,
       STATUT_JURIDIQUE, TYPE_ETAB, TYPE_SACD, SUPPORT_IMMOBILIER, SAH, EPCP, CONVENTION_ETAT,
       EDITION_CA, EDITION_AC, RESULT_CA, RESULT_AC, TRANSFERT_BUDGET, TRANSFERT_SACD)
-  VALUES (ANUMERO, APATRONYME, ACODE_ACADEMIE, ALIBELLE_ACADEMIE, 'Ministère de l''Éducation nationale',
+  VALUES (ANUMERO, APATRONYME, ACODE_ACADEMIE, ALIBELLE_ACADEMIE, 'Dranvel',
       '1', '1', IF(ACODE_METROPOLE = 'E', 'E', 'A'), 'N', 'N', 'N', 'N',
       '', '', '', '', 'N', '');
 END//
@@ -91,8 +101,11 @@ BEGIN
   END IF;
 END//
 
--- Removes an establishment and every row it owns. An unknown code removes
--- nothing and is no failure: the migration clears a code before creating it.
+-- Removes an establishment and every row it owns, its migration mark
+-- included. The rows of ETAB_SACD where it is the attached establishment of
+-- another one belong to that other establishment and stay. An unknown code
+-- removes nothing and is no failure: the migration clears a code before
+-- creating it.
 CREATE PROCEDURE SPCLEARETABLISSEMENT(IN SETAB VARCHAR(8))
 MODIFIES SQL DATA
 BEGIN
@@ -118,7 +131,12 @@ BEGIN
   DELETE FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = SETAB;
 END//
 
--- Removes the data shared by all establishments (the charts of accounts).
+-- Removes the data shared by all establishments once none is left: the
+-- charts of accounts of every year and the migration marks. The reference
+-- rows from which a new establishment is made (reference chapters and chart,
+-- real-estate chapters, academies, departments, regions, currencies, purchase
+-- procedures, boarding-service accounts), the constants and the users stay,
+-- so that an establishment can be created or migrated afterwards.
 -- Refused while an establishment remains: its lines would lose their accounts.
 CREATE PROCEDURE SPCLEARCOMMON()
 MODIFIES SQL DATA
@@ -128,17 +146,22 @@ BEGIN
       SET MESSAGE_TEXT = '$*$Des établissements existent encore : les données communes sont conservées.$*$';
   END IF;
   DELETE FROM PLAN_COMPTES;
+  DELETE FROM MIGRATE;
 END//
 
 -- Attaches an establishment (AETAB) to its supporting establishment (SETAB).
--- 2: the supporting establishment does not exist; 4: both are the same.
+-- 2: the supporting establishment does not exist; 4: the number is not an
+-- establishment code (seven digits and their check letter) or is the
+-- supporting establishment's own; 1: it is attached already.
 CREATE PROCEDURE SPINSERTETABSACD(IN AETAB VARCHAR(8), IN SETAB VARCHAR(8), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = SETAB) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  IF AETAB IS NULL OR TRIM(AETAB) = '' OR AETAB = SETAB THEN
+  IF AETAB IS NULL OR AETAB = SETAB OR CAST(AETAB AS BINARY) NOT REGEXP BINARY '^[0-9]{7}[A-Z]$'
+     OR CAST(SUBSTRING('ABCDEFGHJKLMNPRSTUVWXYZ', MOD(CAST(LEFT(AETAB, 7) AS UNSIGNED), 23) + 1, 1) AS BINARY)
+        <> CAST(RIGHT(AETAB, 1) AS BINARY) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   IF EXISTS (SELECT 1 FROM ETAB_SACD WHERE ETABLISSEMENT_ID = SETAB AND ETAB_ID = AETAB) THEN
@@ -184,6 +207,45 @@ BEGIN
   ELSE
     SET COD_ERROR = 0;
   END IF;
+END//
+
+-- The boarding-service options of an establishment (table SAH), saved from
+-- the establishment parameters: afterwards its row holds the fourteen values,
+-- whether it existed or not. 2: the establishment does not exist; 4: a flag
+-- that is not 'O' or 'N', a rate-or-amount choice that is not 'S', 'G' or a
+-- blank, or a negative number of assistant supervisors; nothing is written then.
+CREATE PROCEDURE SPUPDATESAH(IN AETAB VARCHAR(8), IN ACOT_FCSH VARCHAR(1), IN AFCSH_TXMT_GLOB VARCHAR(1),
+  IN APCPRI VARCHAR(1), IN APCPRI_TXMT_GLOB VARCHAR(1), IN AINTERNAT VARCHAR(1), IN ANBMAITRE SMALLINT,
+  IN ARECEPT VARCHAR(1), IN AENVOIE VARCHAR(1), IN AENVTOUS VARCHAR(1), IN APCCPART VARCHAR(1),
+  IN AREPACH VARCHAR(1), IN APCREPACH VARCHAR(1), IN AREPFOU VARCHAR(1), IN APCREPFOU VARCHAR(1),
+  OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  IF COALESCE(ACOT_FCSH, '') NOT IN ('O', 'N') OR COALESCE(APCPRI, '') NOT IN ('O', 'N')
+     OR COALESCE(AINTERNAT, '') NOT IN ('O', 'N') OR COALESCE(ARECEPT, '') NOT IN ('O', 'N')
+     OR COALESCE(AENVOIE, '') NOT IN ('O', 'N') OR COALESCE(AENVTOUS, '') NOT IN ('O', 'N')
+     OR COALESCE(APCCPART, '') NOT IN ('O', 'N') OR COALESCE(AREPACH, '') NOT IN ('O', 'N')
+     OR COALESCE(APCREPACH, '') NOT IN ('O', 'N') OR COALESCE(AREPFOU, '') NOT IN ('O', 'N')
+     OR COALESCE(APCREPFOU, '') NOT IN ('O', 'N')
+     OR AFCSH_TXMT_GLOB IS NULL OR CAST(AFCSH_TXMT_GLOB AS BINARY) NOT IN (BINARY 'S', BINARY 'G', BINARY ' ', BINARY '')
+     OR APCPRI_TXMT_GLOB IS NULL OR CAST(APCPRI_TXMT_GLOB AS BINARY) NOT IN (BINARY 'S', BINARY 'G', BINARY ' ', BINARY '')
+     OR ANBMAITRE IS NULL OR ANBMAITRE < 0 THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  INSERT INTO SAH (ETABLISSEMENT_ID, COT_FCSH, FCSH_TXMT_GLOB, PCPRI, PCPRI_TXMT_GLOB, INTERNAT, NBMAITRE,
+                   RECEPT, ENVOIE, ENVTOUS, PCCPART, REPACH, REPFOU, PCREPACH, PCREPFOU)
+  VALUES (AETAB, ACOT_FCSH, IF(AFCSH_TXMT_GLOB = '', ' ', AFCSH_TXMT_GLOB), APCPRI,
+          IF(APCPRI_TXMT_GLOB = '', ' ', APCPRI_TXMT_GLOB), AINTERNAT, ANBMAITRE,
+          ARECEPT, AENVOIE, AENVTOUS, APCCPART, AREPACH, AREPFOU, APCREPACH, APCREPFOU)
+  ON DUPLICATE KEY UPDATE COT_FCSH = VALUES(COT_FCSH), FCSH_TXMT_GLOB = VALUES(FCSH_TXMT_GLOB),
+    PCPRI = VALUES(PCPRI), PCPRI_TXMT_GLOB = VALUES(PCPRI_TXMT_GLOB), INTERNAT = VALUES(INTERNAT),
+    NBMAITRE = VALUES(NBMAITRE), RECEPT = VALUES(RECEPT), ENVOIE = VALUES(ENVOIE), ENVTOUS = VALUES(ENVTOUS),
+    PCCPART = VALUES(PCCPART), REPACH = VALUES(REPACH), REPFOU = VALUES(REPFOU),
+    PCREPACH = VALUES(PCREPACH), PCREPFOU = VALUES(PCREPFOU);
+  SET COD_ERROR = 0;
 END//
 
 -- Special-service chapters of the year with the amounts given to their

@@ -190,6 +190,13 @@ TEST_F(MessageVekTest, QuestionMarkStaysWithTheWordBeforeIt)
     EXPECT_EQ(shown, QStringLiteral("Oui\u00A0? Non\u00A0?"));
 }
 
+TEST_F(MessageVekTest, WindowsLineBreaksShowAsLineBreaks)
+{
+    SeenBox seen;
+    show(QStringLiteral("Impossible d'enregistrer :\rPanne.\r\nFin"), mkError, mbOK, pressEscape, &seen);
+    EXPECT_EQ(seen.text, QStringLiteral("Impossible d'enregistrer :\nPanne.\nFin"));
+}
+
 TEST_F(MessageVekTest, LayoutKeepsTheWidthBetween300And600)
 {
     SeenBox small;

@@ -2,7 +2,10 @@
 #include "NumberEdit.h"
 #include "WidgetDriving.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -165,6 +168,27 @@ TEST(NumberEdit, TextInsertedWithoutKeysIsCheckedToo)
     EXPECT_EQ(form.edit->text(), "5");
     form.edit->insert(".25");
     EXPECT_EQ(form.edit->text(), "5.25");
+}
+
+TEST(NumberEdit, ContextMenuPasteFollowsThePasteRule)
+{
+    for (const QString &pasted : {QString("abc"), QString("8.75")}) {
+        SCOPED_TRACE(pasted.toStdString());
+        Form form;
+        form.edit->SetDecimalCount(2);
+        form.enter();
+        form.edit->setText(QString());
+        QGuiApplication::clipboard()->setText(pasted);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), form.edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(form.edit, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        EXPECT_EQ(form.edit->text(), pasted == "abc" ? QString() : pasted);
+    }
 }
 
 } // namespace

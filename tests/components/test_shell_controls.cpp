@@ -328,6 +328,19 @@ TEST(ButtonOpenDialog, FilterPairsBecomeQtFilters)
     EXPECT_TRUE(options.NameFilters().isEmpty());
 }
 
+TEST(ButtonOpenDialog, InitialFolderInTheFamilysWindowsFormLiesUnderTheRoot)
+{
+    TestEnvironment env;
+    QDir().mkpath(env.path("Logs"));
+    TButtonOption options;
+    options.InitialDir = "c:\\";
+    EXPECT_EQ(options.LocalInitialDir(), QDir::cleanPath(env.root()));
+    options.InitialDir = "C:\\LOGS";
+    EXPECT_EQ(options.LocalInitialDir(), QDir::cleanPath(env.root()) + "/Logs");
+    options.InitialDir = env.path("Logs");
+    EXPECT_EQ(options.LocalInitialDir(), env.path("Logs"));
+}
+
 TEST(ShellExecute, ParametersApplyOnlyToPrograms)
 {
     TestEnvironment env;

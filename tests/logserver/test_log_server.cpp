@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -248,6 +249,21 @@ TEST_F(LogServer, AClientThatDiesIsDroppedAndDoesNotKeepTheServerAlive)
     survivor.release();
     ASSERT_TRUE(survivor.finished());
     EXPECT_TRUE(serverEnded(pid));
+}
+
+TEST_F(LogServer, TheSessionEndingStillSavesTheMessages)
+{
+    const QString file = env.path(QStringLiteral("fin-de-session.log"));
+    Client client({u"--user"_qs, u"a"_qs, u"--count"_qs, u"5"_qs, u"--save-on-quit"_qs, u"1"_qs, u"--file"_qs, file,
+                   u"--wait"_qs});
+    ASSERT_TRUE(client.said("ENVOYE"));
+    ASSERT_TRUE(holds(5));
+    const uint pid = serverPid();
+    ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    ASSERT_TRUE(serverEnded(pid));
+    EXPECT_EQ(logLines(file).size(), 5);
+    client.release();
+    EXPECT_TRUE(client.finished());
 }
 
 TEST_F(LogServer, ASecondServerStartedByHandLeavesTheFirstAlone)

@@ -1,0 +1,48 @@
+#pragma once
+// The budget documents as the rest of the budget program calls them: the
+// general budget pieces and the board's extraction files (data module
+// TdmPrintB1), pieces B14 and B7 (reports of the main data module) and the
+// public-procurement forecast of the board batches.
+//
+// The reports are built by the documents' own units, which fill this registry
+// when the program starts. A service not registered yet throws
+// ServiceUnavailable naming the document: nothing pretends to have printed.
+//
+// Destination: 0 the printer, 1 the screen. DocType: 0 before the board
+// ("Avant le C.A."), 1 for the board ("Pour le C.A."), 2 for the control
+// authorities ("Pour les A.C.").
+
+#include <QString>
+#include <functional>
+
+class Report;
+class QWidget;
+
+struct BudgetDocuments
+{
+    // dmPrintB1.ppReportAutonome: the general pieces' report, whose printer
+    // setup the other pieces of a board batch borrow.
+    std::function<Report &()> ReportAutonome;
+    // Opens the general pieces' data sets for EtabCourant and AnneeExercice,
+    // prints, closes them; sets IsPiecesImprimees once printing has begun.
+    // PrintNotice (may be null) is only passed through.
+    std::function<void(int Destination, QWidget *PrintNotice, int DocType)> PrintPiecesGenerales;
+    // (Re)create in Folder "FPB1"/"FDVP" + characters 6 to 8 of EtabCourant + ".dbf".
+    std::function<void(const QString &Folder)> ExportFPB1;
+    std::function<void(const QString &Folder)> ExportFDVP;
+    // dmMain.ppReportRecapEmplois and dmMain.ppReportChargesCommunes.
+    std::function<Report &()> ReportRecapEmplois;
+    std::function<Report &()> ReportChargesCommunes;
+    std::function<void(int Destination, int DocType, bool NomSaisie)> PrintPieceB14;
+    std::function<void(int Destination, int DocType)> PrintPieceB7;
+    // The procurement forecast of one establishment for a board batch (DocType
+    // 1 or 2): a hidden forecast window whose report borrows the general
+    // pieces' printer setup, prints and gives its print dialog back.
+    std::function<void(const QString &Etab, const QString &Patronyme, int DocType)> PrintEtatPrevisionnel;
+};
+
+// The program's one registry; its services are empty until registered.
+BudgetDocuments &BudgetDocumentsRegistry();
+
+// The documents module's routine as its callers name it, through the registry.
+void PrintPiecesGenerales(int Destination, QWidget *PrintNotice, int DocType);

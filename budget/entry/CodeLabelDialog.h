@@ -1,0 +1,42 @@
+#pragma once
+// What the dialogs of the structure lists (chapter, account) share: the
+// number and label edits, the row of choice groups under them, the "Autres..."
+// marks the program sets, the standard buttons, and what the create (0),
+// modify (1) and view (2) modes do to the edits and buttons.
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class TBoutonAide;
+class TBoutonAnnuler;
+class TBoutonOK;
+
+class CodeLabelDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    int Mode = 0;
+
+    QLineEdit *edCode;
+    QLineEdit *edLib;
+    TBoutonOK *BtOK;
+    TBoutonAnnuler *BtCancel;
+    TBoutonAide *BtHelp;
+
+protected:
+    // The number is typed in capitals, at most codeLength characters.
+    CodeLabelDialog(const QString &caption, int helpContext, const QString &codeCaption, int codeLength,
+                    QWidget *parent);
+
+    // The group of marks the dialog shows but the user may not change.
+    QGroupBox *MarksGroup(const QList<QCheckBox *> &marks);
+    // Lays the dialog out: edits, the groups in a row, buttons. Call once.
+    void Build(const QList<QWidget *> &groups);
+    // Create: both edits typed in, the number focused. Modify: the number a
+    // fixed key, the label focused. View: both shown only, OK hidden, Cancel
+    // becomes "Fermer" and has the focus.
+    void ApplyMode(int mode, const QString &caption);
+};

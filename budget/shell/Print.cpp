@@ -1,0 +1,95 @@
+#include "Print.h"
+
+#include "Globales.h"
+#include "Tools.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+
+QPointer<TfrmPrint> frmPrint;
+
+TfrmPrint::TfrmPrint(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Impression"));
+    SetFormFont(this, PoliceEcran);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
+    stPrint = new QLabel(QStringLiteral("Impression en cours de"), this);
+    stPrint->setObjectName(QStringLiteral("stPrint"));
+    stPrint->setWordWrap(true);
+    stPrint->setMinimumSize(337, 31);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(icon);
+    layout->addWidget(stPrint, 1);
+    setFixedSize(416, 68);
+}
+
+void TfrmPrint::Release()
+{
+    FReleased = true;
+    close();
+}
+
+void TfrmPrint::closeEvent(QCloseEvent *event)
+{
+    if (FReleased)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmPrint::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmPrint::reject()
+{
+    if (FReleased)
+        QDialog::reject();
+}
+
+namespace {
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+void ShowImpression(const QString &document)
+{
+    if (!frmPrint) {
+        auto *notice = new TfrmPrint;
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        frmPrint = notice;
+    }
+    frmPrint->stPrint->setText(QStringLiteral("Impression en cours de %1...").arg(document));
+    centreOnScreen(frmPrint);
+    frmPrint->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void HideImpression()
+{
+    if (TfrmPrint *notice = frmPrint) {
+        frmPrint = nullptr;
+        notice->Release();
+    }
+}

@@ -1,0 +1,56 @@
+#include "SACD.h"
+
+#include "DialogLayout.h"
+#include "Globales.h"
+#include "Tools.h"
+#include "UBoutonsVek.h"
+#include "UpperCaseEdit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TfrmSACD::TfrmSACD(const QString &etabSupport, QWidget *parent) : QDialog(parent), FEtabSupport(etabSupport)
+{
+    setWindowTitle(QStringLiteral("Gestion des établissements SACD"));
+    SetFormFont(this, PoliceEcran);
+    gbNumero = new QGroupBox(QStringLiteral("Numéro de l'établissement SACD"), this);
+    edSACD = new QLineEdit(gbNumero);
+    edSACD->setMaxLength(8);
+    SetUpperCase(edSACD);
+    auto *numero = new QVBoxLayout(gbNumero);
+    numero->addWidget(edSACD);
+
+    BtOK = new TBoutonOK(this);
+    BtCancel = new TBoutonAnnuler(this);
+    connect(edSACD, &QLineEdit::textChanged, this, [this](const QString &text) { BtOK->setEnabled(!text.isEmpty()); });
+    connect(BtOK, &QPushButton::clicked, this, &TfrmSACD::BtOKClick);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(gbNumero);
+    main->addLayout(RightAlignedButtons({BtOK, BtCancel}));
+    main->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmSACD::BtOKClick()
+{
+    const QString numero = edSACD->text();
+    if (!IsValidNumEtab(numero)) {
+        SetFormModalResult(BtOK, mrNone);
+        MsgWarning(QStringLiteral("Le numéro %1 est incorrect.").arg(numero));
+    } else if (numero == FEtabSupport) {
+        SetFormModalResult(BtOK, mrNone);
+        MsgWarning(QStringLiteral("Le numéro %1 est le même que l'établissement support (%2).").arg(numero, FEtabSupport));
+    }
+}
+
+bool ShowSACD(QString &Numero, const QString &EtabSupport, QWidget *parent)
+{
+    TfrmSACD dialog(EtabSupport, parent);
+    dialog.edSACD->setText(Numero);
+    if (dialog.exec() != mrOk)
+        return false;
+    Numero = dialog.edSACD->text();
+    return true;
+}

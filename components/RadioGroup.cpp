@@ -1,0 +1,36 @@
+#include "RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
+    : QGroupBox(caption, parent), FGroup(new QButtonGroup(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    for (const QString &text : items) {
+        auto *button = new QRadioButton(text, this);
+        FGroup->addButton(button, int(FButtons.size()));
+        FButtons.append(button);
+        layout->addWidget(button);
+    }
+    connect(FGroup, &QButtonGroup::idClicked, this, &TRadioGroup::Clicked);
+}
+
+int TRadioGroup::ItemIndex() const
+{
+    return FGroup->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index >= 0 && index < Count()) {
+        FButtons.at(index)->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked: lift the rule to clear it.
+    FGroup->setExclusive(false);
+    for (QRadioButton *button : FButtons)
+        button->setChecked(false);
+    FGroup->setExclusive(true);
+}

@@ -1,0 +1,3 @@
+#include "dbf_tools.h"
+
+QString DossierTemp;

@@ -1,0 +1,39 @@
+#pragma once
+// Driving the modal dialogs of the structure lists as a user would.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// Runs `act` on the next modal dialog of type D once its loop shows it; a
+// dialog still open afterwards is closed as Cancel would.
+template <class D>
+void WhenShown(std::function<void(D &)> act)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+        QTimer::singleShot(50, dialog, [dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    });
+    timer->start(10);
+}
+
+// Replaces the edit's text by typing, as the keyboard would.
+inline void Type(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
