@@ -1,6 +1,7 @@
 #include "ProgramMain.h"
 
 #include "Globales.h"
+#include "EtabCommands.h"
 #include "Intro.h"
 #include "Main.h"
 #include "MessageVek.h"
@@ -22,6 +23,7 @@
 #include "UdmVersement.h"
 #include "udmSelectCommPub.h"
 #include "udmSelectRubriqueMarche.h"
+#include "SelectChapitre.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -97,6 +99,10 @@ void QuillmarProgram::CreeModules()
 
 bool QuillmarProgram::CreeFenetrePrincipale()
 {
+    // The feature windows the main window's commands open.
+    RegisterEtabCommands(*FdmMain);
+    RegisterStructureWindows(*FdmMain);
+
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.
     try {
