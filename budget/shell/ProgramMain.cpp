@@ -24,6 +24,7 @@
 #include "udmSelectCommPub.h"
 #include "udmSelectRubriqueMarche.h"
 #include "SelectChapitre.h"
+#include "SelectCodeGestion.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -102,6 +103,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     // The feature windows the main window's commands open.
     RegisterEtabCommands(*FdmMain);
     RegisterStructureWindows(*FdmMain);
+    RegisterCodeGestionWindow(*FdmMain);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

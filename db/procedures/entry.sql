@@ -8,11 +8,16 @@
 DELIMITER //
 
 -- ACREATE 0 creates the code, 1 changes its label.
+-- The six reserved codes (/CAP/, !CAP!, $CAP$, /PAR/, !PAR!, $PAR$) are
+-- neither created nor changed (4): budget lines may not choose them.
 CREATE PROCEDURE SPINSERTUPDATECODEGESTION(IN ACREATE INT, IN ACODE VARCHAR(5), IN ALIB VARCHAR(30),
                                            IN SETAB VARCHAR(8), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE code VARCHAR(5) DEFAULT RPAD(COALESCE(ACODE, ''), 5, ' ');
+  IF UPPER(TRIM(code)) IN ('/CAP/', '!CAP!', '$CAP$', '/PAR/', '!PAR!', '$PAR$') THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = SETAB) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;

@@ -1,0 +1,107 @@
+#include "SelectCodeGestion.h"
+
+#include "CodeGestion.h"
+#include "CodesGestionData.h"
+#include "CommandRegistry.h"
+#include "Globales.h"
+#include "HelpTopic.h"
+#include "MessageVek.h"
+#include "SqlDataSet.h"
+#include "UdmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+constexpr int kHelpContext = 50;
+constexpr int kLargeurCode = 5;
+
+} // namespace
+
+TfrmSelectCodeGestion::TfrmSelectCodeGestion(TdmMain &dm, QWidget *parent)
+    : StructureListWindow(dm, new CodesGestionData(dm), parent)
+{
+    setObjectName(QStringLiteral("frmSelectCodeGestion"));
+    setWindowTitle(QStringLiteral("Codes de gestion - [") + EtabCourant + u']');
+    setProperty(kHelpContextProperty, kHelpContext);
+    // No selection combo here: the list is always whole.
+    mmSelection->setTitle(QStringLiteral("&Codes de gestion"));
+    cbSelection->hide();
+    SetupGrid({{QStringLiteral("GESTION_ID"), QStringLiteral("Code"), {}},
+               {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), {}}});
+    SetupSearch(QStringLiteral("GESTION_ID"), kLargeurCode);
+    Edatteindre->setMaxLength(kLargeurCode);
+    Edatteindre2->setMaxLength(kLargeurCode);
+    OpenList();
+}
+
+CodesGestionData &TfrmSelectCodeGestion::Data() const
+{
+    return static_cast<CodesGestionData &>(ListData());
+}
+
+void TfrmSelectCodeGestion::Add()
+{
+    if (!mmSelectionAdd->isEnabled())
+        return;
+    QString code, libelle;
+    if (ShowCodeGestion(0, code, libelle) != mrOk)
+        return;
+    code = code.trimmed();
+    if (Data().Ajouter(code, libelle))
+        ReopenAtKey(&List(), CodesGestionData::ChampsCle(), CodesGestionData::ValeursCle(code), Data().Parametres());
+}
+
+void TfrmSelectCodeGestion::Modify()
+{
+    if (!mmSelectionModify->isEnabled() || !HasRow())
+        return;
+    TCodeGestionLigne ligne = Data().LigneCourante();
+    if (ShowCodeGestion(1, ligne.Code, ligne.Libelle) != mrOk)
+        return;
+    if (Data().Modifier(ligne.Code, ligne.Libelle))
+        ReopenKeepingRow(&List(), Data().Parametres());
+}
+
+void TfrmSelectCodeGestion::View()
+{
+    if (!HasRow())
+        return;
+    TCodeGestionLigne ligne = Data().LigneCourante();
+    ShowCodeGestion(2, ligne.Code, ligne.Libelle);
+}
+
+// Whether the code went or stayed, the list is read again and stands on the
+// row that followed it (or preceded it, when it was the last).
+void TfrmSelectCodeGestion::Delete()
+{
+    if (!mmselectionDelete->isEnabled() || !HasRow())
+        return;
+    const QString code = Data().LigneCourante().Code;
+    if (MessageDlgVek(QStringLiteral("Confirmer la suppression du code de gestion %1 ?").arg(code), mkConfirmation,
+                      mbYes | mbNo) != mrYes)
+        return;
+    Data().Supprimer(code);
+    CodeSuivant = Data().CodeSuivant();
+    ReopenAtKey(&List(), CodesGestionData::ChampsCle(), CodesGestionData::ValeursCle(CodeSuivant),
+                Data().Parametres());
+}
+
+void TfrmSelectCodeGestion::Print()
+{
+    PrintReport(*Data().ppReportCodeGestions);
+}
+
+void TfrmSelectCodeGestion::Preview()
+{
+    Print();
+}
+
+void RegisterCodeGestionWindow(TdmMain &dm)
+{
+    TdmMain *module = &dm;
+    CommandRegistry::RegisterWindow(TFenetre::CodesGestion, [module] { return new TfrmSelectCodeGestion(*module); });
+}
