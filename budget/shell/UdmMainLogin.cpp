@@ -1,6 +1,7 @@
 // TdmMain: the connection of the application account, the login against
 // UTILISATEURS and the single-user lock.
 #include "UdmMain.h"
+#include "UserPassword.h"
 
 #include "Connexion.h"
 #include "GetterStyles.h"
@@ -144,17 +145,14 @@ bool TdmMain::CheckPassword(const QString &APassword)
     tqSelectMotdePasse->close();
     tqSelectMotdePasse->setParam(QStringLiteral("NOM"), NomUtilisateur.toUpper());
     tqSelectMotdePasse->open();
-    if (tqSelectMotdePasse->isEmpty() || APassword.isEmpty())
+    if (tqSelectMotdePasse->isEmpty())
         return false;
     const QString stored = GetterStyles::TrimRight(tqSelectMotdePasse->field(QStringLiteral("MOT_DE_PASSE")).asString());
-    if (stored.isEmpty())
+    if (!MotDePasseCorrespond(APassword, stored))
         return false;
-    if (PasswordHash::isProtected(stored))
-        return PasswordHash::verify(APassword, stored);
     // A password the image delivered in clear: accepted once, then protected.
-    if (stored.toUpper() != APassword.toUpper())
-        return false;
-    ProtegeMotDePasse(tqSelectMotdePasse->value(QStringLiteral("UTILISATEUR_ID")), stored);
+    if (!PasswordHash::isProtected(stored))
+        ProtegeMotDePasse(tqSelectMotdePasse->value(QStringLiteral("UTILISATEUR_ID")), stored);
     return true;
 }
 
