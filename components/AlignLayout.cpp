@@ -139,30 +139,41 @@ QSize AlignLayout::dockedSize(bool minimum) const
 QSize AlignLayout::sizeHint() const { return dockedSize(false); }
 QSize AlignLayout::minimumSize() const { return dockedSize(true); }
 
+// A docked widget gets its rectangle as it is, also when the free area is
+// smaller than the widget (a form not yet shown): QWidgetItem would shrink it
+// to a default size, and the docked widget's own height would be lost.
+static void place(QLayoutItem *item, const QRect &rect)
+{
+    if (QWidget *widget = item->widget())
+        widget->setGeometry(rect);
+    else
+        item->setGeometry(rect);
+}
+
 void AlignLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     QRect free = contentsRect();
     for (const Docked &d : itemsDockedTo(TAlign::alTop)) {
         const int h = ownSize(d.item).height();
-        d.item->setGeometry(QRect(free.left(), free.top(), free.width(), h));
+        place(d.item, QRect(free.left(), free.top(), free.width(), h));
         free.setTop(free.top() + h);
     }
     for (const Docked &d : itemsDockedTo(TAlign::alBottom)) {
         const int h = ownSize(d.item).height();
-        d.item->setGeometry(QRect(free.left(), free.bottom() - h + 1, free.width(), h));
+        place(d.item, QRect(free.left(), free.bottom() - h + 1, free.width(), h));
         free.setBottom(free.bottom() - h);
     }
     for (const Docked &d : itemsDockedTo(TAlign::alLeft)) {
         const int w = ownSize(d.item).width();
-        d.item->setGeometry(QRect(free.left(), free.top(), w, free.height()));
+        place(d.item, QRect(free.left(), free.top(), w, free.height()));
         free.setLeft(free.left() + w);
     }
     for (const Docked &d : itemsDockedTo(TAlign::alRight)) {
         const int w = ownSize(d.item).width();
-        d.item->setGeometry(QRect(free.right() - w + 1, free.top(), w, free.height()));
+        place(d.item, QRect(free.right() - w + 1, free.top(), w, free.height()));
         free.setRight(free.right() - w);
     }
     for (const Docked &d : itemsDockedTo(TAlign::alClient))
-        d.item->setGeometry(free);
+        place(d.item, free);
 }

@@ -1,6 +1,7 @@
 #include "DBTools.h"
 
 #include "Globales.h"
+#include "Tools.h"
 #include "ImageList.h"
 #include "Montant.h"
 #include "SqlDataSet.h"
@@ -13,11 +14,6 @@ namespace {
 
 const QString kGenerationAuto = QStringLiteral("GENERATION_AUTO");
 
-QString formatAmount(const Montant &value)
-{
-    return value.formatPrintf(FormatMontant.isEmpty() ? QStringLiteral("%15.2f") : FormatMontant);
-}
-
 // The text of a sub-item by the field's kind.
 QString cellText(const DataField &field)
 {
@@ -25,9 +21,9 @@ QString cellText(const DataField &field)
     case FieldKind::Integer:
         return QString::number(field.asInteger());
     case FieldKind::Float:
-        return field.isNull() ? QString() : formatAmount(Montant::fromDouble(field.value().toDouble()));
+        return field.isNull() ? QString() : TexteFormatMontant(Montant::fromDouble(field.value().toDouble()));
     case FieldKind::Decimal:
-        return field.isNull() ? QString() : formatAmount(field.asMontant());
+        return field.isNull() ? QString() : TexteFormatMontant(field.asMontant());
     default:
         return field.asString();
     }

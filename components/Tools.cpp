@@ -49,6 +49,11 @@ QSize clientSize(const QMainWindow *main)
 
 } // namespace
 
+QString TexteFormatMontant(const Montant &value)
+{
+    return value.formatPrintf(FormatMontant.isEmpty() ? QStringLiteral("%15.2f") : FormatMontant);
+}
+
 Montant StrToMontant(const QString &S)
 {
     if (S.isEmpty())

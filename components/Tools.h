@@ -15,6 +15,9 @@ class QWidget;
 // the text has the separator, to units otherwise (ties to even). Empty text gives 0; a text
 // that does not read shows and logs "Erreur de conversion, format erroné" and gives 0.
 Montant StrToMontant(const QString &S);
+// An amount in the program's amount format FormatMontant (two decimals,
+// padded to 15, until the main window sets it).
+QString TexteFormatMontant(const Montant &value);
 
 // The rounding of every computed amount to N decimals (N above 4 counts as 4): the digit
 // after the N-th decides, up from 6; the digits beyond it are ignored; a negative value is

@@ -16,11 +16,16 @@ constexpr int kLargeurCode = 5;
 
 } // namespace
 
-bool IsCodeGestionReserve(const QString &Code)
+const QStringList &CodesGestionReserves()
 {
     static const QStringList reserved{QStringLiteral("/CAP/"), QStringLiteral("!CAP!"), QStringLiteral("$CAP$"),
                                       QStringLiteral("/PAR/"), QStringLiteral("!PAR!"), QStringLiteral("$PAR$")};
-    return reserved.contains(Code.trimmed().toUpper());
+    return reserved;
+}
+
+bool IsCodeGestionReserve(const QString &Code)
+{
+    return CodesGestionReserves().contains(Code.trimmed().toUpper());
 }
 
 TfrmCodeGestion::TfrmCodeGestion(QWidget *parent)

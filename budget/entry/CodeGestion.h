@@ -6,6 +6,7 @@
 #include "CodeLabelDialog.h"
 
 #include <QString>
+#include <QStringList>
 
 class TfrmCodeGestion : public CodeLabelDialog
 {
@@ -21,6 +22,7 @@ private:
 };
 
 // The codes the family keeps for itself: never created nor chosen in a line.
+const QStringList &CodesGestionReserves();
 bool IsCodeGestionReserve(const QString &Code);
 
 // Shows the dialog modally and returns its modal result. On OK the code (in

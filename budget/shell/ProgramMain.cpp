@@ -25,6 +25,8 @@
 #include "udmSelectRubriqueMarche.h"
 #include "SelectChapitre.h"
 #include "SelectCodeGestion.h"
+#include "ViewBudget.h"
+#include "Developpement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -104,6 +106,8 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterEtabCommands(*FdmMain);
     RegisterStructureWindows(*FdmMain);
     RegisterCodeGestionWindow(*FdmMain);
+    RegisterViewBudgetWindow(*FdmMain);
+    RegisterDeveloppementCommand(*FdmMain);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

@@ -163,8 +163,7 @@ QString TdmMain::MontantGetText(const DataField &field)
 {
     if (field.isNull())
         return {};
-    // Before the main window sets the program's format, two decimals.
-    return field.asMontant().formatPrintf(FormatMontant.isEmpty() ? QStringLiteral("%15.2f") : FormatMontant);
+    return TexteFormatMontant(field.asMontant());
 }
 
 void TdmMain::ReportFailure(const VekError &error, const QString &logMessage, const QString &detail)

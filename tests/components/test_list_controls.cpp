@@ -61,6 +61,30 @@ TEST(ExpandPanel, TriangleFoldsAndUnfoldsToTheHeightItHad)
     EXPECT_EQ(form.panel->height(), 120);
 }
 
+// A part of a form builds its strips while it is still small, before the
+// form shows: the strips keep their own heights once it has its real size.
+TEST(ExpandPanel, StripsDockedInATooSmallPartKeepTheirHeights)
+{
+    QWidget window;
+    auto *part = new QWidget(&window);
+    part->resize(100, 30);
+    auto *layout = new AlignLayout(part);
+    auto *top = new TExpandPanel(part);
+    top->SetAlign(TAlign::alTop);
+    AlignLayout::SetHeight(top, 60);
+    auto *bottom = new TExpandPanel(part);
+    bottom->SetAlign(TAlign::alBottom);
+    AlignLayout::SetHeight(bottom, 80);
+    auto *client = new QWidget(part);
+    layout->addWidget(client, TAlign::alClient);
+    window.resize(400, 300);
+    part->setGeometry(0, 0, 400, 300);
+    ShowActive(&window);
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 400, 60));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 220, 400, 80));
+    EXPECT_EQ(client->geometry(), QRect(0, 60, 400, 160));
+}
+
 TEST(ExpandPanel, SenderOfTheFoldEventsIsThePanelInCodeAndTheTriangleOnClick)
 {
     ListForm form;

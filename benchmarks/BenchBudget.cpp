@@ -1,0 +1,116 @@
+#include "BenchBudget.h"
+
+#include "Montant.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <stdexcept>
+
+namespace {
+
+void Exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw std::runtime_error((sql + QStringLiteral(" : ") + query.lastError().text()).toStdString());
+    while (query.nextResult()) {
+    }
+}
+
+// Rows inserted a few hundred at a time, every value bound.
+void InsertRows(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const QString row = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (qsizetype start = 0; start < rows.size(); start += 400) {
+        const qsizetype count = std::min<qsizetype>(400, rows.size() - start);
+        QVariantList values;
+        for (qsizetype i = start; i < start + count; ++i)
+            values += rows.at(i);
+        Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                     .arg(table, columns.join(u','), QStringList(count, row).join(u',')),
+             values);
+    }
+}
+
+struct ChapterKind
+{
+    QString type, service, accountPrefix;
+};
+
+// Two thirds expenses; services G, S and Z in turn, Z on capital accounts.
+ChapterKind KindOf(int chapter, int chapters)
+{
+    const bool expense = chapter <= 2 * chapters / 3;
+    const int slot = chapter % 10;
+    const QString type = expense ? QStringLiteral("D") : QStringLiteral("R");
+    if (slot >= 8)
+        return {type, QStringLiteral("Z"), expense ? QStringLiteral("21") : QStringLiteral("13")};
+    return {type, slot < 6 ? QStringLiteral("G") : QStringLiteral("S"),
+            expense ? QStringLiteral("60") : QStringLiteral("70")};
+}
+
+Montant LineAmount(int chapter, int account, int code, int year)
+{
+    return Montant::fromRaw((chapter * 7 + account * 3 + code + (year == kBenchExercice ? 5 : 0)) * 102500);
+}
+
+QString AccountCode(const QString &prefix, int account)
+{
+    return QStringLiteral("%1%2   ").arg(prefix).arg(account, 2, 10, QLatin1Char('0'));
+}
+
+QList<QVariantList> Accounts(const BenchBudgetSize &size)
+{
+    QList<QVariantList> accounts;
+    for (const QString &prefix : {QStringLiteral("60"), QStringLiteral("70"), QStringLiteral("21"), QStringLiteral("13")})
+        for (int a = 1; a <= size.accounts; ++a)
+            for (int year : {kBenchEnCours, kBenchExercice})
+                accounts.append({year, QStringLiteral("A"), AccountCode(prefix, a),
+                                 QStringLiteral("Compte %1%2").arg(prefix).arg(a, 2, 10, QLatin1Char('0')),
+                                 prefix.startsWith(u'6') || prefix.startsWith(u'2') ? QStringLiteral("D") : QStringLiteral("R"),
+                                 prefix == QLatin1String("21") || prefix == QLatin1String("13") ? 1 : 0});
+    return accounts;
+}
+
+} // namespace
+
+void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size)
+{
+    Exec(db, QStringLiteral("CALL SPINSERTETABLISSEMENT(?, 'LYCEE JULES FERRY', '17', 'NANTES', 'M')"), {etab});
+    Exec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET VILLE = 'NANTES' WHERE ETABLISSEMENT_ID = ?"), {etab});
+    Exec(db, QStringLiteral("CALL SPCREATENULLGESTION(?)"), {etab});
+
+    QList<QVariantList> chapters, codes, amounts, lines;
+    for (int g = 1; g <= size.codes; ++g)
+        codes.append({QStringLiteral("AT%1 ").arg(g), etab, QStringLiteral("Atelier %1").arg(g)});
+    for (int c = 1; c <= size.chapters; ++c) {
+        const ChapterKind kind = KindOf(c, size.chapters);
+        const QString code = QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0'));
+        for (int year : {kBenchEnCours, kBenchExercice}) {
+            chapters.append({etab, year, code, QStringLiteral("Chapitre %1").arg(code), kind.type, kind.service});
+            Montant total;
+            for (int a = 1; a <= size.accounts; ++a)
+                for (int g = 1; g <= size.codes; ++g) {
+                    const Montant amount = LineAmount(c, a, g, year);
+                    total += amount;
+                    lines.append({etab, year, code, AccountCode(kind.accountPrefix, a), QStringLiteral("AT%1 ").arg(g),
+                                  amount.toSql(), kind.type});
+                }
+            amounts.append({etab, code, year, total.toSql(), kind.type});
+        }
+    }
+    InsertRows(db, QStringLiteral("CODE_GESTIONS"), {"GESTION_ID", "ETABLISSEMENT_ID", "LIBELLE"}, codes);
+    InsertRows(db, QStringLiteral("PLAN_COMPTES"),
+               {"ANNEE", "TYPE_ETABLISSEMENT", "COMPTE_ID", "LIBELLE", "TYPE_UTILISATION", "OP_CAPITAL"}, Accounts(size));
+    InsertRows(db, QStringLiteral("CHAPITRES"),
+               {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "LIBELLE", "TYPE_CHAPITRE", "CODE_SERVICE"}, chapters);
+    InsertRows(db, QStringLiteral("CHAPITRES_MONTANTS"),
+               {"ETABLISSEMENT_ID", "CHAPITRE_ID", "ANNEE", "MONTANT_TOTAL", "TYPE_CHAPITRE"}, amounts);
+    InsertRows(db, QStringLiteral("LIGNES_BUDGETAIRES"),
+               {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "COMPTE_ID", "GESTION_ID", "MONTANT", "TYPE_CHAPITRE"}, lines);
+}
