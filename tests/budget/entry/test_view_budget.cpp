@@ -311,6 +311,7 @@ TEST_F(ViewBudgetTest, AnUnbalancedChapterCannotBeLeftUntilItsAmountIsTheLinesTo
 // warning, the error entry, and nothing written.
 TEST_F(ViewBudgetTest, ADuplicateLineIsRefusedAndNothingIsWritten)
 {
+    dmMain = dm.get();
     TfrmViewBudget *window = ouvreSurDeuxLignes();
     ASSERT_NE(window, nullptr);
     window->TreeView->setCurrentItem(noeud(window, QStringLiteral("A1"), QStringLiteral("D")));
@@ -339,6 +340,29 @@ TEST_F(ViewBudgetTest, ADuplicateLineIsRefusedAndNothingIsWritten)
     EXPECT_EQ(texte(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(TRIM(COMPTE_ID), '=', MONTANT) ORDER BY COMPTE_ID) "
                                    "FROM LIGNES_BUDGETAIRES")),
               avant);
+
+    // As the user meets it: an account managed with codes, entered again
+    // with one of its codes through the line dialog.
+    admin(QStringLiteral("INSERT INTO CODE_GESTIONS (GESTION_ID, ETABLISSEMENT_ID, LIBELLE) VALUES ('AB   ', '%1', "
+                         "'Atelier bois')").arg(kEtab));
+    admin(QStringLiteral("INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, "
+                         "MONTANT, GENERATION_AUTO, TYPE_CHAPITRE) VALUES ('%1', 2011, 'A1 ', '6067   ', 'AB   ', 5, '', "
+                         "'D')").arg(kEtab));
+    const QString avecCode = texte(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(TRIM(COMPTE_ID), TRIM(GESTION_ID), '=', "
+                                                  "MONTANT) ORDER BY COMPTE_ID) FROM LIGNES_BUDGETAIRES"));
+    dialogs.clear();
+    WhenShown<TfrmLines>([](TfrmLines &dialog) {
+        Type(dialog.cbCompte->lineEdit(), QStringLiteral("6067"));
+        Type(dialog.cbGestion->lineEdit(), QStringLiteral("AB"));
+        Type(dialog.edMontant, QStringLiteral("7"));
+        QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
+    });
+    window->mmAddLine->trigger();
+    ASSERT_FALSE(dialogs.isEmpty());
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Ligne budgétaire déjà saisie pour ce chapitre."));
+    EXPECT_EQ(texte(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(TRIM(COMPTE_ID), TRIM(GESTION_ID), '=', MONTANT) ORDER "
+                                   "BY COMPTE_ID) FROM LIGNES_BUDGETAIRES")),
+              avecCode);
 }
 
 // A chapter holding a line of the boarding-service generation cannot be
