@@ -1,10 +1,12 @@
 #include "BenchBudget.h"
 
 #include "Montant.h"
+#include "TestDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -78,6 +80,20 @@ QList<QVariantList> Accounts(const BenchBudgetSize &size)
 }
 
 } // namespace
+
+void BenchUseOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool BenchServerReady()
+{
+    if (TestDatabase::serverAvailable())
+        return true;
+    std::fprintf(stderr, "Pas de serveur MariaDB : « source scripts/db.sh; vek_db_start <dossier> » d'abord.\n");
+    return false;
+}
 
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size)
 {

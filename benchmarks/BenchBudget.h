@@ -16,5 +16,10 @@ struct BenchBudgetSize
 inline constexpr int kBenchExercice = 2011;
 inline constexpr int kBenchEnCours = 2010;
 
+// Before the QApplication: the offscreen platform unless another is asked for.
+void BenchUseOffscreen();
+// Whether the private MariaDB of scripts/db.sh is up; says how to start it when not.
+bool BenchServerReady();
+
 // The establishment "LYCEE JULES FERRY" and its budget; throws std::runtime_error.
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size);

@@ -70,13 +70,10 @@ void PrintTiming(const char *what, int pages, qint64 ms)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUseOffscreen();
     QApplication app(argc, argv);
-    if (!TestDatabase::serverAvailable()) {
-        std::fprintf(stderr, "Pas de serveur MariaDB : « source scripts/db.sh; vek_db_start <dossier> » d'abord.\n");
+    if (!BenchServerReady())
         return 1;
-    }
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
 

@@ -109,13 +109,10 @@ void Measure(TfrmMain &main, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchUseOffscreen();
     QApplication app(argc, argv);
-    if (!TestDatabase::serverAvailable()) {
-        std::fprintf(stderr, "Pas de serveur MariaDB : « source scripts/db.sh; vek_db_start <dossier> » d'abord.\n");
+    if (!BenchServerReady())
         return 1;
-    }
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     TestEnvironment environment;
     SetMessageDlgResponder([](const MessageDlgShown &shown) {
