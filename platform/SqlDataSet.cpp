@@ -244,13 +244,18 @@ void SqlDataSet::runPrepared(QSqlQuery &query)
 
 void SqlDataSet::runProcedure(QSqlQuery &query)
 {
+    // Every parameter in one statement: one round trip, not one per parameter.
     const QStringList &names = m_statement.names();
-    for (int i = 0; i < names.size(); ++i) {
+    if (!names.isEmpty()) {
+        QStringList assignments;
+        for (int i = 0; i < names.size(); ++i)
+            assignments << QStringLiteral("%1%2 = %3").arg(kProcedureVariablePrefix, names.at(i), placeholderFor(i));
         QSqlQuery set(database());
         ResultDrain drain{set};
-        if (!set.prepare(QStringLiteral("SET %1%2 = %3").arg(kProcedureVariablePrefix, names.at(i), placeholderFor(i))))
+        if (!set.prepare(QStringLiteral("SET ") + assignments.join(QStringLiteral(", "))))
             throwDatabaseError(set.lastError());
-        set.addBindValue(boundParam(i));
+        for (int i = 0; i < names.size(); ++i)
+            set.addBindValue(boundParam(i));
         if (!set.exec())
             throwDatabaseError(set.lastError());
     }
