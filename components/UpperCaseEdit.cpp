@@ -1,5 +1,7 @@
 #include "UpperCaseEdit.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -25,4 +27,15 @@ public:
 void SetUpperCase(QLineEdit *edit)
 {
     edit->setValidator(new UpperCaseValidator(edit));
+}
+
+bool SendLetterInCapitals(QObject *target, const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.size() != 1 || text.at(0) < u'a' || text.at(0) > u'z')
+        return false;
+    QKeyEvent capital(event.type(), event.key(), event.modifiers(), text.toUpper(), event.isAutoRepeat(),
+                      ushort(event.count()));
+    QCoreApplication::sendEvent(target, &capital);
+    return true;
 }

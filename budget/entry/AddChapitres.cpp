@@ -14,6 +14,7 @@
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
+#include "UpperCaseEdit.h"
 #include "UdmSaisie.h"
 #include "VekError.h"
 #include "WaitCursor.h"
@@ -253,19 +254,8 @@ QString TfrmChapitreProperty::CodeChapitre() const
 bool TfrmChapitreProperty::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cbChapitres && event->type() == QEvent::KeyPress)
-        return cbChapitresKeyPress(*static_cast<QKeyEvent *>(event));
+        return SendLetterInCapitals(cbChapitres, *static_cast<QKeyEvent *>(event));
     return QDialog::eventFilter(watched, event);
-}
-
-bool TfrmChapitreProperty::cbChapitresKeyPress(const QKeyEvent &event)
-{
-    const QString text = event.text();
-    if (text.size() != 1 || text.at(0) < u'a' || text.at(0) > u'z')
-        return false;
-    QKeyEvent capital(QEvent::KeyPress, event.key(), event.modifiers(), text.toUpper(), event.isAutoRepeat(),
-                      ushort(event.count()));
-    QCoreApplication::sendEvent(cbChapitres, &capital);
-    return true;
 }
 
 void TfrmChapitreProperty::done(int result)

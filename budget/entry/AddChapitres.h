@@ -12,7 +12,6 @@
 #include <QStringList>
 
 class QComboBox;
-class QKeyEvent;
 class SqlDataSet;
 class TBoutonAide;
 class TBoutonAnnuler;
@@ -97,7 +96,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool cbChapitresKeyPress(const QKeyEvent &event);
     void cbChapitresChange();
     void cbChapitresEnter();
     void cbChapitresExit();

@@ -16,6 +16,7 @@
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
+#include "UpperCaseEdit.h"
 #include "UdmMain.h"
 #include "UdmSaisie.h"
 #include "VekError.h"
@@ -112,11 +113,6 @@ QString ItemDuCode(const TValidComboBox *combo, const TLargeursListe &largeurs, 
 QString TexteMontant(const Montant &valeur)
 {
     return TexteFormatMontant(valeur).trimmed();
-}
-
-bool EstLettreMinuscule(const QString &texte)
-{
-    return texte.size() == 1 && texte.at(0) >= u'a' && texte.at(0) <= u'z';
 }
 
 // A read that failed where the user acted: logged with the server's words, said in ours.
@@ -547,13 +543,9 @@ void TfrmLines::btOKClick(int modalResult)
 // Typed letters become capitals; at most five characters are typed as a code.
 bool TfrmLines::FiltreTouche(QObject *watched, QKeyEvent *event)
 {
-    const QString texte = event->text();
-    if (EstLettreMinuscule(texte)) {
-        QKeyEvent majuscule(event->type(), event->key(), event->modifiers(), texte.toUpper(), event->isAutoRepeat(),
-                            event->count());
-        QCoreApplication::sendEvent(watched, &majuscule);
+    if (SendLetterInCapitals(watched, *event))
         return true;
-    }
+    const QString texte = event->text();
     if (watched != cbGestion || texte.isEmpty() || !texte.at(0).isPrint())
         return false;
     const QLineEdit *edit = cbGestion->lineEdit();

@@ -24,7 +24,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,19 +48,6 @@ constexpr int kChapitreRole = kImageIndexRole + 1;
 const QString kTitreFenetre = QStringLiteral("Saisie des pièces de développement");
 const QString kErreurCreation = QStringLiteral(
     "Erreur de création de la fenêtre. Fermer toutes les fenêtres ouvertes puis réessayer à nouveau.");
-
-// Raised for the life of a scope, lowered on every way out.
-class Raised
-{
-public:
-    explicit Raised(int &counter) : FCounter(counter) { ++FCounter; }
-    ~Raised() { --FCounter; }
-    Raised(const Raised &) = delete;
-    Raised &operator=(const Raised &) = delete;
-
-private:
-    int &FCounter;
-};
 
 // The tree's selection model asks the window before the current node changes,
 // so that an unbalanced chapter keeps the selection whatever moved it (click,

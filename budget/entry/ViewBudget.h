@@ -172,6 +172,19 @@ private:
     // An amount as the window shows it: FormatMontant, without its padding.
     static QString TexteMontant(const Montant &value);
 
+    // MajEnCours raised for the life of a scope, lowered on every way out.
+    class Raised
+    {
+    public:
+        explicit Raised(int &counter) : FCounter(counter) { ++FCounter; }
+        ~Raised() { --FCounter; }
+        Raised(const Raised &) = delete;
+        Raised &operator=(const Raised &) = delete;
+
+    private:
+        int &FCounter;
+    };
+
     TdmMain &FdmMain;
     std::vector<std::unique_ptr<TInfoChapitre>> FChapitres;   // owned; the nodes point at them
     // Counts the rebuilds of the chapter nodes: a node or chapter object held

@@ -18,7 +18,6 @@
 #include "VekError.h"
 
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTreeWidget>
 #include <optional>
 
@@ -178,8 +177,7 @@ void TfrmViewBudget::DeleteChapitre(QTreeWidgetItem *Noeud)
             kDetailSuppressionChapitre);
     DonneesPerimees = true;
     {
-        ++MajEnCours;
-        const auto lower = qScopeGuard([this] { --MajEnCours; });
+        const Raised updating(MajEnCours);
         QTreeWidgetItem *typeNode = type == QStringLiteral("D") ? NoeudDepenses : NoeudRecettes;
         OpenNode(typeNode);
         TreeView->setCurrentItem(typeNode);
