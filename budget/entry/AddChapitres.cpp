@@ -4,13 +4,13 @@
 #include "EditState.h"
 #include "FocusReturn.h"
 #include "FormatSettings.h"
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
 #include "LigneBudget.h"
 #include "NumberEdit.h"
 #include "RadioGroup.h"
-#include "ServerLog.h"
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -362,8 +362,7 @@ int ShowChapitreProperty(bool ChapitreDonne, int Mode, QString &Chapitre, Montan
         dialog.FormShow();
     } catch (const VekError &error) {
         // Without its list the dialog cannot offer a chapter: say so and give up.
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(QStringLiteral("Impossible de lire les chapitres disponibles"), error.message());
+        GetterStyles::LogError(QStringLiteral("Impossible de lire les chapitres disponibles"), error.message());
         MsgError(QStringLiteral("Impossible de lire la liste des chapitres disponibles."));
         return mrCancel;
     }

@@ -5,6 +5,7 @@
 #include "DBTools.h"
 #include "DialogLayout.h"
 #include "FocusReturn.h"
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
@@ -12,7 +13,6 @@
 #include "MessageVek.h"
 #include "NumberEdit.h"
 #include "Select.h"
-#include "ServerLog.h"
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -118,8 +118,7 @@ QString TexteMontant(const Montant &valeur)
 // A read that failed where the user acted: logged with the server's words, said in ours.
 void Signale(const VekError &error, const QString &message)
 {
-    if (GlobalServerLog)
-        GlobalServerLog->AddError(message, error.message());
+    GetterStyles::LogError(message, error.message());
     MsgError(message);
 }
 

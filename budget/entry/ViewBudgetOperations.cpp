@@ -7,10 +7,10 @@
 #include "ViewBudget.h"
 
 #include "AddChapitres.h"
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "Lines.h"
 #include "MessageVek.h"
-#include "ServerLog.h"
 #include "SqlStoredProc.h"
 #include "Tools.h"
 #include "UdmMain.h"
@@ -21,6 +21,9 @@
 #include <QTreeWidget>
 #include <optional>
 
+using GetterStyles::LogError;
+using GetterStyles::LogInfo;
+
 namespace {
 
 const QString kDesequilibre =
@@ -30,18 +33,6 @@ const QString kDetailChapitre = QStringLiteral("Insertion d'un chapitre");
 const QString kDetailLigne = QStringLiteral("Insertion d'une ligne");
 const QString kDetailSuppressionChapitre = QStringLiteral("Suppression d'un chapitre montant");
 const QString kDetailSuppressionLigne = QStringLiteral("Suppression d'une ligne budgétaire");
-
-void logInfo(const QString &message, const QString &detail)
-{
-    if (GlobalServerLog)
-        GlobalServerLog->AddInfo(message, detail);
-}
-
-void logError(const QString &message, const QString &detail)
-{
-    if (GlobalServerLog)
-        GlobalServerLog->AddError(message, detail);
-}
 
 // An amount as a list or a label shows it; 0 when the text is not one.
 Montant montantAffiche(const QString &text)
@@ -59,7 +50,7 @@ std::optional<int> Execute(SqlStoredProc &procedure, const QString &logMessage, 
         procedure.execProc();
         return procedure.codError();
     } catch (const VekError &error) {
-        logError(logMessage + QStringLiteral(". ") + kRequeteImpossible + QStringLiteral(" "),
+        LogError(logMessage + QStringLiteral(". ") + kRequeteImpossible + QStringLiteral(" "),
                  detail + QStringLiteral(" : ") + error.message());
         MsgError(boxMessage + QStringLiteral(". ") + kRequeteImpossible);
         return std::nullopt;
@@ -113,12 +104,12 @@ void TfrmViewBudget::EditChapitre(int Mode, const QString &Chapitre, Montant Mon
     if (!code)
         return;
     if (*code != 0) {
-        logError(QStringLiteral("Impossible d'insérer %1 dans CHAPITRES_MONTANTS (Code:%2)").arg(chapitre).arg(*code),
+        LogError(QStringLiteral("Impossible d'insérer %1 dans CHAPITRES_MONTANTS (Code:%2)").arg(chapitre).arg(*code),
                  kDetailChapitre);
         MsgError(QStringLiteral("Erreur de création du nouveau chapitre"));
         return;
     }
-    logInfo(QStringLiteral("Insertion de %1 réussie dans CHAPITRES_MONTANTS (Code:%2)").arg(chapitre).arg(0),
+    LogInfo(QStringLiteral("Insertion de %1 réussie dans CHAPITRES_MONTANTS (Code:%2)").arg(chapitre).arg(0),
             kDetailChapitre);
     DonneesPerimees = true;
     ChapitreAReselectionner = chapitre;
@@ -169,11 +160,11 @@ void TfrmViewBudget::DeleteChapitre(QTreeWidgetItem *Noeud)
         return;
     if (*result != 0) {
         MsgError(QStringLiteral("Impossible de supprimer ce chapitre."));
-        logError(QStringLiteral("Impossible de supprimer %1 dans CHAPITRES_MONTANTS (Code: %2)").arg(code).arg(*result),
+        LogError(QStringLiteral("Impossible de supprimer %1 dans CHAPITRES_MONTANTS (Code: %2)").arg(code).arg(*result),
                  kDetailSuppressionChapitre);
         return;
     }
-    logInfo(QStringLiteral("Suppression de %1 réussie dans CHAPITRES_MONTANTS (Code: %2)").arg(code).arg(0),
+    LogInfo(QStringLiteral("Suppression de %1 réussie dans CHAPITRES_MONTANTS (Code: %2)").arg(code).arg(0),
             kDetailSuppressionChapitre);
     DonneesPerimees = true;
     {
@@ -282,15 +273,15 @@ bool TfrmViewBudget::WriteLigne(int Mode, const TLigneBudget &ligne, const QStri
         return false;
     switch (*code) {
     case 0:
-        logInfo(QStringLiteral("Insertion/ Mise à jour réussie dans LIGNES_BUDGETAIRES (Code:%1)").arg(0), kDetailLigne);
+        LogInfo(QStringLiteral("Insertion/ Mise à jour réussie dans LIGNES_BUDGETAIRES (Code:%1)").arg(0), kDetailLigne);
         return true;
     case 1:
         MsgWarning(QStringLiteral("Ligne budgétaire déjà saisie pour ce chapitre."));
-        logError(QStringLiteral("Erreur PRIMARY KEY dans LIGNES_BUDGETAIRES (Code:%1)").arg(1), kDetailLigne);
+        LogError(QStringLiteral("Erreur PRIMARY KEY dans LIGNES_BUDGETAIRES (Code:%1)").arg(1), kDetailLigne);
         return false;
     default:
         MsgError(QStringLiteral("Erreur de création ou de mise à jour de LIGNES_BUDGETAIRES"));
-        logError(QStringLiteral("Impossible d'insérer ou de mettre à jour dans LIGNES_BUDGETAIRES (Code:%1)").arg(*code),
+        LogError(QStringLiteral("Impossible d'insérer ou de mettre à jour dans LIGNES_BUDGETAIRES (Code:%1)").arg(*code),
                  kDetailLigne);
         return false;
     }
@@ -328,12 +319,12 @@ void TfrmViewBudget::DeleteLigne(QTreeWidgetItem *Noeud, QTreeWidgetItem *ligne)
     if (!code)
         return;
     if (*code != 0) {
-        logError(QStringLiteral("Impossible de supprimer dans LIGNES_BUDGETAIRES (Code: %1)").arg(*code),
+        LogError(QStringLiteral("Impossible de supprimer dans LIGNES_BUDGETAIRES (Code: %1)").arg(*code),
                  kDetailSuppressionLigne);
         MsgError(QStringLiteral("Impossible de supprimer cette ligne budgétaire."));
         return;
     }
-    logInfo(QStringLiteral("Suppression réussie dans LIGNES_BUDGETAIRES (Code: %1)").arg(0), kDetailSuppressionLigne);
+    LogInfo(QStringLiteral("Suppression réussie dans LIGNES_BUDGETAIRES (Code: %1)").arg(0), kDetailSuppressionLigne);
     DonneesPerimees = true;
     QTreeWidgetItem *noeud = OpenNode(Selected());
     OpenCumuls();
