@@ -89,7 +89,7 @@ int main(int argc, char **argv)
                     kSize.codes, timer.elapsed() / 1000.0);
 
         TdmMain dm;
-        dm.Settings() = ConnectionSettings{db.host(), db.port(), db.name(), db.appUser(), db.appPassword()};
+        dm.Settings() = db.appSettings();
         dm.OpenConnection();
         TdmSaisie saisie(dm);
         TdmPrintBudget print(dm);

@@ -7,6 +7,7 @@
 // Prints the messages per second one client sends through TServerLog until
 // the server has taken them all, the server's peak memory, and the round
 // trips per second to an echo object in another process.
+#include "AutomationContract.h"
 #include "MessageVek.h"
 #include "ServerLog.h"
 
@@ -81,13 +82,15 @@ qint64 statusKilobytes(uint pid, const QByteArray &field)
 bool waitUntilServerTookEverything()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-        TServerLog::ProgId, QStringLiteral("/"), QStringLiteral("vek.Automation.Factory"), QStringLiteral("Create")),
-        QDBus::Block, 600000);
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(TServerLog::ProgId, Automation::kFactoryPath,
+                                                                       Automation::kFactoryInterface,
+                                                                       Automation::kCreateMethod),
+                                        QDBus::Block, 600000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     QDBusMessage release = QDBusMessage::createMethodCall(reply.service(),
-        reply.arguments().constFirst().value<QDBusObjectPath>().path(), TServerLog::ProgId, QStringLiteral("Release"));
+        reply.arguments().constFirst().value<QDBusObjectPath>().path(),
+        Automation::objectInterface(TServerLog::ProgId), Automation::kReleaseMethod);
     bus.call(release);
     return true;
 }

@@ -138,7 +138,7 @@ int main(int argc, char **argv)
                     kSize.accounts, kSize.codes, timer.elapsed() / 1000.0);
 
         TdmMain dm;
-        dm.Settings() = ConnectionSettings{db.host(), db.port(), db.name(), db.appUser(), db.appPassword()};
+        dm.Settings() = db.appSettings();
         dm.OpenConnection();
         dm.KeyIniFile = new TKeyIniFile(&dm);
         dm.KeyIniFile->SetFileName(environment.path(QStringLiteral("Quillmar.ini")));

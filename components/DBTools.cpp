@@ -1,6 +1,5 @@
 #include "DBTools.h"
 
-#include "Globales.h"
 #include "Tools.h"
 #include "ImageList.h"
 #include "Montant.h"
@@ -45,11 +44,9 @@ private:
 
 void letScreenRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-void setPicture(QTreeWidget *view, QTreeWidgetItem *item, int index)
+const ImageList *smallImages(const QTreeWidget *view)
 {
-    item->setData(0, kImageIndexRole, index);
-    if (auto *images = qobject_cast<ImageList *>(view->property(kSmallImagesProperty).value<QObject *>()))
-        item->setIcon(0, QIcon(images->Picture(index)));
+    return qobject_cast<ImageList *>(view->property(kSmallImagesProperty).value<QObject *>());
 }
 
 struct ListOptions {
@@ -98,7 +95,7 @@ int fillListView(SqlDataSet &query, QTreeWidget *view, bool withColumns, QString
                 const bool generated = field.asString().trimmed() == QStringLiteral("B4");
                 text = generated ? QStringLiteral("Oui") : QString();
                 if (generated)
-                    setPicture(view, item, 3);
+                    SetItemPicture(item, smallImages(view), 3);
             }
             item->setText(i, text);
         }
@@ -112,6 +109,13 @@ int fillListView(SqlDataSet &query, QTreeWidget *view, bool withColumns, QString
 }
 
 } // namespace
+
+void SetItemPicture(QTreeWidgetItem *item, const ImageList *images, int index)
+{
+    item->setData(0, kImageIndexRole, index);
+    if (images)
+        item->setIcon(0, QIcon(images->Picture(index)));
+}
 
 bool TableIsEmpty(SqlDataSet &dataSet)
 {

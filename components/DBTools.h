@@ -9,13 +9,18 @@
 #include <QString>
 #include <QStringList>
 
+class ImageList;
 class QTreeWidget;
+class QTreeWidgetItem;
 class SqlDataSet;
 
 // The item data role that holds a line's picture number.
 inline constexpr int kImageIndexRole = 0x0101;
 // A list view's picture list: an ImageList set as this dynamic property.
 inline constexpr char kSmallImagesProperty[] = "smallImages";
+
+// Gives the line the picture number Index and, with a picture list, its icon.
+void SetItemPicture(QTreeWidgetItem *item, const ImageList *images, int index);
 
 // An open data set is read again and left on its row; a closed one is opened,
 // read and closed again.

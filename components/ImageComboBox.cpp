@@ -1,7 +1,6 @@
 #include "ImageComboBox.h"
 #include "FocusReturn.h"
 
-#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>

@@ -5,6 +5,7 @@
 #include "Globales.h"
 #include "MessageVek.h"
 #include "ServerLog.h"
+#include "UCryptage.h"
 #include "VekError.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@ namespace {
 
 // Arrondi rounds up from this digit after the last decimal kept.
 constexpr int kArrondiRoundUpFrom = 6;
-
-const QString kEtabCheckLetters = QStringLiteral("ABCDEFGHJKLMNPRSTUVWXYZ");
 
 bool isWritableLine(const QString &name, const QString &value)
 {
@@ -82,15 +81,7 @@ Montant Arrondi(int N, double X)
 
 bool IsValidNumEtab(const QString &S)
 {
-    if (S.size() != 8)
-        return false;
-    int n = 0;
-    for (qsizetype i = 0; i < 7; ++i) {
-        if (S[i] < u'0' || S[i] > u'9')
-            return false;
-        n = n * 10 + S[i].digitValue();
-    }
-    return S[7] == kEtabCheckLetters[n % kEtabCheckLetters.size()];
+    return IsNumEtabValide(S);
 }
 
 void ShowMsg(const QString &Msg, unsigned char Kind)

@@ -7,11 +7,6 @@
 
 namespace Eventra_TLB {
 
-inline const QString LibraryName = QStringLiteral("Eventra");
-inline const QString LibraryHelp = QStringLiteral("Eventra (bibliothèque)");
-inline const QString LibraryVersion = QStringLiteral("1.0");
-inline const QString ClassName = QStringLiteral("LogApp");
-inline const QString ClassHelp = QStringLiteral("LogApp(Objet)");
 inline const QString ProgId = QStringLiteral("Eventra.LogApp");
 // The error a member answers when it fails; its message is the French sentence.
 inline const QString MemberError = QStringLiteral("Eventra.LogApp.Error");

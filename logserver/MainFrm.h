@@ -6,7 +6,6 @@
 #include "LogServerHost.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <memory>
 

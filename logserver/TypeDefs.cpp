@@ -165,13 +165,6 @@ TLogMessage *TLogList::GetMessage(int index) const
     return index >= 0 && index < Count() ? FMessages[size_t(index)].get() : nullptr;
 }
 
-int TLogList::IndexOf(const TLogMessage *message) const
-{
-    const auto found = std::find_if(FMessages.cbegin(), FMessages.cend(),
-                                    [message](const auto &m) { return m.get() == message; });
-    return found == FMessages.cend() ? -1 : int(found - FMessages.cbegin());
-}
-
 void TLogList::AddMsg(int type, const QString &msg, const QString &user, const QString &comment)
 {
     auto message = std::make_unique<TLogMessage>();

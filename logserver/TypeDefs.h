@@ -65,10 +65,8 @@ public:
     TLogList(const TLogList &) = delete;
     TLogList &operator=(const TLogList &) = delete;
 
-    TLogView *View() const { return FView; }
     int Count() const { return int(FMessages.size()); }
     TLogMessage *GetMessage(int index) const;
-    int IndexOf(const TLogMessage *message) const;
 
     void AddMsg(int type, const QString &msg, const QString &user, const QString &comment);
     void AddUnknown(const QString &msg, const QString &user, const QString &comment);

@@ -46,11 +46,6 @@ QDate DataField::asDate() const
     return value().toDate();
 }
 
-QDateTime DataField::asDateTime() const
-{
-    return value().toDateTime();
-}
-
 QString DataField::displayText() const
 {
     if (const SqlDataSet::DisplayHandler *handler = m_dataSet->displayHandler(m_column))

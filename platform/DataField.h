@@ -44,7 +44,6 @@ public:
     qint64 asInteger() const;             // NULL or unreadable gives 0
     Montant asMontant() const;            // exact; NULL gives 0; throws ConversionError
     QDate asDate() const;
-    QDateTime asDateTime() const;
     // The text a grid or list shows: the data set's display handler for this
     // field when one is set, otherwise asString().
     QString displayText() const;

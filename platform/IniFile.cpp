@@ -127,7 +127,7 @@ public:
         const qsizetype header = findSection(section);
         if (header < 0)
             return -1;
-        for (qsizetype i = header + 1; i < sectionEnd(header); ++i) {
+        for (qsizetype i = header + 1, stop = sectionEnd(header); i < stop; ++i) {
             if (m_lines[i].kind == Line::Entry && sameName(m_lines[i].name, key))
                 return i;
         }
@@ -141,7 +141,7 @@ public:
         const qsizetype header = findSection(section);
         if (header < 0)
             return result;
-        for (qsizetype i = header + 1; i < sectionEnd(header); ++i) {
+        for (qsizetype i = header + 1, stop = sectionEnd(header); i < stop; ++i) {
             const Line &line = m_lines[i];
             if (line.kind != Line::Entry)
                 continue;
@@ -167,7 +167,7 @@ public:
         if (header < 0)
             header = appendSection(section);
         qsizetype at = header + 1;
-        for (qsizetype i = header + 1; i < sectionEnd(header); ++i) {
+        for (qsizetype i = header + 1, stop = sectionEnd(header); i < stop; ++i) {
             if (m_lines[i].kind == Line::Entry)
                 at = i + 1;
         }
@@ -317,9 +317,11 @@ QStringList IniFile::readSections() const
     QStringList names;
     const Document document(m_fileName);
     for (const Line &line : document.lines()) {
+        if (line.kind != Line::Section)
+            continue;
         const bool seen = std::any_of(names.cbegin(), names.cend(),
                                       [&](const QString &n) { return sameName(n, line.name); });
-        if (line.kind == Line::Section && !seen)
+        if (!seen)
             names << line.name;
     }
     return names;

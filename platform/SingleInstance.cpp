@@ -61,19 +61,32 @@ SingleInstance::Role SingleInstance::acquire()
     FFolder = instanceFolder(&FError);
     if (FFolder.isEmpty())
         return Role::Unprotected;
+    if (const std::optional<Role> role = takeLock())
+        return *role;
+    if (notifyRunningInstance())
+        return Role::Second;
+    // The running instance may have ended without answering: take its place.
+    return takeLock().value_or(Role::Second);
+}
+
+std::optional<SingleInstance::Role> SingleInstance::takeLock()
+{
     FLock = std::make_unique<QLockFile>(lockFileName());
     // Only a dead owner makes the lock stale, never its age.
     FLock->setStaleLockTime(0);
-    if (FLock->tryLock(0))
-        return listen() ? Role::First : Role::Unprotected;
-    if (FLock->error() != QLockFile::LockFailedError) {
-        FError = QStringLiteral("Le verrou « %1 » ne peut pas être pris.").arg(lockFileName());
+    if (FLock->tryLock(0)) {
+        if (listen())
+            return Role::First;
+        // Unreachable while holding the lock: let the next start be the first.
         FLock.reset();
         return Role::Unprotected;
     }
+    const bool heldByAnother = FLock->error() == QLockFile::LockFailedError;
     FLock.reset();
-    notifyRunningInstance();
-    return Role::Second;
+    if (heldByAnother)
+        return std::nullopt;
+    FError = QStringLiteral("Le verrou « %1 » ne peut pas être pris.").arg(lockFileName());
+    return Role::Unprotected;
 }
 
 bool SingleInstance::listen()
@@ -84,6 +97,8 @@ bool SingleInstance::listen()
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!FServer->listen(serverName())) {
         FError = QStringLiteral("Impossible d'écouter sur « %1 » : %2").arg(serverName(), FServer->errorString());
+        delete FServer;
+        FServer = nullptr;
         return false;
     }
     connect(FServer, &QLocalServer::newConnection, this, &SingleInstance::answerClient);

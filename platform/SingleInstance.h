@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
@@ -46,6 +47,8 @@ signals:
     void activationRequested();
 
 private:
+    // First or Unprotected once decided; nothing when another instance holds the lock.
+    std::optional<Role> takeLock();
     bool listen();
     bool notifyRunningInstance() const;
     void answerClient();

@@ -71,8 +71,6 @@ FieldInfo describe(const QSqlField &field)
 std::optional<Montant> asAmount(const QVariant &value)
 {
     try {
-        if (value.metaType() == QMetaType::fromType<Montant>())
-            return value.value<Montant>();
         return Montant::fromSqlValue(value);
     } catch (const ConversionError &) {
         return std::nullopt;
@@ -153,11 +151,6 @@ void SqlDataSet::setParamValues(const QVariantList &values)
 {
     for (int i = 0; i < values.size() && i < m_statement.names().size(); ++i)
         m_params.insert(i, values.at(i));
-}
-
-void SqlDataSet::clearParams()
-{
-    m_params.clear();
 }
 
 QSqlDatabase SqlDataSet::database() const

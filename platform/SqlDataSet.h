@@ -58,7 +58,6 @@ public:
     bool hasParam(const QString &name) const { return m_statement.indexOf(name) >= 0; }
     // Value i goes to parameter i, in the order of paramNames().
     void setParamValues(const QVariantList &values);
-    void clearParams();
 
     bool isOpen() const { return m_open; }
     void open();                  // nothing when already open
@@ -86,6 +85,7 @@ public:
     DataField field(int column) const;
     DataField field(const QString &name) const;        // throws DatabaseError when absent
     bool hasField(const QString &name) const { return columnOf(name) >= 0; }
+    int columnOf(const QString &name) const;           // -1 when absent
     const FieldInfo &fieldInfo(int column) const { return m_fields.at(column); }
     QVariant value(int column) const;                  // current row
     QVariant value(const QString &name) const { return field(name).value(); }
@@ -128,7 +128,6 @@ protected:
     // True when the statement is a procedure whose rows are read: it then runs
     // through session variables and an unprepared CALL.
     virtual bool readsProcedureRows() const;
-    qint64 lastRowsAffected() const { return m_rowsAffected; }
 
 private:
     friend class DataField;
@@ -138,7 +137,6 @@ private:
     void readFields(const QSqlRecord &record);
     void rebuildVisible();
     void moveTo(int row);
-    int columnOf(const QString &name) const;
     int currentSourceRow() const;
     bool rowMatches(int sourceRow, const QList<int> &columns, const QVariantList &values,
                     bool caseInsensitive) const;

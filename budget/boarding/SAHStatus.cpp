@@ -24,11 +24,7 @@ void Report(const QString &box, const QString &log, bool ShowMessage)
 
 bool IsSAHSaisi(TdmMain &dm, bool ShowMessage)
 {
-    const qint64 lignes = FirstValue(dm.MyConnection(),
-                                     QStringLiteral("select count(*) from lignes_sah where etablissement_id = :AEtab"),
-                                     {{QStringLiteral("AEtab"), EtabCourant}})
-                              .toLongLong();
-    if (lignes > 0) {
+    if (!dm.IsLignesSAHVides(QString())) {
         LogInfo(QStringLiteral("Le SAH de l'établissement %1 a été saisi.").arg(EtabCourant), DetailControles);
         return true;
     }

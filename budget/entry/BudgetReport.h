@@ -28,12 +28,8 @@ public:
     // The management-code level prints, and the account amounts move to the
     // "Niveau global" columns (they are in "Niveau détail" without codes).
     void SetAvecGestions(bool on);
-    bool AvecGestions() const { return FAvecGestions; }
     // The service and type totals print (not for a one-chapter print).
     void SetAvecTotaux(bool on);
-
-    ReportSection &Comptes() { return *FComptes; }
-    ReportSection &Gestions() { return *FGestions; }
 
 private:
     void BuildPageHeader();

@@ -1,5 +1,6 @@
 #include "Chapitre.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "RadioGroup.h"
 #include "Tools.h"
@@ -15,11 +16,6 @@ constexpr int kHelpContext = 31;
 // The codes of the choices, by position.
 const QStringList kServices{QStringLiteral("G"), QStringLiteral("S"), QStringLiteral("Z")};
 const QStringList kTypes{QStringLiteral("R"), QStringLiteral("D")};
-
-QChar FirstOf(const QString &text)
-{
-    return text.isEmpty() ? QChar() : text.at(0);
-}
 
 } // namespace
 
@@ -114,7 +110,7 @@ int ShowChapitre(int Mode, QString &Code, QString &Libelle, QString &CodeService
     dialog.SetValeurs(CodeService, TypeChapitre);
     dialog.cbRestauration->setChecked(Restauration == 1);
     dialog.cbImmobilier->setChecked(Immobilier == 1);
-    dialog.cbReserve->setChecked(IsChapitreAvecReserve(StatutEtabCourant, FirstOf(Reserve)));
+    dialog.cbReserve->setChecked(IsChapitreAvecReserve(StatutEtabCourant, GetterStyles::FirstChar(Reserve)));
     const int result = dialog.exec();
     if (result == mrOk) {
         Code = dialog.edCode->text();

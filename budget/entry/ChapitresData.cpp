@@ -35,12 +35,6 @@ QString ChapitresData::TexteService(const QString &CodeService)
                                      {u"Z", QStringLiteral("Opération en capital")}});
 }
 
-QString ChapitresData::TexteType(const QString &TypeChapitre)
-{
-    return CodeMeaning(TypeChapitre, {{u"R", QStringLiteral("Recettes")}, {u"D", QStringLiteral("Dépenses")}},
-                       QStringLiteral("Recettes et dépenses"));
-}
-
 QString ChapitresData::TexteSelection(int index)
 {
     return index > 0 ? Selections().value(index) : QString();
@@ -63,7 +57,8 @@ ChapitresData::ChapitresData(TdmMain &dm, QObject *owner)
         {{QStringLiteral("Code"), 20, ListReport::FieldText(QStringLiteral("CHAPITRE_ID"))},
          {QStringLiteral("Libellé"), 80, ListReport::FieldText(QStringLiteral("LIBELLE"))},
          {QStringLiteral("Service"), 50, ListReport::FieldText(QStringLiteral("CODE_SERVICE"), &TexteService)},
-         {QStringLiteral("Type du chapitre"), 47, ListReport::FieldText(QStringLiteral("TYPE_CHAPITRE"), &TexteType)}},
+         {QStringLiteral("Type du chapitre"), 47,
+          ListReport::FieldText(QStringLiteral("TYPE_CHAPITRE"), &TexteRecettesDepenses)}},
         QStringLiteral("Chapitres budgetaires"), QStringLiteral("Aperçu/Impression des chapitres "), &TexteSelection);
 }
 
@@ -112,22 +107,17 @@ TListCommands ChapitresData::Commandes()
 
 bool ChapitresData::IsChapitreSansMontant(const QString &ChapitreId)
 {
-    SqlDataSet &travail = *FdmMain.tqTravail;
-    bool sansMontant = false;
-    try {
-        travail.close();
-        travail.setSql(QStringLiteral("select count(*) from chapitres_montants where etablissement_id = :AEtab "
-                                      "and chapitre_id = :AChap and annee = :AYear"));
-        travail.setParam(QStringLiteral("AEtab"), EtabCourant);
-        travail.setParam(QStringLiteral("AChap"), ChapitreId);
-        travail.setParam(QStringLiteral("AYear"), AnneeExercice);
-        travail.open();
-        sansMontant = !travail.isEmpty() && travail.value(0).toLongLong() == 0;
-    } catch (const VekError &) {
-        sansMontant = false;
-    }
-    travail.close();
-    return sansMontant;
+    const QString sql = QStringLiteral("select count(*) from chapitres_montants where etablissement_id = :AEtab "
+                                       "and chapitre_id = :AChap and annee = :AYear");
+    const QVariantMap params{{QStringLiteral("AEtab"), EtabCourant},
+                             {QStringLiteral("AChap"), ChapitreId},
+                             {QStringLiteral("AYear"), AnneeExercice}};
+    return GetterStyles::Silent(
+        [&] {
+            const QVariant count = GetterStyles::FirstValue(FdmMain.MyConnection(), sql, params);
+            return !count.isNull() && count.toLongLong() == 0;
+        },
+        false);
 }
 
 bool ChapitresData::IsChapitreModifiable(const QString &Libelle, const QString &ChapitreId)

@@ -33,9 +33,9 @@ public:
     // Items of the selection combo, in order; the index is the query's Tag.
     static const QStringList &Selections();
 
-    // What the grid and the report show for a row's codes.
+    // What the grid and the report show for a row's service (its type shows
+    // as TexteRecettesDepenses).
     static QString TexteService(const QString &CodeService);
-    static QString TexteType(const QString &TypeChapitre);
     // The report's selection line: nothing for "Tout", else the item's text.
     static QString TexteSelection(int index);
 

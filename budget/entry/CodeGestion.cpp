@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kHelpContext = 51;
-constexpr int kLargeurCode = 5;
 
 } // namespace
 
@@ -30,7 +29,7 @@ bool IsCodeGestionReserve(const QString &Code)
 
 TfrmCodeGestion::TfrmCodeGestion(QWidget *parent)
     : CodeLabelDialog(QStringLiteral("Gestion des codes de gestion"), kHelpContext, QStringLiteral("&Code"),
-                      kLargeurCode, parent)
+                      kLargeurCodeGestion, parent)
 {
     setObjectName(QStringLiteral("frmCodeGestion"));
     Build({});
@@ -68,7 +67,7 @@ int ShowCodeGestion(int Mode, QString &Code, QString &Libelle)
     dialog.edLib->setText(Libelle);
     const int result = dialog.exec();
     if (result == mrOk) {
-        Code = dialog.edCode->text().toUpper().left(kLargeurCode);
+        Code = dialog.edCode->text().toUpper().left(kLargeurCodeGestion);
         Libelle = dialog.edLib->text();
     }
     return result;

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+// The width of a management code; shorter codes are stored padded with blanks.
+inline constexpr int kLargeurCodeGestion = 5;
+
 class TfrmCodeGestion : public CodeLabelDialog
 {
     Q_OBJECT

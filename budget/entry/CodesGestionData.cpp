@@ -1,5 +1,6 @@
 #include "CodesGestionData.h"
 
+#include "CodeGestion.h"
 #include "GetterStyles.h"
 #include "Globales.h"
 #include "ListWrite.h"
@@ -11,7 +12,6 @@ using GetterStyles::TrimRight;
 
 namespace {
 
-constexpr int kLargeurCode = 5;
 const ListWriteSubject kCodesGestion{QStringLiteral("CODE_GESTIONS"), QStringLiteral("code de gestion")};
 
 // The null code (five blanks) stands for "no code" and is not listed.
@@ -52,7 +52,7 @@ QVariantList CodesGestionData::Parametres() const
 
 QVariantList CodesGestionData::ValeursCle(const QString &Code)
 {
-    return {Code.leftJustified(kLargeurCode, QLatin1Char(' ')), EtabCourant};
+    return {Code.leftJustified(kLargeurCodeGestion, QLatin1Char(' ')), EtabCourant};
 }
 
 TListCommands CodesGestionData::Commandes()

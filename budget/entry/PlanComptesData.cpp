@@ -30,12 +30,6 @@ const QStringList &PlanComptesData::Selections()
     return items;
 }
 
-QString PlanComptesData::TexteTypeGrille(const QString &TypeUtilisation)
-{
-    return CodeMeaning(TypeUtilisation, {{u"R", QStringLiteral("Recettes")}, {u"D", QStringLiteral("Dépenses")}},
-                       QStringLiteral("Recettes et dépenses"));
-}
-
 QString PlanComptesData::TexteTypeEtat(const QString &TypeUtilisation)
 {
     return CodeMeaning(TypeUtilisation, {{u"D", QStringLiteral("Dépenses")}, {u"R", QStringLiteral("Recettes")}},

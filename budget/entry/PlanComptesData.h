@@ -27,8 +27,7 @@ public:
     // Items of the selection combo, in order; the index is the query's Tag.
     static const QStringList &Selections();
 
-    // What the grid shows for a row's use; the report says it otherwise.
-    static QString TexteTypeGrille(const QString &TypeUtilisation);
+    // What the report shows for a row's use (the grid shows TexteRecettesDepenses).
     static QString TexteTypeEtat(const QString &TypeUtilisation);
     static QString TexteCapital(const QString &OpCapital);
     // The report's selection line: nothing for "Tout".

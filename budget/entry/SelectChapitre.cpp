@@ -33,7 +33,7 @@ TfrmSelectChapitre::TfrmSelectChapitre(TdmMain &dm, QWidget *parent)
     SetupSelection(QStringLiteral("&Chapitres"), ChapitresData::Selections());
     SetupGrid({{QStringLiteral("CHAPITRE_ID"), QStringLiteral("Numéro"), {}},
                {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), {}},
-               {QStringLiteral("TYPE_CHAPITRE"), QStringLiteral("Type"), &ChapitresData::TexteType},
+               {QStringLiteral("TYPE_CHAPITRE"), QStringLiteral("Type"), &TexteRecettesDepenses},
                {QStringLiteral("CODE_SERVICE"), QStringLiteral("Service"), &ChapitresData::TexteService}});
     SetupSearch(QStringLiteral("CHAPITRE_ID"), 3);
 
@@ -57,16 +57,6 @@ TfrmSelectChapitre::TfrmSelectChapitre(TdmMain &dm, QWidget *parent)
 ChapitresData &TfrmSelectChapitre::Data() const
 {
     return static_cast<ChapitresData &>(ListData());
-}
-
-bool TfrmSelectChapitre::IsChapitreModifiable(const QString &Libelle, const QString &ChapitreId)
-{
-    return Data().IsChapitreModifiable(Libelle, ChapitreId);
-}
-
-bool TfrmSelectChapitre::IsChapitreSansMontant(const QString &ChapitreId)
-{
-    return Data().IsChapitreSansMontant(ChapitreId);
 }
 
 void TfrmSelectChapitre::Add()

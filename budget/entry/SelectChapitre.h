@@ -27,9 +27,6 @@ public:
     void Print() override;
     void Preview() override;
 
-    bool IsChapitreModifiable(const QString &Libelle, const QString &ChapitreId);
-    bool IsChapitreSansMontant(const QString &ChapitreId);
-
     ChapitresData &Data() const;
 
 private:

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kHelpContext = 50;
-constexpr int kLargeurCode = 5;
 
 } // namespace
 
@@ -32,9 +31,9 @@ TfrmSelectCodeGestion::TfrmSelectCodeGestion(TdmMain &dm, QWidget *parent)
     cbSelection->hide();
     SetupGrid({{QStringLiteral("GESTION_ID"), QStringLiteral("Code"), {}},
                {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), {}}});
-    SetupSearch(QStringLiteral("GESTION_ID"), kLargeurCode);
-    Edatteindre->setMaxLength(kLargeurCode);
-    Edatteindre2->setMaxLength(kLargeurCode);
+    SetupSearch(QStringLiteral("GESTION_ID"), kLargeurCodeGestion);
+    Edatteindre->setMaxLength(kLargeurCodeGestion);
+    Edatteindre2->setMaxLength(kLargeurCodeGestion);
     OpenList();
 }
 

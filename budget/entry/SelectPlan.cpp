@@ -26,7 +26,7 @@ TfrmSelectPlan::TfrmSelectPlan(TdmMain &dm, QWidget *parent)
     mmSelectionPrint->setText(QStringLiteral("&Imprimer"));
     SetupGrid({{QStringLiteral("COMPTE_ID"), QStringLiteral("Compte"), {}},
                {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), {}},
-               {QStringLiteral("TYPE_UTILISATION"), QStringLiteral("Type"), &PlanComptesData::TexteTypeGrille},
+               {QStringLiteral("TYPE_UTILISATION"), QStringLiteral("Type"), &TexteRecettesDepenses},
                {QStringLiteral("OP_CAPITAL"), QStringLiteral("Opération en capital"), &PlanComptesData::TexteCapital}});
     SetupSearch(QStringLiteral("COMPTE_ID"), 7);
     OpenList();

@@ -14,6 +14,12 @@ QString CodeMeaning(const QString &code, std::initializer_list<std::pair<QString
     return otherwise;
 }
 
+QString TexteRecettesDepenses(const QString &type)
+{
+    return CodeMeaning(type, {{u"R", QStringLiteral("Recettes")}, {u"D", QStringLiteral("Dépenses")}},
+                       QStringLiteral("Recettes et dépenses"));
+}
+
 StructureListData::StructureListData(TdmMain &dm, SqlDataSet &list, const QStringList &keyFields, QObject *owner)
     : QObject(owner), FdmMain(dm), FList(list), FPipeline(std::make_unique<DataSetPipeline>(list))
 {

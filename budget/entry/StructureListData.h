@@ -35,6 +35,8 @@ struct TListCommands
 // equals it (trailing blanks aside), `otherwise` for any other code.
 QString CodeMeaning(const QString &code, std::initializer_list<std::pair<QStringView, QString>> meanings,
                     const QString &otherwise = {});
+// What a receipts/expenses type shows: R, D, or both for any other code.
+QString TexteRecettesDepenses(const QString &type);
 
 class StructureListData : public QObject
 {
@@ -52,7 +54,6 @@ public:
     // Filters the list on a selection item: 0 ("Tout") shows every row, any
     // other becomes the list's Tag, which its record filter reads.
     void Selectionner(int index);
-    int Selection() const { return FSelection; }
     // The list is open and stands on a row.
     bool HasRow() const;
 

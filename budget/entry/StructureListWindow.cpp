@@ -158,11 +158,6 @@ void StructureListWindow::DataChange()
     }
 }
 
-bool StructureListWindow::HasRow() const
-{
-    return FList.isOpen() && !FList.isEmpty();
-}
-
 void StructureListWindow::DeleteCurrent(const QString &question, const std::function<bool()> &remove)
 {
     if (!mmselectionDelete->isEnabled() || !HasRow())

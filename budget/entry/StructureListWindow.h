@@ -53,7 +53,7 @@ protected:
     // when the report fails.
     void PrintReport(Report &report);
     // The rows the operations act on need a current row of an open list.
-    bool HasRow() const;
+    bool HasRow() const { return FData->HasRow(); }
     // Deletes the current row once the user said Yes to `question`; the list
     // is then read again from its first row.
     void DeleteCurrent(const QString &question, const std::function<bool()> &remove);
@@ -72,5 +72,4 @@ private:
     QList<GridColumn> FColumns;
     QString FKeyField;
     int FKeyWidth = 0;
-    bool FOpened = false;
 };

@@ -3,6 +3,7 @@
 #include "BalanceReport.h"
 #include "BudgetReport.h"
 #include "DataSetPipeline.h"
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "ListReport.h"
 #include "Print.h"
@@ -10,7 +11,7 @@
 #include "UdmMain.h"
 #include "VekError.h"
 
-#include <functional>
+#include <QScopeGuard>
 
 TdmPrintBudget *dmPrintBudget = nullptr;
 
@@ -67,13 +68,6 @@ public:
 
 private:
     QMetaObject::Connection FConnection;
-};
-
-// Closes the report's queries however the report ends.
-struct CloseAfter
-{
-    std::function<void()> close;
-    ~CloseAfter() { close(); }
 };
 
 } // namespace
@@ -225,7 +219,7 @@ void TdmPrintBudget::ppReportEquilibreBeforePrint()
 
 bool TdmPrintBudget::ImprimeBudget(const QString &documentName, Report::Destination destination, QWidget *parent)
 {
-    CloseAfter closing{[this] { CloseBudget(); }};
+    const auto closing = qScopeGuard([this] { CloseBudget(); });
     ppReportBudget->setDocumentName(documentName);
     if (destination == Report::Screen)
         return ppReportBudget->print(Report::Screen, parent);
@@ -235,7 +229,7 @@ bool TdmPrintBudget::ImprimeBudget(const QString &documentName, Report::Destinat
 
 void TdmPrintBudget::ImprimeBudgetPdf(const QString &documentName, const QString &fileName)
 {
-    CloseAfter closing{[this] { CloseBudget(); }};
+    const auto closing = qScopeGuard([this] { CloseBudget(); });
     ppReportBudget->setDocumentName(documentName);
     PrintNotice notice(*ppReportBudget, documentName);
     ppReportBudget->printToPdf(fileName);
@@ -243,7 +237,7 @@ void TdmPrintBudget::ImprimeBudgetPdf(const QString &documentName, const QString
 
 bool TdmPrintBudget::ImprimeEquilibre(Report::Destination destination, QWidget *parent)
 {
-    CloseAfter closing{[this] { tqEquilibre->close(); }};
+    const GetterStyles::ClosedAfter closing(tqEquilibre);
     if (destination == Report::Screen)
         return ppReportEquilibre->print(Report::Screen, parent);
     PrintNotice notice(*ppReportEquilibre, ppReportEquilibre->documentName());
@@ -252,7 +246,7 @@ bool TdmPrintBudget::ImprimeEquilibre(Report::Destination destination, QWidget *
 
 void TdmPrintBudget::ImprimeEquilibrePdf(const QString &fileName)
 {
-    CloseAfter closing{[this] { tqEquilibre->close(); }};
+    const GetterStyles::ClosedAfter closing(tqEquilibre);
     PrintNotice notice(*ppReportEquilibre, ppReportEquilibre->documentName());
     ppReportEquilibre->printToPdf(fileName);
 }

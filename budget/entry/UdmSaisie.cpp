@@ -1,5 +1,6 @@
 #include "UdmSaisie.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "ServerLog.h"
 #include "SqlDataSet.h"
@@ -81,7 +82,7 @@ TdmSaisie::TdmSaisie(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
     tqGetCodeGestions = new SqlDataSet(this);
     tqUseCodeGestion = new SqlDataSet(QString::fromLatin1(kUseCodeGestion), this);
     tqGetChapitreAvailable = new SqlDataSet(QString::fromLatin1(kGetChapitreAvailable), this);
-    tqSelectCurrentBudget = new SqlDataSet(this);
+    tqSelectCurrentBudget = new SqlDataSet(QString::fromLatin1(kSelectCurrentBudget), this);
 
     tqSelectBudgets->setRecordFilter(&TdmSaisie::tqSelectBudgetsFilterRecord);
     tqSelectCurrentBudget->setRecordFilter(&TdmSaisie::tqSelectCurrentBudgetFilterRecord);
@@ -138,23 +139,16 @@ int TdmSaisie::GetEtatGestion(const QString &Etab, const QString &Chapitre, int 
     tqUseCodeGestion->setParam(QStringLiteral("AChapitre"), Chapitre);
     tqUseCodeGestion->setParam(QStringLiteral("ACompte"), CompteTexte.left(7).trimmed());
     tqUseCodeGestion->setParam(QStringLiteral("AYear"), Annee);
-    int etat = 2;
-    try {
-        tqUseCodeGestion->open();
-        if (!tqUseCodeGestion->isEmpty())
-            etat = tqUseCodeGestion->field(QStringLiteral("GESTION_ID")).asString().trimmed().isEmpty() ? 0 : 1;
-    } catch (...) {
-        tqUseCodeGestion->close();
-        throw;
-    }
-    tqUseCodeGestion->close();
-    return etat;
+    const GetterStyles::ClosedAfter closing(tqUseCodeGestion);
+    tqUseCodeGestion->open();
+    if (tqUseCodeGestion->isEmpty())
+        return 2;
+    return tqUseCodeGestion->field(QStringLiteral("GESTION_ID")).asString().trimmed().isEmpty() ? 0 : 1;
 }
 
 void TdmSaisie::OpenBudgetEnCours(const QString &Etab, const QString &Chapitre, int Annee)
 {
     tqSelectCurrentBudget->close();
-    tqSelectCurrentBudget->setSql(QString::fromLatin1(kSelectCurrentBudget));
     try {
         OpenDeferred(tqSelectCurrentBudget, {Etab, Chapitre, Annee});
     } catch (const std::exception &) {

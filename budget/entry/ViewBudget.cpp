@@ -144,13 +144,6 @@ QTreeWidget *reportList(QWidget *parent, const char *name, const QStringList &ca
     return list;
 }
 
-void setPicture(QTreeWidgetItem *item, const ImageList *images, int index)
-{
-    item->setData(0, kImageIndexRole, index);
-    if (images)
-        item->setIcon(0, QIcon(images->Picture(index)));
-}
-
 } // namespace
 
 TfrmViewBudget::TfrmViewBudget(TdmMain &dm, QWidget *parent) : QWidget(parent), FdmMain(dm)
@@ -607,7 +600,7 @@ void TfrmViewBudget::InitTree()
         ChapitreCourant = nullptr;
         FChapitres.clear();
         auto *root = new QTreeWidgetItem(TreeView, {QStringLiteral("Chapitres saisis")});
-        setPicture(root, ImageList1, 0);
+        SetItemPicture(root, ImageList1, 0);
         // Selected now, so that the tree's first filling does not open it a second time.
         TreeView->setCurrentItem(root);
         OpenNode(root);
@@ -634,9 +627,9 @@ QTreeWidgetItem *TfrmViewBudget::OpenNode(QTreeWidgetItem *Noeud)
     if (niveau == 0) {
         if (!NoeudDepenses) {
             NoeudDepenses = new QTreeWidgetItem(Noeud, {QStringLiteral("Dépenses")});
-            setPicture(NoeudDepenses, ImageList1, 1);
+            SetItemPicture(NoeudDepenses, ImageList1, 1);
             NoeudRecettes = new QTreeWidgetItem(Noeud, {QStringLiteral("Recettes")});
-            setPicture(NoeudRecettes, ImageList1, 2);
+            SetItemPicture(NoeudRecettes, ImageList1, 2);
         }
         openChapitres();
     } else if (niveau == 1) {
@@ -724,13 +717,13 @@ void TfrmViewBudget::AddChapitreRow(int row)
     chapitre->ResteAAffecter = amount(8);
 
     auto *node = new QTreeWidgetItem(depense ? NoeudDepenses : NoeudRecettes, {chapitre->Chapitre});
-    setPicture(node, ImageList1, depense ? 3 : 4);
+    SetItemPicture(node, ImageList1, depense ? 3 : 4);
     node->setData(0, kChapitreRole, QVariant::fromValue(reinterpret_cast<quintptr>(chapitre.get())));
 
     const QStringList columns{chapitre->Chapitre, text(1), TexteMontant(amount(3)), TexteMontant(amount(4))};
     for (QTreeWidget *list : {depense ? ListViewChapitreDepense : ListViewChapitreRecette, ListViewInput}) {
         auto *item = new QTreeWidgetItem(list, columns);
-        setPicture(item, ImageList1, depense ? 3 : 4);
+        SetItemPicture(item, ImageList1, depense ? 3 : 4);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     }

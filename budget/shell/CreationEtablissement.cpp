@@ -74,28 +74,22 @@ std::optional<CreationEtablissement::Echec> CreationEtablissement::Cree(const QS
 {
     Etape etape = Etape::Etablissement;
     try {
-        FdmMain.StartTrans();
-        InsereEtablissement(numero, patronyme);
-        etape = Etape::PlanComptes;
-        InserePlanComptes(AnneeEnCours);
-        InserePlanComptes(AnneeExercice);
-        etape = Etape::Chapitres;
-        InsereChapitres(numero, AnneeEnCours);
-        InsereChapitres(numero, AnneeExercice);
-        etape = Etape::CodeGestionNul;
-        CreeCodeGestionNul(numero);
-        etape = Etape::Migration;
-        FdmMain.SetMigrated(numero, true);
-        etape = Etape::Validation;
-        FdmMain.Commit();
+        FdmMain.InOwnTransaction([&] {
+            InsereEtablissement(numero, patronyme);
+            etape = Etape::PlanComptes;
+            InserePlanComptes(AnneeEnCours);
+            InserePlanComptes(AnneeExercice);
+            etape = Etape::Chapitres;
+            InsereChapitres(numero, AnneeEnCours);
+            InsereChapitres(numero, AnneeExercice);
+            etape = Etape::CodeGestionNul;
+            CreeCodeGestionNul(numero);
+            etape = Etape::Migration;
+            FdmMain.SetMigrated(numero, true);
+            etape = Etape::Validation;
+        });
         return std::nullopt;
     } catch (const VekError &e) {
-        try {
-            FdmMain.Rollback();
-        } catch (const VekError &) {
-            // The step's own failure is the one to report; the server drops
-            // an unfinished transaction with the connection.
-        }
         return Echec{etape, e.message()};
     }
 }

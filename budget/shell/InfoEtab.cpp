@@ -67,7 +67,6 @@ TfrmInfoEtab::TfrmInfoEtab(TdmMain &dm, QWidget *parent)
     try {
         SetFormFont(this, PoliceEcran);
         AppliqueTerritoire();
-        DBCB_EPCP->setChecked(IsEPCPEtabCourant);
         AppliqueSaisieAutorisee();
         PageControl->setCurrentWidget(tsGeneral);
         ChargeLigne();

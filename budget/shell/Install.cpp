@@ -1,8 +1,8 @@
 #include "Install.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
-#include "ServerLog.h"
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -272,25 +272,19 @@ bool TfrmInstall::eventFilter(QObject *watched, QEvent *event)
 void TfrmInstall::btOKClick()
 {
     try {
-        FdmMain.StartTrans();
-        const TMonnaie *monnaie = MonnaieCourante();
-        bool ok = false;
-        int decimales = edDecimal->text().toInt(&ok);
-        if (!ok)
-            decimales = 2;
-        FdmMain.SetConstantes(cbUseNomenclature->isChecked(), monnaie ? monnaie->Id : QString(),
-                              CodeTerritoire(), decimales, seExercice->value(),
-                              TraduitFormatDate(cmbFormatDates->currentText()));
-        FdmMain.Commit();
+        FdmMain.InOwnTransaction([this] {
+            const TMonnaie *monnaie = MonnaieCourante();
+            bool ok = false;
+            int decimales = edDecimal->text().toInt(&ok);
+            if (!ok)
+                decimales = 2;
+            FdmMain.SetConstantes(cbUseNomenclature->isChecked(), monnaie ? monnaie->Id : QString(),
+                                  CodeTerritoire(), decimales, seExercice->value(),
+                                  TraduitFormatDate(cmbFormatDates->currentText()));
+        });
     } catch (const VekError &e) {
-        try {
-            FdmMain.Rollback();
-        } catch (const VekError &) {
-            // The first failure is the one to report; the server drops the work.
-        }
         SetFormModalResult(btOK, mrCancel);
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(QStringLiteral("Impossible d'enregistrer les constantes"), e.message());
+        GetterStyles::LogError(QStringLiteral("Impossible d'enregistrer les constantes"), e.message());
         MsgError(QStringLiteral("Impossible d'enregistrer les constantes"));
     }
 }
@@ -303,9 +297,8 @@ int ShowInstall(TdmMain &dm)
     try {
         dialog = std::make_unique<TfrmInstall>(dm);
     } catch (const VekError &e) {
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(QStringLiteral("KWEN : Ouverture des propriétés d'installation impossible"),
-                                      e.message());
+        GetterStyles::LogError(QStringLiteral("KWEN : Ouverture des propriétés d'installation impossible"),
+                               e.message());
         MsgError(FilterMessage(e.message()));
         return mrCancel;
     }

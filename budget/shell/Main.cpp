@@ -1,23 +1,20 @@
 #include "Main.h"
 
-#include "About.h"
 #include "DocumentWindow.h"
 #include "FormatSettings.h"
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "HelpWindow.h"
 #include "Intro.h"
-#include "KeyRegistry.h"
 #include "MessageVek.h"
 #include "PdfHelp.h"
 #include "ProgramTools.h"
 #include "ServerLog.h"
-#include "SpeedButton.h"
 #include "StatusPanel.h"
 #include "Tools.h"
 #include "UdmMain.h"
 #include "VekError.h"
-#include "WaitCursor.h"
 #include "WindowsPath.h"
 
 #include <QApplication>
@@ -33,22 +30,13 @@ TfrmMain *frmMain = nullptr;
 
 namespace {
 
+using GetterStyles::LogError;
+using GetterStyles::LogInfo;
+
 const QString kTitreProgramme = QStringLiteral("Préparation Budgétaire (MySQL)");
 const QString kErreurImprevue = QStringLiteral(
     "Une erreur imprévue est survenue. Consultez le journal de l'application et relevez le message "
     "d'erreur correspondant pour le transmettre au Brelm.");
-
-void logError(const QString &message, const QString &detail = {})
-{
-    if (GlobalServerLog)
-        GlobalServerLog->AddError(message, detail);
-}
-
-void logInfo(const QString &message, const QString &detail = {})
-{
-    if (GlobalServerLog)
-        GlobalServerLog->AddInfo(message, detail);
-}
 
 // The error each single-instance window logs when it cannot open.
 QString echecOuverture(TFenetre fenetre)
@@ -138,7 +126,7 @@ void TfrmMain::FormCreate()
     StatusPanels[3]->SetText(FirstUpper(NomUtilisateur));
     StatusPanels[1]->SetText(dateCourte(DateTravail));
     StatusPanels[4]->SetText(QStringLiteral("Exercice : %1").arg(AnneeExercice));
-    logInfo(QStringLiteral("Connexion réussie à la base de données"), QStringLiteral("Bienvenue %1").arg(NomUtilisateur));
+    LogInfo(QStringLiteral("Connexion réussie à la base de données"), QStringLiteral("Bienvenue %1").arg(NomUtilisateur));
     ReadDisplayOptions();
     SetEtab(QString());
     MajMenus();
@@ -262,7 +250,7 @@ void TfrmMain::mmChangeEtabClick()
         }
     } catch (const VekError &error) {
         MsgError(QStringLiteral("Erreurs, consulter le log."));
-        logError(QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
+        LogError(QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
                  error.message());
     }
 }
@@ -276,7 +264,7 @@ bool TfrmMain::ShowInfoEtab(QString &libelle)
             throw VekError(QStringLiteral("La fiche établissement n'est pas disponible."));
         return editor(libelle);
     } catch (const VekError &error) {
-        logError(QStringLiteral("Impossible d'afficher la fiche établisement de %1").arg(EtabCourant), error.message());
+        LogError(QStringLiteral("Impossible d'afficher la fiche établisement de %1").arg(EtabCourant), error.message());
         libelle.clear();
         return false;
     }
@@ -311,7 +299,7 @@ bool TfrmMain::FermeFenetres()
         QPointer<QMdiSubWindow> window = *it;
         if (!window)
             continue;
-        logInfo(QStringLiteral("Fermeture de %1").arg(window->windowTitle()));
+        LogInfo(QStringLiteral("Fermeture de %1").arg(window->windowTitle()));
         if (!window->close())
             return false;
     }
@@ -365,7 +353,7 @@ QWidget *TfrmMain::OuvreFenetre(TFenetre fenetre)
         FMdiArea->setActiveSubWindow(sub);
         return window;
     } catch (const VekError &error) {
-        logError(echecOuverture(fenetre), error.message());
+        LogError(echecOuverture(fenetre), error.message());
         return nullptr;
     }
 }
@@ -399,9 +387,16 @@ void TfrmMain::CurrentWindowChanged()
 
 void TfrmMain::AppException(const QString &message)
 {
-    FdmMain.Rollback();
+    QString rollbackFailure;
+    try {
+        FdmMain.Rollback();
+    } catch (const VekError &error) {
+        rollbackFailure = error.message();
+    }
     MessageDlgVek(kErreurImprevue, mkError, mbOK);
-    logError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+    LogError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+    if (!rollbackFailure.isEmpty())
+        LogError(QStringLiteral("KWEN : Annulation de la transaction impossible"), rollbackFailure);
 }
 
 void TfrmMain::RunGuarded(const std::function<void()> &command)
@@ -425,7 +420,7 @@ void RunGuarded(const std::function<void()> &command)
         return;
     }
     MessageDlgVek(kErreurImprevue, mkError, mbOK);
-    logError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+    LogError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
 }
 
 // --- Display and help commands ------------------------------------------------

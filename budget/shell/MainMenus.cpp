@@ -13,7 +13,6 @@
 #include "SpeedButton.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>

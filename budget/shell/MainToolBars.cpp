@@ -3,11 +3,10 @@
 
 #include "Main.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "KeyRegistry.h"
 #include "MavoSpeedButton.h"
-#include "MessageVek.h"
-#include "ServerLog.h"
 #include "SpeedButton.h"
 #include "StatusPanel.h"
 #include "ToolBarLayout.h"
@@ -16,9 +15,7 @@
 #include "VekError.h"
 
 #include <QFrame>
-#include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -252,8 +249,7 @@ void TfrmMain::WriteDisplayOption(const QString &name, bool shown)
     } catch (const VekError &error) {
         // The bar follows the command even when the setting cannot be kept.
         MsgError(error.message());
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(error.message(), QStringLiteral("Options d'affichage"));
+        GetterStyles::LogError(error.message(), QStringLiteral("Options d'affichage"));
     }
 }
 

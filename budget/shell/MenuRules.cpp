@@ -1,11 +1,12 @@
 #include "MenuRules.h"
 
+#include "GetterStyles.h"
 #include "UdmMain.h"
 
 namespace {
 
-// A workflow flag not set yet: empty or a single blank (the getters trim it).
-bool blank(const QString &flag) { return flag.trimmed().isEmpty(); }
+// A workflow flag not set yet: empty or blanks only.
+using GetterStyles::IsBlank;
 
 void setBoth(MenuItemState &item, bool value)
 {
@@ -44,7 +45,7 @@ void documentRules(TdmMain &dm, const MenuContext &c, QChar statut, MenuState &s
     const bool e = !c.Etab.isEmpty();
     const bool notAttached = e && statut != u'3';
     setBoth(s.Print, notAttached);
-    s.PrintBeforeCA.Enabled = s.Print.Enabled && blank(dm.GetEdition(c.Etab, 0));
+    s.PrintBeforeCA.Enabled = s.Print.Enabled && IsBlank(dm.GetEdition(c.Etab, 0));
     s.PrintCA.Enabled = s.Print.Enabled && dm.IsEditionCAPossible(c.Etab);
     s.PrintAUT.Enabled = s.Print.Enabled && dm.IsEditionACPossible(c.Etab);
     setBoth(s.VisuSACD, s.SACD.Enabled && statut == u'2');
@@ -53,11 +54,11 @@ void documentRules(TdmMain &dm, const MenuContext &c, QChar statut, MenuState &s
     s.Recap.Visible = notAttached;
     s.Recap.Enabled = s.Recap.Visible && s.Developpement.Enabled;
     s.ResCA.Visible = notAttached;
-    s.ResCA.Enabled = s.ResCA.Visible && s.Print.Enabled && blank(dm.GetResultat(c.Etab, 0))
+    s.ResCA.Enabled = s.ResCA.Visible && s.Print.Enabled && IsBlank(dm.GetResultat(c.Etab, 0))
                       && dm.GetEdition(c.Etab, 0) == QStringLiteral("O");
     // The authorities' result does not look at the documents menu.
     s.ResAUT.Visible = notAttached;
-    s.ResAUT.Enabled = s.ResAUT.Visible && blank(dm.GetResultat(c.Etab, 1))
+    s.ResAUT.Enabled = s.ResAUT.Visible && IsBlank(dm.GetResultat(c.Etab, 1))
                        && dm.GetEdition(c.Etab, 1) == QStringLiteral("O");
 }
 

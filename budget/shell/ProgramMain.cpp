@@ -1,5 +1,6 @@
 #include "ProgramMain.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "EtabCommands.h"
 #include "Intro.h"
@@ -114,9 +115,8 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     try {
         FMainWindow = std::make_unique<TfrmMain>(*FdmMain);
     } catch (const VekError &e) {
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(QStringLiteral("KWEN : Ouverture de la fenêtre principale impossible"),
-                                      e.message());
+        GetterStyles::LogError(QStringLiteral("KWEN : Ouverture de la fenêtre principale impossible"),
+                               e.message());
         MsgError(QStringLiteral("La Préparation Budgétaire ne peut pas démarrer :\n") + FilterMessage(e.message()));
         return false;
     }

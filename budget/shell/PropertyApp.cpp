@@ -392,21 +392,15 @@ bool TfrmProperty::Enregistre()
             return false;
         // The date format and the password are kept together or not at all.
         const bool changeFormat = indexFormat != FIndexFormatDate && indexFormat >= 0;
-        if (changeFormat || changeMotDePasse) {
-            FdmMain.StartTrans();
-            if (changeFormat)
-                FdmMain.SetFormatDate(TraduitFormatDate(cmbFormatDates->itemText(indexFormat)));
-            if (changeMotDePasse)
-                ChangeMotDePasse(FdmMain, NomUtilisateur, edNewMotPasse->text());
-            FdmMain.Commit();
-        }
+        if (changeFormat || changeMotDePasse)
+            FdmMain.InOwnTransaction([&] {
+                if (changeFormat)
+                    FdmMain.SetFormatDate(TraduitFormatDate(cmbFormatDates->itemText(indexFormat)));
+                if (changeMotDePasse)
+                    ChangeMotDePasse(FdmMain, NomUtilisateur, edNewMotPasse->text());
+            });
         EcritMigration();
     } catch (const VekError &e) {
-        try {
-            FdmMain.Rollback();
-        } catch (const VekError &) {
-            // The first failure is the one to report.
-        }
         LogError(QStringLiteral("KWEN : Impossible d'enregistrer les paramètres de l'application"), e.message());
         MsgError(QStringLiteral("Impossible d'enregistrer les paramètres de l'application :\r")
                  + FilterMessage(e.message()));

@@ -13,7 +13,6 @@
 #include "UpperCaseEdit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -319,14 +318,8 @@ bool TfrmSelect::eventFilter(QObject *watched, QEvent *event)
         RunGuarded([this] { Modify(); });
         return true;
     }
-    if (watched == cbSearch->lineEdit() && SaisieMajuscules && key->text().size() == 1) {
-        const QChar c = key->text().at(0);
-        if (c >= u'a' && c <= u'z') {
-            QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(c.toUpper()));
-            QApplication::sendEvent(watched, &upper);
-            return true;
-        }
-    }
+    if (watched == cbSearch->lineEdit() && SaisieMajuscules && SendLetterInCapitals(watched, *key))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,10 +1,10 @@
 #include "SelectEtab.h"
 
 #include "DialogLayout.h"
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
-#include "ServerLog.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
@@ -136,10 +136,9 @@ void TdlgSelectEtab::BtOKClick()
         IsEPCPEtabCourant = epcp;
     } catch (const VekError &e) {
         SetFormModalResult(BtOK, mrNone);
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(
-                QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
-                e.message());
+        GetterStyles::LogError(
+            QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
+            e.message());
         MsgError(QStringLiteral("Erreurs, consulter le log."));
     }
 }

@@ -1,7 +1,7 @@
 #include "ThreadOpenDataSet.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
-#include "ServerLog.h"
 #include "SqlTable.h"
 #include "Tools.h"
 #include "VekError.h"
@@ -73,9 +73,8 @@ void TThreadOpenDataSet::firstOpening(SqlDataSet &dataSet)
         try {
             dataSet.open();
         } catch (const std::exception &) {
-            if (GlobalServerLog)
-                GlobalServerLog->AddError(QStringLiteral("Erreur dans l'ouverture des données"),
-                                          QStringLiteral("Ouverture d'une table ou requête"));
+            GetterStyles::LogError(QStringLiteral("Erreur dans l'ouverture des données"),
+                                   QStringLiteral("Ouverture d'une table ou requête"));
         }
         return;
     }

@@ -51,6 +51,9 @@ public:
     void StartTrans();
     void Commit();     // nothing without an open transaction
     void Rollback();   // nothing without an open transaction
+    // Runs Work in a transaction of its own unless one is already open; a
+    // failure of the data layer rolls it back and propagates.
+    void InOwnTransaction(const std::function<void()> &Work);
 
     // --- Data sets ------------------------------------------------------
     void AttachDataSet(SqlDataSet *dataSet);
@@ -278,8 +281,6 @@ private:
     qint64 CountOf(SqlDataSet *Query, const QVariantMap &Params);
     bool LogControl(bool Result, const QString &WhenTrue, const QString &WhenFalse);
     void SetEdition(const QString &Column, const QString &Value, const QString &Short);
-    // Runs Work in a transaction of its own unless one is already open.
-    void InOwnTransaction(const std::function<void()> &Work);
 
     SqlDataSet *tqSelectEtab = nullptr;
     SqlDataSet *tqGetEtabSACD = nullptr;
@@ -316,7 +317,6 @@ public:
 extern bool DemarrageOK;            // cleared when start-up must stop
 extern TdmMain *dmMain;             // created first, freed last
 extern QString MotDePasseUtilisateur; // typed in the login dialog, emptied after use
-extern QString FichierAide;         // the help file the program names
 
 // The program's temporary folder (DossierTemp): made private to the user
 // under the system's temporary folder; false, with the reason, when it cannot

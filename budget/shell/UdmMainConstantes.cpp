@@ -2,8 +2,8 @@
 #include "UdmMain.h"
 
 #include "FormatSettings.h"
+#include "GetterStyles.h"
 #include "Globales.h"
-#include "ServerLog.h"
 #include "SqlDataSet.h"
 #include "VekError.h"
 
@@ -17,26 +17,14 @@ QString MonthsUpper(const QString &format)
     return out;
 }
 
-QString RightTrimmed(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
-// Closes the scratch query on every way out.
-struct ScratchClose
-{
-    SqlDataSet *query;
-    ~ScratchClose() { query->close(); }
-};
-
 } // namespace
+
+using GetterStyles::ClosedAfter;
+using GetterStyles::TrimRight;
 
 QVariant TdmMain::ReadConstante(const QString &column)
 {
-    ScratchClose closer{tqTravail};
+    ClosedAfter closer(tqTravail);
     tqTravail->setSql(QStringLiteral("SELECT %1 FROM CONSTANTES").arg(checkedSqlIdentifier(column)));
     tqTravail->open();
     return tqTravail->value(0);
@@ -54,7 +42,7 @@ int TdmMain::GetNbDecimales()
 
 QString TdmMain::GetNbDecimalesStr()
 {
-    const QString text = RightTrimmed(ReadConstante(QStringLiteral("NB_DECIMALES")).toString());
+    const QString text = TrimRight(ReadConstante(QStringLiteral("NB_DECIMALES")).toString());
     return text.trimmed().isEmpty() ? QStringLiteral("2") : text;
 }
 
@@ -76,12 +64,12 @@ QDateTime TdmMain::GetEuroDate()
 
 bool TdmMain::IsConstantesRenseignees()
 {
-    ScratchClose closer{tqTravail};
+    ClosedAfter closer(tqTravail);
     tqTravail->setSql(QStringLiteral(
         "SELECT NOMENCLATURE_REFERENCE, CODE_METROPOLE, ANNEE_EXERCICE FROM CONSTANTES"));
     tqTravail->open();
     const QString nomenclature = tqTravail->field(QStringLiteral("NOMENCLATURE_REFERENCE")).asString();
-    const QString territoire = RightTrimmed(tqTravail->field(QStringLiteral("CODE_METROPOLE")).asString());
+    const QString territoire = TrimRight(tqTravail->field(QStringLiteral("CODE_METROPOLE")).asString());
     const qint64 annee = tqTravail->field(QStringLiteral("ANNEE_EXERCICE")).asInteger();
     return (nomenclature.startsWith(QLatin1Char('N')) || nomenclature.startsWith(QLatin1Char('O')))
         && !territoire.isEmpty() && annee != 0;
@@ -89,13 +77,9 @@ bool TdmMain::IsConstantesRenseignees()
 
 void TdmMain::UpdateConstantes(const QString &sql, const QVariantMap &values)
 {
-    ScratchClose closer{tqTravail};
-    tqTravail->setSql(sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        tqTravail->setParam(it.key(), it.value());
     // The connection counts matched rows: none means the row is missing, and
     // the change did not happen.
-    if (tqTravail->execSql() == 0)
+    if (TravailExec(sql, values) == 0)
         throw DatabaseError(QStringLiteral("La table CONSTANTES n'a aucune ligne : rien n'a été enregistré."));
 }
 
@@ -124,19 +108,18 @@ void TdmMain::SetFormatDate(const QString &FormatDate)
 void TdmMain::InitFormatDate()
 {
     try {
-        ScratchClose closer{tqTravail};
+        ClosedAfter closer(tqTravail);
         tqTravail->setSql(QStringLiteral("SELECT FORMAT_DATE FROM CONSTANTES;"));
         tqTravail->open();
-        const QString format = RightTrimmed(tqTravail->field(QStringLiteral("FORMAT_DATE")).asString());
+        const QString format = TrimRight(tqTravail->field(QStringLiteral("FORMAT_DATE")).asString());
         // The third character is the separator: a shorter value has none, and
         // a letter there would make the dates unreadable.
         if (format.size() < 3 || format.at(2).isLetterOrNumber())
             throw ConversionError(QStringLiteral("Format de date invalide dans CONSTANTES : \"%1\"").arg(format));
         FormatSettings::current().setShortDateFormatFrom(format);
     } catch (const VekError &e) {
-        if (GlobalServerLog)
-            GlobalServerLog->AddError(QStringLiteral("Kwen : Erreur à la lecture du format des dates"),
-                                      e.message() + QStringLiteral(" TdmMain.InitFormatDate"));
+        GetterStyles::LogError(QStringLiteral("Kwen : Erreur à la lecture du format des dates"),
+                               e.message() + QStringLiteral(" TdmMain.InitFormatDate"));
         throw;
     }
 }

@@ -7,7 +7,6 @@
 #include "GetterStyles.h"
 #include "Globales.h"
 #include "Intro.h"
-#include "MessageVek.h"
 #include "PasswordHash.h"
 #include "ServerLog.h"
 #include "SqlDataSet.h"
@@ -142,17 +141,12 @@ bool TdmMain::Login(const QString &APassword, bool &AutreConnexion)
 
 bool TdmMain::CheckPassword(const QString &APassword)
 {
-    tqSelectMotdePasse->close();
-    tqSelectMotdePasse->setParam(QStringLiteral("NOM"), NomUtilisateur.toUpper());
-    tqSelectMotdePasse->open();
-    if (tqSelectMotdePasse->isEmpty())
-        return false;
-    const QString stored = GetterStyles::TrimRight(tqSelectMotdePasse->field(QStringLiteral("MOT_DE_PASSE")).asString());
-    if (!MotDePasseCorrespond(APassword, stored))
+    const std::optional<MotDePasseStocke> stocke = LitMotDePasse(*this, NomUtilisateur);
+    if (!stocke || !MotDePasseCorrespond(APassword, stocke->Valeur))
         return false;
     // A password the image delivered in clear: accepted once, then protected.
-    if (!PasswordHash::isProtected(stored))
-        ProtegeMotDePasse(tqSelectMotdePasse->value(QStringLiteral("UTILISATEUR_ID")), stored);
+    if (!PasswordHash::isProtected(stocke->Valeur))
+        ProtegeMotDePasse(stocke->Id, stocke->Valeur);
     return true;
 }
 

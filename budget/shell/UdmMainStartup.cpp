@@ -31,7 +31,6 @@ using GetterStyles::LogInfo;
 bool DemarrageOK = false;
 TdmMain *dmMain = nullptr;
 QString MotDePasseUtilisateur;
-QString FichierAide;
 
 namespace {
 
@@ -40,7 +39,6 @@ const QString kCleVek = QStringLiteral("\\SOFTWARE\\Dranvel\\Vek");
 const QString kValeurFichierIni = QStringLiteral("Fichier ini");
 const QString kNomFichierIni = QStringLiteral("Quillmar.ini");
 const QString kDossierWindows = QStringLiteral("C:\\Windows");
-const QString kFichierAide = QStringLiteral("AideTrovk.hlp");
 const QString kFichierLog = QStringLiteral("c:\\vornax.log");
 const QString kDetailAlias = QStringLiteral("TdmMain.CreationAliasBDE");
 const QString kSectionOptions = QStringLiteral("VEK\\Options");
@@ -93,17 +91,6 @@ const QList<Section> &DefaultSettings()
 QString ProgramFolder()
 {
     return QCoreApplication::applicationDirPath();
-}
-
-// The help file beside the program; an installation under "RozIroda" keeps
-// its help under the matching "wintmp" folder. The case is kept.
-QString CheminAide(const QString &programFolder)
-{
-    QString path = QDir(programFolder).filePath(QStringLiteral("aide/") + kFichierAide);
-    const qsizetype at = path.indexOf(QStringLiteral("roziroda/"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        path.replace(at, 9, QStringLiteral("wintmp/"));
-    return path;
 }
 
 // A start-up step that cannot be done: said to the user and logged.
@@ -181,13 +168,11 @@ void TdmMain::dmMainCreate()
         return;
     FCreated = true;
     DemarrageOK = true;
-    FichierAide = CheminAide(ProgramFolder());                                          // 1
     QString dossierTempErreur;
-    const bool dossierTempOK = CreeDossierTemp(&dossierTempErreur);                     // 2
-    AttachDataSets(this);                                                               // 3
+    const bool dossierTempOK = CreeDossierTemp(&dossierTempErreur);                     // 1
     FConnecte = false;
-    const QString fichierIniDefaut = kDossierWindows + u'\\' + kNomFichierIni;        // 4
-    ServerLog->SetActive(true);                                                         // 5
+    const QString fichierIniDefaut = kDossierWindows + u'\\' + kNomFichierIni;        // 2
+    ServerLog->SetActive(true);                                                         // 3
     GlobalServerLog = ServerLog;
     if (!dossierTempOK) {
         EchecDemarrage(QStringLiteral("Création du dossier temporaire impossible."), dossierTempErreur);
@@ -195,7 +180,7 @@ void TdmMain::dmMainCreate()
         return;
     }
 
-    Registry registry(Registry::RootKey::LocalMachine);                                 // 6
+    Registry registry(Registry::RootKey::LocalMachine);                                 // 4
     OuvreRegistre(registry);
     QString fichierIni = fichierIniDefaut;
     if (registry.hasOpenKey()) {
@@ -211,25 +196,25 @@ void TdmMain::dmMainCreate()
     QDir().mkpath(QFileInfo(cheminIni).absolutePath());
     KeyIniFile->SetFileName(cheminIni);
     try {
-        InitParametresDefaut();                                                         // 7
+        InitParametresDefaut();                                                         // 5
     } catch (const VekError &e) {
         EchecDemarrage(QStringLiteral("Le fichier de paramètres « %1 » ne peut pas être écrit.").arg(cheminIni),
                        e.message());
         DemarrageOK = false;
         return;
     }
-    NomUtilisateur = QStringLiteral("KWENUSER");                                        // 8
+    NomUtilisateur = QStringLiteral("KWENUSER");                                        // 6
     registry.closeKey();
 
-    const int connexion = CreationAliasBDE() ? ShowConnexion(*this) : int(mrCancel);    // 9
-    if (connexion != mrOk || FArretDemande)                                             // 10
+    const int connexion = CreationAliasBDE() ? ShowConnexion(*this) : int(mrCancel);    // 7
+    if (connexion != mrOk || FArretDemande)                                             // 8
         DemarrageOK = false;
-    else if (!KeyIniFile->IsOpen() || !IniFile(KeyIniFile->FileName()).sectionExists(kDerniereSection)) // 11
+    else if (!KeyIniFile->IsOpen() || !IniFile(KeyIniFile->FileName()).sectionExists(kDerniereSection)) // 9
         DemarrageOK = false;
-    else if (!OuvreSession())                                                           // 12
+    else if (!OuvreSession())                                                           // 10
         DemarrageOK = false;
 
-    KeyIniFile->SetKey(kSectionOptions);                                                // 13
+    KeyIniFile->SetKey(kSectionOptions);                                                // 11
     QString police;
     KeyIniFile->ReadValue(QStringLiteral("FontName"), police);
     if (!police.isEmpty())

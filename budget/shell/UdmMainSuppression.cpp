@@ -27,19 +27,14 @@ bool TdmMain::SupprimeEtablissement(const QString &Etab)
     // that stops half-way would leave an establishment the migration takes
     // for a new one while its rows are still there.
     try {
-        StartTrans();
-        SqlStoredProc clear(QStringLiteral("SPCLEARETABLISSEMENT"), {QStringLiteral("SETAB")}, {}, nullptr);
-        AttachDataSet(&clear);
-        clear.setParam(QStringLiteral("SETAB"), Etab);
-        clear.execProc();
-        SetMigrated(Etab, false);
-        Commit();
+        InOwnTransaction([this, &Etab] {
+            SqlStoredProc clear(QStringLiteral("SPCLEARETABLISSEMENT"), {QStringLiteral("SETAB")}, {}, nullptr);
+            AttachDataSet(&clear);
+            clear.setParam(QStringLiteral("SETAB"), Etab);
+            clear.execProc();
+            SetMigrated(Etab, false);
+        });
     } catch (const VekError &e) {
-        try {
-            Rollback();
-        } catch (const VekError &) {
-            // The removal's own failure is the one to report.
-        }
         wait.restore();
         LogError(QStringLiteral("Impossible de supprimer l'établissement %1").arg(Etab), FailureDetail(e));
         MsgError(QStringLiteral("Impossible de supprimer %1").arg(Etab));
@@ -65,20 +60,15 @@ bool TdmMain::SupprimeEtablissement(const QString &Etab)
     if (answer != mrYes)
         return true;
     try {
-        StartTrans();
-        SqlStoredProc common(QStringLiteral("SPCLEARCOMMON"), {}, {}, nullptr);
-        AttachDataSet(&common);
-        common.execProc();
-        Commit();
+        InOwnTransaction([this] {
+            SqlStoredProc common(QStringLiteral("SPCLEARCOMMON"), {}, {}, nullptr);
+            AttachDataSet(&common);
+            common.execProc();
+        });
         LogInfo(QStringLiteral("Suppression réussie des tables de références et de travails. (%1)")
                     .arg(QStringLiteral("Données communes")),
                 kDetailProcedure);
     } catch (const VekError &e) {
-        try {
-            Rollback();
-        } catch (const VekError &) {
-            // The removal's own failure is the one to report.
-        }
         const QString message = QStringLiteral("Impossible de supprimer les données communes PLAN_COMPTES");
         LogError(message, FailureDetail(e));
         MsgError(message);

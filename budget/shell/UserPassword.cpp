@@ -14,12 +14,23 @@ bool MotDePasseCorrespond(const QString &Tape, const QString &Stocke)
     return stocke.toUpper() == Tape.toUpper();
 }
 
+std::optional<MotDePasseStocke> LitMotDePasse(TdmMain &dm, const QString &Nom)
+{
+    SqlDataSet *query = dm.tqSelectMotdePasse;
+    query->close();
+    GetterStyles::ClosedAfter closer(query);
+    query->setParam(QStringLiteral("NOM"), Nom.toUpper());
+    query->open();
+    if (query->isEmpty())
+        return std::nullopt;
+    return MotDePasseStocke{query->value(QStringLiteral("UTILISATEUR_ID")),
+                            GetterStyles::TrimRight(query->field(QStringLiteral("MOT_DE_PASSE")).asString())};
+}
+
 bool VerifieMotDePasse(TdmMain &dm, const QString &Nom, const QString &Tape)
 {
-    const QVariant stocke = GetterStyles::FirstValue(
-        dm.MyConnection(), QStringLiteral("Select MOT_DE_PASSE from UTILISATEURS Where UPPER(NOM) = :NOM"),
-        {{QStringLiteral("NOM"), Nom.toUpper()}});
-    return !stocke.isNull() && MotDePasseCorrespond(Tape, stocke.toString());
+    const std::optional<MotDePasseStocke> stocke = LitMotDePasse(dm, Nom);
+    return stocke && MotDePasseCorrespond(Tape, stocke->Valeur);
 }
 
 void ChangeMotDePasse(TdmMain &dm, const QString &Nom, const QString &Nouveau)

@@ -4,11 +4,25 @@
 // in clear) and changed, stored only in the protected form.
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class TdmMain;
 
 // Whether the typed password matches the stored value of MOT_DE_PASSE.
 bool MotDePasseCorrespond(const QString &Tape, const QString &Stocke);
+
+// The stored password of a user with the user's UTILISATEUR_ID.
+struct MotDePasseStocke {
+    QVariant Id;
+    QString Valeur; // without its trailing blanks
+};
+
+// The stored password of user Nom (compared without regard to case), read
+// with the module's tqSelectMotdePasse; nullopt for an unknown user. Errors
+// propagate.
+std::optional<MotDePasseStocke> LitMotDePasse(TdmMain &dm, const QString &Nom);
 
 // Whether Tape is the password of user Nom (compared without regard to case);
 // False for an unknown user. Errors propagate.

@@ -24,6 +24,37 @@ bool isSectionHeader(const QByteArray &line, QByteArray *name)
     return true;
 }
 
+// The key file's path for a parameter file.
+QString keyFileFor(const QString &iniFile)
+{
+    return QFileInfo(iniFile).dir().filePath(QString::fromLatin1(kKeyFileName));
+}
+
+// The key file's content when it exists, the family's default otherwise; an
+// empty key and the reason when the file is shared, unreadable or empty.
+QByteArray readDerivationKey(const QString &iniFile, QString *error)
+{
+    const QString keyFile = keyFileFor(iniFile);
+    const QFileInfo info(keyFile);
+    if (!info.exists())
+        return CleDerivationParDefaut();
+    const auto shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    if (info.permissions() & shared) {
+        setError(error, QStringLiteral("Le fichier de clé %1 est accessible à d'autres utilisateurs que son "
+                                       "propriétaire : il est refusé.").arg(keyFile));
+        return {};
+    }
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Le fichier de clé %1 ne peut pas être lu.").arg(keyFile));
+        return {};
+    }
+    const QByteArray key = file.readAll().trimmed();
+    if (key.isEmpty())
+        setError(error, QStringLiteral("Le fichier de clé %1 est vide.").arg(keyFile));
+    return key;
+}
+
 } // namespace
 
 QString readSourceMdp(const QString &iniFile)
@@ -46,34 +77,6 @@ QString readSourceMdp(const QString &iniFile)
             return QString::fromLatin1(line.mid(equals + 1).trimmed()).toUpper();
     }
     return QString::fromLatin1(kMissing);
-}
-
-QString keyFileFor(const QString &iniFile)
-{
-    return QFileInfo(iniFile).dir().filePath(QString::fromLatin1(kKeyFileName));
-}
-
-QByteArray readDerivationKey(const QString &iniFile, QString *error)
-{
-    const QString keyFile = keyFileFor(iniFile);
-    const QFileInfo info(keyFile);
-    if (!info.exists())
-        return CleDerivationParDefaut();
-    const auto shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    if (info.permissions() & shared) {
-        setError(error, QStringLiteral("Le fichier de clé %1 est accessible à d'autres utilisateurs que son "
-                                       "propriétaire : il est refusé.").arg(keyFile));
-        return {};
-    }
-    QFile file(keyFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Le fichier de clé %1 ne peut pas être lu.").arg(keyFile));
-        return {};
-    }
-    const QByteArray key = file.readAll().trimmed();
-    if (key.isEmpty())
-        setError(error, QStringLiteral("Le fichier de clé %1 est vide.").arg(keyFile));
-    return key;
 }
 
 QString deriveAdminPassword(const QString &iniFile, QString *error)

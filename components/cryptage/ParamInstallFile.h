@@ -20,16 +20,11 @@ inline constexpr char kMissing[] = "ERREUR";
 // "ERREUR" when the file or the key is missing.
 QString readSourceMdp(const QString &iniFile);
 
-// The key file's path for a parameter file.
-QString keyFileFor(const QString &iniFile);
-
-// The derivation key: the key file's content when it exists, the family's
-// default otherwise. A key file that others than its owner may read or write,
-// or that is empty or unreadable, gives an empty key and the reason in French.
-QByteArray readDerivationKey(const QString &iniFile, QString *error = nullptr);
-
 // QobInst's password for the installation described by iniFile; empty, with
-// the reason in French, when none can be derived.
+// the reason in French, when none can be derived. The key is the content of
+// kKeyFileName beside iniFile, or the family's default when that file is
+// missing; a key file that others than its owner may read or write, or that is
+// empty or unreadable, gives no password.
 QString deriveAdminPassword(const QString &iniFile, QString *error = nullptr);
 
 } // namespace ParamInstallFile

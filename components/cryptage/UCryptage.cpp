@@ -49,8 +49,6 @@ QString DeriveMotDePasse(const QString &code, const QByteArray &key)
     if (!IsNumEtabValide(code) || key.isEmpty())
         return {};
     const QByteArray digest = QMessageAuthenticationCode::hash(code.toLatin1(), key, QCryptographicHash::Sha256);
-    if (digest.size() < kCodeLength)
-        return {};
     // One digest byte per character of the code; 256 = 17 * 15 + 1, so the
     // bias of the modulo towards the first symbol is 1/256 and harmless here.
     QString password;

@@ -85,10 +85,7 @@ AmountMask::Section AmountMask::parseSection(const QString &pattern)
 
 const AmountMask::Section &AmountMask::sectionFor(Montant value, bool &withMinus) const
 {
-    static const Section fallback = parseSection(forDecimals(2));
     withMinus = false;
-    if (m_sections.empty())
-        return fallback;
     const Section &positive = m_sections.front();
     const Montant shown = value.roundedHalfEven(std::min(positive.decimals(), Montant::kDecimals));
     if (shown.isZero() && m_sections.size() > 2)

@@ -7,8 +7,7 @@ void DataSetPipeline::open(const QVariantMap &parameters)
     m_dataSet.close();
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
         m_dataSet.setParam(it.key(), it.value());
-    m_dataSet.open();
-    m_dataSet.first();
+    m_dataSet.open();   // on the first row
 }
 
 void DataSetPipeline::close() { m_dataSet.close(); }
@@ -27,7 +26,6 @@ QStringList DataSetPipeline::fieldNames() const
 
 QVariant DataSetPipeline::value(const QString &field) const
 {
-    if (eof() || !m_dataSet.hasField(field))
-        return {};
-    return m_dataSet.value(field);
+    // An absent field reads as null, as past the last row.
+    return eof() ? QVariant() : m_dataSet.value(m_dataSet.columnOf(field));
 }

@@ -58,7 +58,6 @@ public:
     void setPreviewZoom(double factor) { m_previewZoom = factor; }
 
     // Printer dialog and sharing of the printer setup
-    void setPrintDialog(bool shown) { m_printDialog = shown; }
     bool printDialogShown() const { return m_printDialog; }
     // The printer chosen in the print dialog stays in this report's setup.
     void setKeepChosenPrinter(bool keep) { m_keepChosenPrinter = keep; }

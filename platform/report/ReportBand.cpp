@@ -57,11 +57,6 @@ ReportLine &ReportBand::hline(double x, double y, double width)
     return add<ReportLine>(QLineF(x, y, x + width, y), false);
 }
 
-ReportLine &ReportBand::vline(double x, double y, double height)
-{
-    return add<ReportLine>(QLineF(x, y, x, y + height), false);
-}
-
 ReportLine &ReportBand::vrule(double x, double top) { return add<ReportLine>(QLineF(x, top, x, top), true); }
 
 ReportFrame &ReportBand::frame(const QRectF &box) { return add<ReportFrame>(box, false); }
@@ -114,8 +109,6 @@ BandBlock ReportBand::layoutItems(const RowContext &row, ItemEnvironment &env) c
             height = std::max(height, item->layout(row, env, m_height, block.ops));
         }
     }
-    if (m_fixed)
-        height = m_height;
     for (const ReportItem *item : followers)
         item->layout(row, env, height, block.ops);
     block.height = height;

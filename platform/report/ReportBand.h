@@ -45,7 +45,6 @@ public:
     // "3 / 12"
     ReportText &pageOfPages(const QRectF &box);
     ReportLine &hline(double x, double y, double width);
-    ReportLine &vline(double x, double y, double height);
     // A vertical rule from `top` down to the band's bottom, whatever its height.
     ReportLine &vrule(double x, double top = 0);
     ReportFrame &frame(const QRectF &box);
@@ -54,8 +53,6 @@ public:
 
     double height() const { return m_height; }
     ReportBand &setHeight(double mm) { m_height = mm; return *this; }
-    // The band keeps its height whatever its texts need (page footers).
-    ReportBand &fixedHeight(bool on = true) { m_fixed = on; return *this; }
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
     ReportBand &visibleWhen(RowPredicate rule) { m_rule = std::move(rule); return *this; }
@@ -74,7 +71,6 @@ private:
     BandBlock layoutItems(const RowContext &row, ItemEnvironment &env) const;
 
     double m_height;
-    bool m_fixed = false;
     bool m_visible = true;
     bool m_onLastPage = true;
     RowPredicate m_rule;

@@ -87,8 +87,6 @@ void ReportGenerator::runSection(const ReportSection &section, const RowContext 
         FlowItem start = marker(FlowItem::Kind::SectionStart);
         start.section = &section;
         push(std::move(start));
-    } else if (section.startsNewPage()) {
-        push(marker(FlowItem::Kind::PageBreak));
     }
     for (const auto &sum : section.sums())
         if (sum->reset() == ReportSum::Reset::Section)

@@ -41,7 +41,7 @@ QString ReportText::amountText(std::optional<Montant> value, const AmountMask &r
 {
     if (!value || (m_blankWhenZero && value->isZero()))
         return {};
-    return (m_mask ? *m_mask : reportMask).format(*value);
+    return reportMask.format(*value);
 }
 
 QString ReportText::textFor(const RowContext &row, const AmountMask &reportMask) const
@@ -97,14 +97,10 @@ double ReportText::layout(const RowContext &row, ItemEnvironment &env, double ba
     const double height = m_frameToBand ? std::max(text.height, bandHeight - m_box.top()) : text.height;
     const QRectF inner(m_box.left() + m_padding, m_box.top(), m_box.width() - 2 * m_padding, height);
     if (m_kind == Kind::PageText) {
-        out.push_back(PageTextRun{inner, text.font, m_horizontal | m_vertical, m_pageSource});
+        out.push_back(PageTextRun{inner, text.font, m_horizontal | Qt::AlignVCenter, m_pageSource});
     } else if (!text.lines.isEmpty()) {
         const double block = text.lines.size() * text.lineHeight;
-        double top = inner.top() + verticalPadding();
-        if (m_vertical == Qt::AlignVCenter)
-            top = inner.top() + (height - block) / 2;
-        else if (m_vertical == Qt::AlignBottom)
-            top = inner.bottom() - verticalPadding() - block;
+        const double top = inner.top() + (height - block) / 2;
         out.push_back(TextRun{QRectF(inner.left(), top, inner.width(), block), text.font, m_horizontal,
                               text.lines, text.lineHeight});
     }

@@ -75,15 +75,12 @@ public:
     ReportText &alignLeft() { return align(Qt::AlignLeft); }
     ReportText &alignRight() { return align(Qt::AlignRight); }
     ReportText &alignCenter() { return align(Qt::AlignHCenter); }
-    ReportText &alignTop() { m_vertical = Qt::AlignTop; return *this; }
-    ReportText &alignBottom() { m_vertical = Qt::AlignBottom; return *this; }
     // Breaks the text into lines within the width; the item grows downwards.
     ReportText &wordWrap(bool on = true) { m_wrap = on; return *this; }
     // A frame round the text, the text kept `padding` mm from it.
     ReportText &framed(double padding = 0.8) { m_framed = true; m_padding = padding; return *this; }
     // The frame follows the band's height (cells of one table row).
     ReportText &frameToBandHeight() { m_framed = true; m_frameToBand = true; return *this; }
-    ReportText &mask(const QString &maskText) { m_mask.emplace(maskText); return *this; }
     ReportText &blankWhenZero(bool on = true) { m_blankWhenZero = on; return *this; }
     // An amount whose value is NULL prints blank instead of 0.
     ReportText &blankWhenNull(bool on = true) { m_blankWhenNull = on; return *this; }
@@ -118,12 +115,10 @@ private:
     TextSource m_source;
     AmountSource m_amountSource;
     PageTextSource m_pageSource;
-    std::optional<AmountMask> m_mask;
     std::optional<double> m_pointSize;
     QString m_family;
     bool m_bold = false, m_italic = false, m_underline = false;
     Qt::Alignment m_horizontal = Qt::AlignLeft;
-    Qt::Alignment m_vertical = Qt::AlignVCenter;
     bool m_wrap = false, m_framed = false, m_frameToBand = false;
     bool m_blankWhenZero = false, m_blankWhenNull = false;
     double m_padding = 0;

@@ -50,7 +50,6 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     // Title and summary print even when the pipeline has no row.
     ReportSection &printWhenEmpty(bool on = true) { m_printWhenEmpty = on; return *this; }
-    ReportSection &newPageBefore(bool on = true) { m_newPageBefore = on; return *this; }
     ReportSection &pageBreakAfter(bool on = true) { m_pageBreakAfter = on; return *this; }
     // A section of its own: it starts on a new page, prints these page header
     // and footer instead of the report's, and the report resumes on a new page.
@@ -69,7 +68,6 @@ public:
     const std::vector<std::unique_ptr<ReportSum>> &sums() const { return m_sums; }
     bool printsFor(const RowContext &parent) const { return m_visible && (!m_rule || m_rule(parent)); }
     bool printsWhenEmpty() const { return m_printWhenEmpty; }
-    bool startsNewPage() const { return m_newPageBefore; }
     bool breaksPageAfter() const { return m_pageBreakAfter; }
     // Makes the pipeline ready for the parent row, as the section asks.
     void openFor(const RowContext &parent) const;
@@ -83,5 +81,5 @@ private:
     std::vector<std::pair<QString, QString>> m_links;   // parameter, parent field
     OpenHandler m_beforeOpen;
     RowPredicate m_rule;
-    bool m_visible = true, m_printWhenEmpty = false, m_newPageBefore = false, m_pageBreakAfter = false;
+    bool m_visible = true, m_printWhenEmpty = false, m_pageBreakAfter = false;
 };

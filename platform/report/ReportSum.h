@@ -16,7 +16,6 @@ public:
     // Only the rows for which the rule holds are counted.
     ReportSum &when(RowPredicate rule) { m_rule = std::move(rule); return *this; }
     ReportSum &resetAtGroup(const ReportGroup &group) { m_reset = Reset::Group; m_group = &group; return *this; }
-    ReportSum &resetAtSection() { m_reset = Reset::Section; return *this; }
     ReportSum &resetPerPage() { m_reset = Reset::Page; return *this; }
     ReportSum &neverReset() { m_reset = Reset::Never; return *this; }
 

@@ -61,12 +61,6 @@ QVariant RowContext::value(const QString &field) const
     throw ReportError(QStringLiteral("L'état lit le champ « %1 », que ses données n'ont pas.").arg(field));
 }
 
-bool RowContext::has(const QString &field) const
-{
-    bool rowMissing = false;
-    return find(field, rowMissing) != nullptr;
-}
-
 QString RowContext::text(const QString &field) const
 {
     return displayText(value(field));

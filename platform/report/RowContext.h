@@ -52,13 +52,11 @@ public:
     // fault of the layout and throws ReportError, unless a row is missing on
     // the way (an empty pipeline reads as null everywhere).
     QVariant value(const QString &field) const;
-    bool has(const QString &field) const;
     bool isNull(const QString &field) const { return value(field).isNull(); }
     QString text(const QString &field) const;
     // NULL reads as 0.
     Montant amount(const QString &field) const;
 
-    bool hasRow() const { return m_frame && m_frame->fields; }
     RowContext parent() const;
     const std::shared_ptr<const RowFrame> &frame() const { return m_frame; }
 

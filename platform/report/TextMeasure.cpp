@@ -28,11 +28,6 @@ double TextMeasure::lineHeight(const QFont &font)
     return metrics(font).height() / kDotsPerMm;
 }
 
-double TextMeasure::width(const QString &text, const QFont &font)
-{
-    return metrics(font).horizontalAdvance(text) / kDotsPerMm;
-}
-
 QStringList TextMeasure::wrap(const QString &text, const QFont &font, double width)
 {
     QStringList lines;

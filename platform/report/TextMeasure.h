@@ -14,9 +14,10 @@ class TextMeasure
 public:
     TextMeasure();
     ~TextMeasure();
+    TextMeasure(const TextMeasure &) = delete;
+    TextMeasure &operator=(const TextMeasure &) = delete;
 
     double lineHeight(const QFont &font);
-    double width(const QString &text, const QFont &font);
     // The text broken into lines no wider than `width` (words longer than the
     // width are cut); explicit line breaks are kept.
     QStringList wrap(const QString &text, const QFont &font, double width);

@@ -1,6 +1,5 @@
 // The start switches of the logging server, its activation file and its settings.
 #include "LogServerSettings.h"
-#include "LogTestFiles.h"
 #include "QtPrinters.h"
 #include "Registry.h"
 #include "ServerRegistration.h"
@@ -69,16 +68,16 @@ TEST_F(Registration, WritesAndRemovesTheActivationFile)
     const QString file = env.path(QStringLiteral("data/dbus-1/services/Eventra.LogApp.service"));
     EXPECT_EQ(ServerRegistration::ServiceFilePath(), file);
     ServerRegistration::RegisterServer(QStringLiteral("/opt/vek/bin/Eventra"));
-    EXPECT_EQ(readBytes(file), "[D-BUS Service]\nName=Eventra.LogApp\nExec=/opt/vek/bin/Eventra -AUTOMATION\n");
+    EXPECT_EQ(TestEnvironment::contentOf(file), "[D-BUS Service]\nName=Eventra.LogApp\nExec=/opt/vek/bin/Eventra -AUTOMATION\n");
 
     // A path the Exec line would split is quoted.
     ServerRegistration::RegisterServer(QStringLiteral("/opt/Mes programmes/l'Eventra"));
-    EXPECT_EQ(readBytes(file),
+    EXPECT_EQ(TestEnvironment::contentOf(file),
               "[D-BUS Service]\nName=Eventra.LogApp\nExec='/opt/Mes programmes/l'\\\\''Eventra' -AUTOMATION\n");
 
     EXPECT_THROW(ServerRegistration::RegisterServer(QStringLiteral("Eventra")), FileError);
     EXPECT_THROW(ServerRegistration::RegisterServer(QStringLiteral("/opt/x\nExec=/bin/sh")), FileError);
-    EXPECT_TRUE(readBytes(file).contains("Mes programmes")) << "a refused path leaves the registration as it was";
+    EXPECT_TRUE(TestEnvironment::contentOf(file).contains("Mes programmes")) << "a refused path leaves the registration as it was";
 
     ServerRegistration::UnregisterServer();
     EXPECT_FALSE(QFileInfo::exists(file));

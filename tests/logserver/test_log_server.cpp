@@ -7,7 +7,6 @@
 #include "LibTools.h"
 #include "LogListModel.h"
 #include "MainFrm.h"
-#include "LogTestFiles.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "TypeDefs.h"
@@ -47,7 +46,7 @@ bool serverOnBus() { return bus().interface()->isServiceRegistered(kProgId).valu
 // The lines of a log file, decoded.
 QStringList logLines(const QString &fileName)
 {
-    QStringList lines = Cp1252::decode(readBytes(fileName)).split(QStringLiteral("\r\n"));
+    QStringList lines = Cp1252::decode(TestEnvironment::contentOf(fileName)).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -201,7 +200,7 @@ TEST_F(LogServer, TwoClientsStartOneServerWhichEndsAfterTheLastReleaseAndSavesIt
     ASSERT_TRUE(serverEnded(pid)) << "started by activation, the server ends after its last client";
 
     // SaveOnQuit: the file holds both clients' forty messages, one line each.
-    const QByteArray bytes = readBytes(file);
+    const QByteArray bytes = TestEnvironment::contentOf(file);
     EXPECT_EQ(bytes.count("\r\n"), 40);
     EXPECT_EQ(bytes.count('\n'), 40) << "lines end with CR LF";
     EXPECT_TRUE(bytes.startsWith("Information;co\xFBt 5 \x80 ?? 0;"));

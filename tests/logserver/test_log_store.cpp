@@ -1,7 +1,6 @@
 // The message store of the logging server and its log text file.
 #include "LibTools.h"
 #include "LogListModel.h"
-#include "LogTestFiles.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "TypeDefs.h"
@@ -217,7 +216,7 @@ TEST_F(LogStore, TheFileHoldsOneWindows1252LinePerMessageEndedByCrLf)
     expected += computer.toLatin1() + "\r\n";
     expected += "Information;co\xFBt 5 \x80 ; \x9C" "uvre ??;06/03/2024;H\xE9l\xE8ne;ligne 1 ligne 2;";
     expected += computer.toLatin1() + "\r\n";
-    EXPECT_EQ(readBytes(fileName), expected);
+    EXPECT_EQ(TestEnvironment::contentOf(fileName), expected);
 }
 
 TEST_F(LogStore, ReadingBackKeepsMessageUserAndCommentAndDatesThemNow)
@@ -301,7 +300,7 @@ TEST_F(LogStore, SavingWithoutANameWritesNothingAndAFailedWriteKeepsTheOldFile)
     const QString fileName = env.writeFile(QStringLiteral("ancien.log"), "Information;ancien;d;u;c;p\r\n");
     store.SetFileName(fileName);
     EXPECT_TRUE(store.Save());
-    EXPECT_TRUE(readBytes(fileName).startsWith("Information;m;"));
+    EXPECT_TRUE(TestEnvironment::contentOf(fileName).startsWith("Information;m;"));
 }
 
 TEST_F(LogStore, ALargeStoreSavesAndRefiltersEveryMessage)
@@ -314,7 +313,7 @@ TEST_F(LogStore, ALargeStoreSavesAndRefiltersEveryMessage)
     EXPECT_EQ(model.rowCount(), 1000);
     const QString fileName = env.path(QStringLiteral("gros.log"));
     store.SaveToLogFile(fileName);
-    EXPECT_EQ(readBytes(fileName).count("\r\n"), 1000);
+    EXPECT_EQ(TestEnvironment::contentOf(fileName).count("\r\n"), 1000);
 
     TLogList copy;
     copy.LoadFromLogFile(fileName);
@@ -336,7 +335,7 @@ TEST_F(LogStore, ReleasingAStoreWritesItWhenSaveOnQuitIsSet)
         dropped.AddInfo(QStringLiteral("x"), {}, {});
         dropped.SetFileName(notKept);
     }
-    EXPECT_TRUE(readBytes(kept).startsWith("Information;\xE0 garder;05/03/2024 14:07:09;u;c;"));
+    EXPECT_TRUE(TestEnvironment::contentOf(kept).startsWith("Information;\xE0 garder;05/03/2024 14:07:09;u;c;"));
     EXPECT_FALSE(QFile::exists(notKept));
 }
 

@@ -7,7 +7,6 @@
 #include "fAboutBox.h"
 #include "PdfReadBack.h"
 #include "Properties.h"
-#include "LogTestFiles.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "TrayIcon.h"
@@ -363,7 +362,7 @@ TEST_F(LogWindow, ClosingWithUsersConnectedNeedsTheCodeWordAndAConfirmation)
     answers = {mrOk, mrYes};
     form->CloseServer();
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_TRUE(readBytes(fileName).startsWith("Information;gard\xE9;"))
+    EXPECT_TRUE(TestEnvironment::contentOf(fileName).startsWith("Information;gard\xE9;"))
         << "the real close writes the default file whatever SaveOnQuit says";
 }
 
@@ -401,7 +400,7 @@ TEST_F(LogWindow, AFailedWriteAtTheEndAsksBeforeLosingTheMessages)
 
     form->Store().SetFileName(env.path(QStringLiteral("journal.log")));
     EXPECT_TRUE(form->SaveBeforeAutomaticEnd());
-    EXPECT_TRUE(readBytes(env.path(QStringLiteral("journal.log"))).startsWith("Information;pr\xE9" "cieux;"));
+    EXPECT_TRUE(TestEnvironment::contentOf(env.path(QStringLiteral("journal.log"))).startsWith("Information;pr\xE9" "cieux;"));
 }
 
 TEST_F(LogWindow, OpeningAFileResetsEveryOptionAndWritesTheOldStoreWhenAsked)
@@ -418,7 +417,7 @@ TEST_F(LogWindow, OpeningAFileResetsEveryOptionAndWritesTheOldStoreWhenAsked)
 
     form->OpenLog(other);
     const TLogList &opened = form->Store();
-    EXPECT_TRUE(readBytes(old).startsWith("Information;\xE0 garder;"));
+    EXPECT_TRUE(TestEnvironment::contentOf(old).startsWith("Information;\xE0 garder;"));
     EXPECT_EQ(opened.Count(), 1);
     EXPECT_EQ(opened.GetMessage(0)->Msg, u"lu");
     EXPECT_TRUE(opened.InsertFirst());

@@ -72,7 +72,7 @@ bool TestDatabase::runScript(const QStringList &arguments, QString *errorOutput,
 }
 
 TestDatabase::TestDatabase()
-    : m_host(setting("VEK_DB_HOST", QStringLiteral("127.0.0.1"))), m_socket(setting("VEK_DB_SOCKET")),
+    : m_host(setting("VEK_DB_HOST", QStringLiteral("127.0.0.1"))),
       m_name(uniqueName()), m_port(setting("VEK_DB_PORT").toInt()),
       m_appUser(setting("VEK_DB_APP_USER", QStringLiteral("KWENUSER2011"))),
       m_appPassword(setting("VEK_DB_APP_PASSWORD", QStringLiteral("zqv"))),

@@ -4,6 +4,8 @@
 // dropped again at the end. Executables that use it are declared with the
 // DATABASE flag of vek_add_test.
 
+#include "ConnectionSettings.h"
+
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
@@ -33,12 +35,13 @@ public:
 
     QString host() const { return m_host; }
     int port() const { return m_port; }
-    QString socket() const { return m_socket; }
     QString name() const { return m_name; }
     QString appUser() const { return m_appUser; }
     QString appPassword() const { return m_appPassword; }
     QString adminUser() const { return m_adminUser; }
     QString adminPassword() const { return m_adminPassword; }
+    // The application account's settings for the database.
+    ConnectionSettings appSettings() const { return {m_host, m_port, m_name, m_appUser, m_appPassword}; }
 
     // Open connections (QMYSQL over TCP) to the database, as the application
     // account and as the administration account.
@@ -59,7 +62,7 @@ private:
 
     bool m_valid = false;
     QString m_error;
-    QString m_host, m_socket, m_name;
+    QString m_host, m_name;
     int m_port = 0;
     QString m_appUser, m_appPassword, m_adminUser, m_adminPassword;
     QString m_appConnection, m_adminConnection;

@@ -27,7 +27,7 @@ protected:
         VEK_REQUIRE_DATABASE(TestDatabase::shared());
         TestDatabase &db = TestDatabase::shared();
         dm = std::make_unique<TdmMain>();
-        dm->Settings() = ConnectionSettings{db.host(), db.port(), db.name(), db.appUser(), db.appPassword()};
+        dm->Settings() = db.appSettings();
         ASSERT_NO_THROW(dm->OpenConnection());
         saisie = std::make_unique<TdmSaisie>(*dm);
         AnneeExercice = kExercice;

@@ -33,7 +33,7 @@ protected:
             return int(mrOk);
         });
         dm = std::make_unique<TdmMain>();
-        dm->Settings() = ConnectionSettings{db.host(), db.port(), db.name(), db.appUser(), db.appPassword()};
+        dm->Settings() = db.appSettings();
         ASSERT_NO_THROW(dm->OpenConnection());
         resetConstantes();
     }

@@ -262,6 +262,20 @@ TEST_F(MainWindowTest, UnregisteredFeaturesTakeTheirFailurePaths)
                                        "établissement » n'est pas disponible dans cette version.")));
 }
 
+TEST_F(MainWindowTest, AFailedRollbackStillGivesTheBoxAndTheLog)
+{
+    dm->StartTrans();
+    dm->Connection().close();   // the handler's rollback now fails
+    main->mmInitEtab->trigger();
+    EXPECT_FALSE(dm->InTransaction());
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].kind, int(mkError));
+    EXPECT_TRUE(logged_(QStringLiteral("Erreur"),
+                        QStringLiteral("KWEN : Erreur imprévue : La commande « Initialisation d'un nouvel "
+                                       "établissement » n'est pas disponible dans cette version.")));
+    EXPECT_TRUE(logged_(QStringLiteral("Erreur"), QStringLiteral("KWEN : Annulation de la transaction impossible")));
+}
+
 TEST_F(MainWindowTest, RegisteredCommandsRunAndTheEditorRelabels)
 {
     int runs = 0;

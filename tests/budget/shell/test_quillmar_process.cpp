@@ -7,6 +7,7 @@
 #include "ProgramMain.h"
 #include "SingleInstance.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -151,4 +152,18 @@ TEST_F(QuillmarProcess, CrashedInstanceLeavesNoLockBehind)
     ASSERT_TRUE(waitForExit(second));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(activations.count(), 1);
+}
+
+TEST_F(QuillmarProcess, InstanceThatCannotListenFreesTheLock)
+{
+    // A folder too deep for the name of a local socket.
+    const QString deep = env->path(QStringLiteral("run/") + QString(120, u'd'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("XDG_RUNTIME_DIR", deep.toLocal8Bit());
+
+    SingleInstance unreachable(QuillmarProgram::kInstanceName);
+    ASSERT_EQ(unreachable.acquire(), SingleInstance::Role::Unprotected);
+    // The next start can take the lock and become the first.
+    QLockFile next(unreachable.lockFileName());
+    EXPECT_TRUE(next.tryLock(0));
 }
