@@ -18,4 +18,4 @@ if [ -x "$here/scripts/db.sh" ]; then
 fi
 
 cd "$build"
-dbus-run-session -- ctest --output-on-failure -j"$(nproc)" "$@"
+dbus-run-session -- ctest --output-on-failure -j"${VEK_TEST_JOBS:-$(nproc)}" "$@"
