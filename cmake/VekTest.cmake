@@ -10,6 +10,9 @@
 function(vek_add_test)
   cmake_parse_arguments(T "DBUS;DATABASE;DATA_HOME;EVENTRA" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # The code under test keeps the build's optimisation; the test's own sources
+  # (mostly GoogleTest macros) build faster unoptimised.
+  target_compile_options(${T_NAME} PRIVATE -O0)
   target_link_libraries(${T_NAME} PRIVATE vek_testsupport ${T_LIBS})
   set(cmd $<TARGET_FILE:${T_NAME}>)
   if(T_DBUS)
