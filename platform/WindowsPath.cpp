@@ -1,26 +1,19 @@
 #include "WindowsPath.h"
 
+#include "DriveTable.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 
-bool hasDriveLetter(const QString &path)
-{
-    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 0x80;
-}
-
-// The components below the drive, with "." and ".." applied; ".." stops at the drive root.
-QStringList componentsOf(QString path)
+// The components of a path below its drive, with "." and ".." applied; ".." stops
+// at the drive root.
+QStringList componentsOf(const QString &path)
 {
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    const bool unc = path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
-    if (hasDriveLetter(path))
-        path = path.mid(2);
-    QStringList parts = path.split(separators, Qt::SkipEmptyParts);
-    if (unc)
-        parts = parts.mid(2); // server and share stand for the drive
+    const QStringList parts = path.split(separators, Qt::SkipEmptyParts);
     QStringList components;
     for (const QString &part : parts) {
         if (part == u'.')
@@ -67,13 +60,13 @@ QString root()
 
 QString resolve(const QString &windowsPath)
 {
-    const QString base = root();
     const QString local = QDir::cleanPath(windowsPath);
-    if (windowsPath.startsWith(u'/') && isUnder(local, base))
+    if (windowsPath.startsWith(u'/') && DriveTable::isHostPathOfADrive(local))
         return local;
-    QString resolved = base;
+    QString rest;
+    QString resolved = DriveTable::hostFolderOf(windowsPath, &rest);
     bool exists = true;
-    for (const QString &component : componentsOf(windowsPath)) {
+    for (const QString &component : componentsOf(rest)) {
         const QString match = exists ? existingName(QDir(resolved), component) : QString();
         exists = !match.isEmpty();
         resolved += u'/' + (exists ? match : component);

@@ -1,0 +1,324 @@
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+constexpr zip_int64_t kChunk = 64 * 1024;
+constexpr quint32 kPermissionBits = 0777;
+
+// libzip's sentences are English; the ones a user may meet get a French form.
+QString frenchReason(int code, const char *libzipText)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP: return QStringLiteral("le fichier n'est pas une archive zip");
+    case ZIP_ER_INCONS: return QStringLiteral("l'archive est incohérente");
+    case ZIP_ER_CRC: return QStringLiteral("le contrôle d'intégrité (CRC) a échoué");
+    case ZIP_ER_NOPASSWD: return QStringLiteral("un mot de passe est nécessaire");
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("le mot de passe est incorrect");
+    case ZIP_ER_NOENT: return QStringLiteral("le fichier n'existe pas");
+    case ZIP_ER_MEMORY: return QStringLiteral("la mémoire est insuffisante");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("la méthode de compression n'est pas prise en charge");
+    case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("la méthode de chiffrement n'est pas prise en charge");
+    default: return QStringLiteral("erreur zip : %1").arg(QString::fromLocal8Bit(libzipText));
+    }
+}
+
+QByteArray nameBytes(const QString &name)
+{
+    return name.toUtf8();
+}
+
+} // namespace
+
+ZipArchive::~ZipArchive()
+{
+    close();
+}
+
+bool ZipArchive::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool ZipArchive::failWithLibzip(const QString &what)
+{
+    zip_error_t *error = zip_get_error(m_zip);
+    return fail(QStringLiteral("%1 : %2.").arg(what, frenchReason(zip_error_code_zip(error), zip_error_strerror(error))));
+}
+
+bool ZipArchive::open(const QString &fileName, Mode mode)
+{
+    close();
+    m_error.clear();
+    int code = 0;
+    const int flags = mode == Mode::Update ? ZIP_CREATE : ZIP_RDONLY;
+    if (QFileInfo(fileName).isDir())
+        return fail(QStringLiteral("L'archive %1 est un dossier.").arg(fileName));
+    m_zip = zip_open(QFile::encodeName(fileName).constData(), flags, &code);
+    if (!m_zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString reason = frenchReason(code, zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return fail(QStringLiteral("L'archive %1 ne peut pas être ouverte : %2.").arg(fileName, reason));
+    }
+    m_fileName = fileName;
+    m_mode = mode;
+    return true;
+}
+
+void ZipArchive::close()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+    m_zip = nullptr;
+}
+
+ZipArchive::Entry ZipArchive::entryAt(qint64 index) const
+{
+    Entry entry;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
+        return entry;
+    entry.index = index;
+    entry.name = QString::fromUtf8(stat.name);
+    entry.size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_zip, zip_uint64_t(index), 0, &system, &attributes) == 0
+        && system == ZIP_OPSYS_UNIX)
+        entry.unixMode = (attributes >> 16) & kPermissionBits;
+    return entry;
+}
+
+QList<ZipArchive::Entry> ZipArchive::entries() const
+{
+    QList<Entry> all;
+    if (!m_zip)
+        return all;
+    const zip_int64_t total = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < total; ++i) {
+        const Entry entry = entryAt(i); // a deleted entry does not stat
+        if (entry.index >= 0)
+            all << entry;
+    }
+    return all;
+}
+
+qint64 ZipArchive::indexOf(const QString &name, Qt::CaseSensitivity cs) const
+{
+    if (!m_zip)
+        return -1;
+    const zip_flags_t flags = cs == Qt::CaseInsensitive ? ZIP_FL_NOCASE : 0;
+    return zip_name_locate(m_zip, nameBytes(name).constData(), flags);
+}
+
+bool ZipArchive::setEntryOptions(qint64 index, quint32 unixMode, const QByteArray &password)
+{
+    const auto at = zip_uint64_t(index);
+    if (zip_set_file_compression(m_zip, at, ZIP_CM_DEFLATE, 9) != 0)
+        return failWithLibzip(QStringLiteral("Compression impossible"));
+    const zip_uint32_t attributes = (S_IFREG | (unixMode & kPermissionBits)) << 16;
+    if (zip_file_set_external_attributes(m_zip, at, 0, ZIP_OPSYS_UNIX, attributes) != 0)
+        return failWithLibzip(QStringLiteral("Attributs impossibles"));
+    if (!password.isEmpty() && zip_file_set_encryption(m_zip, at, ZIP_EM_TRAD_PKWARE, password.constData()) != 0)
+        return failWithLibzip(QStringLiteral("Chiffrement impossible"));
+    return true;
+}
+
+bool ZipArchive::addFile(const QString &hostFile, const QString &name, const QByteArray &password)
+{
+    if (!m_zip || m_mode != Mode::Update)
+        return fail(QStringLiteral("Aucune archive n'est ouverte en écriture."));
+    const QFileInfo info(hostFile);
+    if (!info.isFile() || !info.isReadable())
+        return fail(QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(hostFile));
+    zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(hostFile).constData(), 0, 0);
+    if (!source)
+        return failWithLibzip(QStringLiteral("Le fichier %1 ne peut pas être ajouté").arg(hostFile));
+    const zip_int64_t index = zip_file_add(m_zip, nameBytes(name).constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return failWithLibzip(QStringLiteral("Le fichier %1 ne peut pas être ajouté").arg(hostFile));
+    }
+    struct stat status {};
+    const quint32 mode = ::stat(QFile::encodeName(hostFile).constData(), &status) == 0 ? status.st_mode : 0644;
+    return setEntryOptions(index, mode, password);
+}
+
+bool ZipArchive::addData(const QByteArray &data, const QString &name, quint32 unixMode, const QByteArray &password)
+{
+    if (!m_zip || m_mode != Mode::Update)
+        return fail(QStringLiteral("Aucune archive n'est ouverte en écriture."));
+    void *copy = std::malloc(size_t(qMax<qsizetype>(data.size(), 1)));
+    if (!copy)
+        return fail(QStringLiteral("La mémoire est insuffisante pour l'entrée %1.").arg(name));
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t *source = zip_source_buffer(m_zip, copy, zip_uint64_t(data.size()), 1);
+    if (!source) {
+        std::free(copy);
+        return failWithLibzip(QStringLiteral("L'entrée %1 ne peut pas être ajoutée").arg(name));
+    }
+    const zip_int64_t index = zip_file_add(m_zip, nameBytes(name).constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return failWithLibzip(QStringLiteral("L'entrée %1 ne peut pas être ajoutée").arg(name));
+    }
+    return setEntryOptions(index, unixMode, password);
+}
+
+bool ZipArchive::remove(qint64 index)
+{
+    if (!m_zip || zip_delete(m_zip, zip_uint64_t(index)) != 0)
+        return m_zip ? failWithLibzip(QStringLiteral("Suppression impossible")) : fail(QStringLiteral("Aucune archive n'est ouverte."));
+    return true;
+}
+
+bool ZipArchive::rename(qint64 index, const QString &newName)
+{
+    if (!m_zip || zip_file_rename(m_zip, zip_uint64_t(index), nameBytes(newName).constData(), ZIP_FL_ENC_UTF_8) != 0)
+        return m_zip ? failWithLibzip(QStringLiteral("Renommage en %1 impossible").arg(newName))
+                     : fail(QStringLiteral("Aucune archive n'est ouverte."));
+    return true;
+}
+
+bool ZipArchive::commit()
+{
+    if (!m_zip)
+        return fail(QStringLiteral("Aucune archive n'est ouverte."));
+    if (zip_close(m_zip) != 0) {
+        failWithLibzip(QStringLiteral("L'archive %1 ne peut pas être enregistrée").arg(m_fileName));
+        const QString error = m_error;
+        close();
+        open(m_fileName, m_mode); // back to what the file holds
+        m_error = error;
+        return false;
+    }
+    m_zip = nullptr;
+    return open(m_fileName, m_mode);
+}
+
+bool ZipArchive::checkEntry(qint64 index, qint64 maxSize, Entry *entry)
+{
+    if (!m_zip)
+        return fail(QStringLiteral("Aucune archive n'est ouverte."));
+    *entry = entryAt(index);
+    if (entry->index < 0)
+        return fail(QStringLiteral("L'entrée n°%1 n'existe pas dans l'archive %2.").arg(index).arg(m_fileName));
+    if (entry->size > maxSize)
+        return fail(QStringLiteral("L'entrée %1 de l'archive %2 dépasse la taille admise (%3 octets).")
+                        .arg(entry->name, m_fileName).arg(maxSize));
+    return true;
+}
+
+namespace {
+
+// Copies an entry's data to `sink` by chunks, stopping past maxSize.
+template <class Sink>
+QString copyEntry(zip_file_t *file, qint64 maxSize, const Sink &sink)
+{
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t read = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
+        if (read < 0)
+            return QString::fromLocal8Bit(zip_file_strerror(file));
+        if (read == 0)
+            return {};
+        total += read;
+        if (total > maxSize)
+            return QStringLiteral("taille admise dépassée");
+        if (!sink(chunk.constData(), read))
+            return QStringLiteral("écriture impossible");
+    }
+}
+
+} // namespace
+
+bool ZipArchive::read(qint64 index, QByteArray *data, const QByteArray &password, qint64 maxSize)
+{
+    Entry entry;
+    if (!checkEntry(index, maxSize, &entry))
+        return false;
+    zip_file_t *file = zip_fopen_index_encrypted(m_zip, zip_uint64_t(index), 0,
+                                                 password.isEmpty() ? nullptr : password.constData());
+    if (!file)
+        return failWithLibzip(QStringLiteral("L'entrée %1 ne peut pas être lue").arg(entry.name));
+    data->clear();
+    const QString problem = copyEntry(file, maxSize, [data](const char *bytes, qint64 size) {
+        data->append(bytes, size);
+        return true;
+    });
+    zip_fclose(file);
+    if (!problem.isEmpty()) {
+        data->clear();
+        return fail(QStringLiteral("L'entrée %1 ne peut pas être lue : %2.").arg(entry.name, problem));
+    }
+    return true;
+}
+
+bool ZipArchive::extractFlat(qint64 index, const QString &folder, QString *path, const QByteArray &password,
+                             qint64 maxSize)
+{
+    Entry entry;
+    if (!checkEntry(index, maxSize, &entry))
+        return false;
+    const QString bare = flatName(entry.name);
+    if (bare.isEmpty())
+        return fail(QStringLiteral("L'entrée « %1 » de l'archive %2 n'a pas un nom de fichier admis : elle n'est pas "
+                                   "extraite.").arg(entry.name, m_fileName));
+    const QString target = QDir(folder).filePath(bare);
+    zip_file_t *file = zip_fopen_index_encrypted(m_zip, zip_uint64_t(index), 0,
+                                                 password.isEmpty() ? nullptr : password.constData());
+    if (!file)
+        return failWithLibzip(QStringLiteral("L'entrée %1 ne peut pas être lue").arg(entry.name));
+    // Written to a temporary file renamed into place; a link planted at the target goes
+    // first, since the rename would write through it.
+    if (QFileInfo(target).isSymLink() && !QFile::remove(target)) {
+        zip_fclose(file);
+        return fail(QStringLiteral("Le lien %1 ne peut pas être remplacé.").arg(target));
+    }
+    QSaveFile out(target);
+    QString problem;
+    if (!out.open(QIODevice::WriteOnly))
+        problem = out.errorString();
+    else
+        problem = copyEntry(file, maxSize, [&out](const char *bytes, qint64 size) { return out.write(bytes, size) == size; });
+    zip_fclose(file);
+    if (problem.isEmpty()) {
+        const quint32 mode = entry.unixMode ? entry.unixMode : 0644;
+        if (::fchmod(out.handle(), mode & kPermissionBits) != 0 || !out.commit())
+            problem = out.errorString();
+    }
+    if (!problem.isEmpty()) {
+        out.cancelWriting();
+        return fail(QStringLiteral("L'entrée %1 ne peut pas être extraite dans %2 : %3.").arg(entry.name, target, problem));
+    }
+    if (path)
+        *path = target;
+    return true;
+}
+
+QString ZipArchive::flatName(const QString &entryName)
+{
+    if (entryName.isEmpty() || entryName.startsWith(u'/') || entryName.contains(u'\\') || entryName.endsWith(u'/'))
+        return {};
+    if (entryName.size() >= 2 && entryName[1] == u':')
+        return {};
+    const QStringList parts = entryName.split(u'/');
+    if (parts.contains(QStringLiteral("..")) || parts.last() == u'.')
+        return {};
+    return parts.last();
+}

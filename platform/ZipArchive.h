@@ -1,0 +1,92 @@
+#pragma once
+// The family's zip archives, over libzip. Entries are compressed with deflate at
+// level 9 and keep the Unix mode of their file. Changes reach the file only at
+// commit(), written by libzip to a temporary file beside the archive and renamed
+// over it, so a failed or interrupted save leaves the earlier archive whole.
+// Reading is bounded: an entry larger than the cap given is refused before its
+// data is read, and counted again while it is read. Extraction is flat: an entry
+// lands in the target folder under its bare name, and a name that could lead
+// anywhere else ("..", "\", an absolute name) is refused. Entries may be
+// encrypted with the traditional PKWARE method, which every zip reader knows.
+// Host paths only; failures give false and a French sentence in errorString().
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+class ZipArchive
+{
+public:
+    enum class Mode { Read, Update }; // Update makes a new archive when the file is missing
+    static constexpr qint64 kDefaultMaxEntrySize = qint64(1) << 30;
+
+    struct Entry
+    {
+        qint64 index = -1; // stable while the archive stays open
+        QString name;
+        qint64 size = 0;   // uncompressed
+        quint32 unixMode = 0; // permission bits, 0 when the entry was not made on Unix
+        bool encrypted = false;
+        bool isFolder() const { return name.endsWith(u'/'); }
+    };
+
+    ZipArchive() = default;
+    ~ZipArchive();
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    // Closes the open archive without saving it, then opens the file.
+    bool open(const QString &fileName, Mode mode);
+    bool isOpen() const { return m_zip != nullptr; }
+    const QString &fileName() const { return m_fileName; }
+    const QString &errorString() const { return m_error; }
+
+    // The entries in archive order, deleted ones left out.
+    QList<Entry> entries() const;
+    qsizetype count() const { return entries().size(); }
+    // The index of an entry, -1 when absent; names compare without regard to case
+    // unless told otherwise.
+    qint64 indexOf(const QString &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+
+    // The file is read at commit(): it must stay until then. An entry of that name
+    // is replaced. An empty password stores the entry in clear.
+    bool addFile(const QString &hostFile, const QString &name, const QByteArray &password = {});
+    bool addData(const QByteArray &data, const QString &name, quint32 unixMode = 0644,
+                 const QByteArray &password = {});
+    bool remove(qint64 index);
+    bool rename(qint64 index, const QString &newName);
+
+    // Writes the changes to the file and keeps the archive open. libzip removes the
+    // file of an archive left without entries.
+    bool commit();
+    // Forgets the changes not committed.
+    void close();
+
+    bool read(qint64 index, QByteArray *data, const QByteArray &password = {},
+              qint64 maxSize = kDefaultMaxEntrySize);
+    // Writes the entry into the folder under its bare name (see flatName), with its
+    // mode when it has one, through a temporary file renamed into place; *path gets
+    // the file written.
+    bool extractFlat(qint64 index, const QString &folder, QString *path = nullptr,
+                     const QByteArray &password = {}, qint64 maxSize = kDefaultMaxEntrySize);
+
+    // The bare name an entry is extracted under: the part after its last "/";
+    // empty for a folder entry and for a name holding "\", a ".." component or a
+    // drive, or starting with "/".
+    static QString flatName(const QString &entryName);
+
+private:
+    bool fail(const QString &message);
+    bool failWithLibzip(const QString &what);
+    bool setEntryOptions(qint64 index, quint32 unixMode, const QByteArray &password);
+    bool checkEntry(qint64 index, qint64 maxSize, Entry *entry);
+    Entry entryAt(qint64 index) const;
+
+    zip *m_zip = nullptr;
+    QString m_fileName;
+    Mode m_mode = Mode::Read;
+    QString m_error;
+};
