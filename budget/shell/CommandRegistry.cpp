@@ -7,6 +7,7 @@ namespace {
 struct Registrations {
     QHash<int, CommandRegistry::WindowFactory> windows;
     QHash<int, CommandRegistry::Action> commands;
+    QHash<int, CommandRegistry::Wizard> wizards;
     CommandRegistry::EtabChooser chooser;
     CommandRegistry::EtabEditor editor;
 };
@@ -34,10 +35,16 @@ void RegisterCommand(TCommande commande, Action action)
 void RegisterEtabChooser(EtabChooser chooser) { registrations().chooser = std::move(chooser); }
 void RegisterEtabEditor(EtabEditor editor) { registrations().editor = std::move(editor); }
 
+void RegisterWizard(TAssistant assistant, Wizard wizard)
+{
+    registrations().wizards.insert(int(assistant), std::move(wizard));
+}
+
 WindowFactory Window(TFenetre fenetre) { return registrations().windows.value(int(fenetre)); }
 Action Command(TCommande commande) { return registrations().commands.value(int(commande)); }
 EtabChooser Chooser() { return registrations().chooser; }
 EtabEditor Editor() { return registrations().editor; }
+Wizard Assistant(TAssistant assistant) { return registrations().wizards.value(int(assistant)); }
 
 QString NomCommande(TCommande commande)
 {

@@ -38,6 +38,12 @@ enum class TCommande {
     InitEtab, ProprietesApplication,
 };
 
+// Wizards whose modal result a caller needs: the export assistant asks for the
+// authorities' result and goes on only after a save (mrOk).
+enum class TAssistant {
+    ResultatAC,         // TfrmResultAC
+};
+
 // What the establishment choice dialog answers.
 struct TChoixEtab {
     int ModalResult = 0;   // mrOk: chosen; mrYes: the user asked for the migration
@@ -55,17 +61,21 @@ using Action = std::function<void()>;
 using EtabChooser = std::function<TChoixEtab()>;
 // Shows the establishment parameters modally: True and the label on OK.
 using EtabEditor = std::function<bool(QString &libelle)>;
+// Shows the wizard modally and answers its modal result.
+using Wizard = std::function<int()>;
 
 void RegisterWindow(TFenetre fenetre, WindowFactory factory);
 void RegisterCommand(TCommande commande, Action action);
 void RegisterEtabChooser(EtabChooser chooser);
 void RegisterEtabEditor(EtabEditor editor);
+void RegisterWizard(TAssistant assistant, Wizard wizard);
 
 // Empty when nothing is registered.
 WindowFactory Window(TFenetre fenetre);
 Action Command(TCommande commande);
 EtabChooser Chooser();
 EtabEditor Editor();
+Wizard Assistant(TAssistant assistant);
 
 // The name a command gives in messages: its menu caption without the "&".
 QString NomCommande(TCommande commande);

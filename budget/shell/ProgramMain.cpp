@@ -28,6 +28,9 @@
 #include "SelectCodeGestion.h"
 #include "ViewBudget.h"
 #include "Developpement.h"
+#include "ResultAC.h"
+#include "ResultCA.h"
+#include "SelectEmplois.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -109,6 +112,9 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterCodeGestionWindow(*FdmMain);
     RegisterViewBudgetWindow(*FdmMain);
     RegisterDeveloppementCommand(*FdmMain);
+    RegisterResultCA(*FdmMain);
+    RegisterResultAC(*FdmMain);
+    RegisterRecapEmploisWindow(*FdmMain);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.
