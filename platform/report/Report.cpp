@@ -34,11 +34,29 @@ QSizeF Report::pageArea() const
 ReportBand &Report::pageHeader(double height) { return ensureBand(m_pageHeader, height); }
 ReportBand &Report::pageFooter(double height) { return ensureBand(m_pageFooter, height); }
 
+namespace {
+
+// A file name made of a document name: what no file name may hold becomes "_".
+QString PdfFileNameFor(const QString &documentName)
+{
+    QString name = documentName.trimmed();
+    for (QChar &c : name)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    if (name.isEmpty() || name == u"." || name == u"..")
+        name = QStringLiteral("Document");
+    return name + QStringLiteral(".pdf");
+}
+
+} // namespace
+
 void Report::borrowPrinterSetup(const Report &master)
 {
     const QString ownName = m_setup.documentName;
     m_setup = master.m_setup;
     m_setup.documentName = ownName;
+    if (!m_setup.outputFileName.isEmpty())
+        m_setup.outputFileName = QFileInfo(m_setup.outputFileName).dir().filePath(PdfFileNameFor(ownName));
     m_printDialog = false;
 }
 

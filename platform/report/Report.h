@@ -59,10 +59,13 @@ public:
 
     // Printer dialog and sharing of the printer setup
     bool printDialogShown() const { return m_printDialog; }
+    void setPrintDialogShown(bool on) { m_printDialog = on; }
     // The printer chosen in the print dialog stays in this report's setup.
     void setKeepChosenPrinter(bool keep) { m_keepChosenPrinter = keep; }
     // Takes `master`'s whole printer setup, keeps its own document name and
     // prints without dialog: a batch of documents goes where the first went.
+    // When the master prints to a PDF file, this report writes its own file
+    // in that folder, named after its document name.
     void borrowPrinterSetup(const Report &master);
     // The dialog is shown again; the borrowed setup stays.
     void endBorrowedPrinterSetup() { m_printDialog = true; }

@@ -154,6 +154,8 @@ TEST(ReportPrinter, ABorrowedSetupPrintsWithoutDialogUnderTheBorrowersName)
     master.setMargins(6.35, 6.35, 6.35, 2.54);
     master.printerSetup().outputFileName = dir.filePath(QStringLiteral("lot.pdf"));   // the printer chosen once
     master.printerSetup().copies = 2;
+    master.setPrintDialogShown(false);
+    ASSERT_TRUE(master.print(Report::Printer));
     SmallReport b14(QStringLiteral("ReportB14"));
 
     b14.borrowPrinterSetup(master);
@@ -167,10 +169,19 @@ TEST(ReportPrinter, ABorrowedSetupPrintsWithoutDialogUnderTheBorrowersName)
     whenDialogShows([&](QWidget *) { dialogShown = true; });
     EXPECT_TRUE(b14.print(Report::Printer));
     EXPECT_FALSE(dialogShown);
-    const PdfInfo info = pdfInfo(dir.filePath(QStringLiteral("lot.pdf")));
+    // Printed to a PDF file, each document of the batch has its own file in
+    // the master's folder: the piece does not replace the pieces before it.
+    EXPECT_EQ(pdfInfo(dir.filePath(QStringLiteral("lot.pdf"))).title, QStringLiteral("Pièces générales"));
+    const PdfInfo info = pdfInfo(dir.filePath(QStringLiteral("ReportB14.pdf")));
     EXPECT_EQ(info.title, QStringLiteral("ReportB14"));
     EXPECT_GT(info.pageSizePt.width(), info.pageSizePt.height());
     EXPECT_EQ(master.documentName(), QStringLiteral("Pièces générales"));
+
+    // A name that cannot be a file name as it stands still gives a file of the folder.
+    SmallReport slashed(QStringLiteral("Pièce B7/pour CA"));
+    slashed.borrowPrinterSetup(master);
+    EXPECT_TRUE(slashed.print(Report::Printer));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Pièce B7_pour CA.pdf"))));
 
     // Given back: the dialog shows again, the borrowed setup stays.
     b14.endBorrowedPrinterSetup();
