@@ -1,10 +1,29 @@
 #pragma once
-// The data module of the official budget pieces and of the board's DBF extraction.
+// The data module of the general budget pieces: the data sets that feed them,
+// the one report that prints them (ppReportAutonome) and the printer setup a
+// board batch shares. A print never leaves a data set open or the hourglass
+// on, whatever happens, and each print reads its rows again with the working
+// establishment and year of that moment.
 
+#include "PiecesGeneralesReport.h"
+
+#include <QChar>
 #include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
 
-class Report;
+class DataSetPipeline;
+class SqlDataSet;
 class TdmMain;
+class QWidget;
+
+// The recipient line printed on every piece: "Avant le C.A.", "Pour le C.A."
+// or "Pour les A.C."; empty until the first print, kept by a DocType 3 print.
+extern QString DestinatairePieces;
+// The print phase of an attached establishment's transfer: 'C' for the board,
+// 'A' for the control authorities; null until a transfer sets it, then kept.
+extern QChar PhaseEditionSACD;
 
 class TdmPrintB1 : public QObject
 {
@@ -13,6 +32,30 @@ public:
     explicit TdmPrintB1(TdmMain &dm, QObject *owner = nullptr);
     ~TdmPrintB1() override;
 
+    SqlDataSet *tqB1Reserves;
+    SqlDataSet *tqRoulements;
+    SqlDataSet *tqB1DepensesStd, *tqB1DepensesCapital, *tqB1RecettesStd, *tqB1RecettesCapital;
+    SqlDataSet *tqCalculCumulStd, *tqCalculCumulCapital, *tqCalculCumulTotal;
+    SqlDataSet *tqB1_6;
+    SqlDataSet *tqB2, *tqB3, *tqB5, *tqB6, *tqB8, *tqB9;
+    SqlDataSet *tqBV_6, *tqBV_7, *tqBV_D, *tqBV_R;
+
+    PiecesGeneralesReport *ppReportAutonome;
+
+    // Prints the general pieces of EtabCourant for AnneeExercice.
+    // Destination 0 the printer, 1 the screen (a modal preview), any other the
+    // data sets only (the procedures run, nothing is printed). DocType 0
+    // "Avant le C.A.", 1 "Pour le C.A.", 2 "Pour les A.C." set the recipient
+    // line and the document name; any other keeps those of the previous print.
+    // IsPiecesImprimees is cleared first and set once the report starts, so a
+    // cancelled print dialog leaves it clear. PrintNotice is not used.
+    // Errors of the database or of the report reach the caller.
+    void PrintPiecesGenerales(int Destination, QWidget *PrintNotice, int DocType);
+
+    // The working capital of the establishment and of its first four
+    // attached establishments, from ROULEMENTS.
+    FondsRoulementPiece SetFondsRoulement();
+
     // A board batch sends every piece to the printer chosen once. Restore
     // false: the report prints without its dialog on the master's printer setup,
     // keeping its own document name. Restore true: its print dialog is
@@ -20,5 +63,17 @@ public:
     static void SharePrinterSetup(Report &report, const Report *master, bool restore);
 
 private:
+    SqlDataSet *NewDataSet(const char *sql);
+    QList<SqlDataSet *> PrintDataSets() const;
+    void OpenDataSets();
+    void CloseDataSets();
+    void ReadContext();
+    CumulsSacd ReadCumuls();
+    void ppReportAutonomeBeforePrint();
+
     TdmMain &FdmMain;
+    std::vector<std::unique_ptr<DataSetPipeline>> FPipelines;
 };
+
+// The module's instance, created at start-up.
+extern TdmPrintB1 *dmPrintB1;

@@ -386,29 +386,41 @@ BEGIN
   SELECT FSD, FSR, SSD, SSR;
 END//
 
--- The balance of the two sections (one row), from the totals of
+-- The balance of the two sections for one year, from the totals of
 -- CUMULS_BUDGET: D1, R1 the first section's expenses and receipts, D2, R2 the
 -- second's.
---   The first section is balanced by a transfer with the second: its surplus
---   R1 - D1 goes to the second section (AEXCEDENTPOS: an expense of the
---   first, a receipt of the second); its shortfall D1 - R1 is covered by the
---   second (AEXCEDENTNEG: a receipt of the first, an expense of the second).
---   One of the two is 0.
+--   The first section is balanced by a transfer with the second: AEXCEDENT =
+--   R1 - D1. Its surplus Pos(AEXCEDENT) goes to the second section (an
+--   expense of the first, a receipt of the second); its shortfall
+--   Neg(AEXCEDENT) is covered by the second (a receipt of the first, an
+--   expense of the second).
 --   The second section, transfer included, is balanced by the working capital:
---   what its receipts exceed its expenses by increases it (DELTAFRPOS, an
---   expense), what they fall short by is drawn from it (DELTAFRNEG, a receipt).
---   One of the two is 0.
+--   DELTAFR = (R2 + Pos(AEXCEDENT)) - (D2 + Neg(AEXCEDENT)); what its receipts
+--   exceed its expenses by increases it (Pos(DELTAFR), an expense), what they
+--   fall short by is drawn from it (Neg(DELTAFR), a receipt).
 -- So each section's expenses and receipts columns add up to the same total.
+-- Pos(x) is x when x > 0, else 0; Neg(x) is -x when x < 0, else 0.
+CREATE PROCEDURE EQUILIBRE_SECTIONS(IN AEtab VARCHAR(8), IN AYear INT, OUT D1 DECIMAL(18,4), OUT R1 DECIMAL(18,4),
+                                    OUT D2 DECIMAL(18,4), OUT R2 DECIMAL(18,4), OUT AEXCEDENT DECIMAL(18,4),
+                                    OUT DELTAFR DECIMAL(18,4))
+READS SQL DATA
+BEGIN
+  CALL CUMULS_BUDGET(AEtab, AYear, D1, R1, D2, R2);
+  SET AEXCEDENT = R1 - D1;
+  SET DELTAFR = (R2 + GREATEST(AEXCEDENT, 0)) - (D2 + GREATEST(-AEXCEDENT, 0));
+END//
+
+-- The balance of the two sections (one row), by EQUILIBRE_SECTIONS: the
+-- transfer and the change of working capital each as its two sides, one of
+-- which is 0.
 CREATE PROCEDURE spPrintB1Equilibre(IN AEtab VARCHAR(8), IN AYear INT)
 READS SQL DATA
 BEGIN
-  DECLARE d1, r1, d2, r2, pos, neg DECIMAL(18,4);
-  CALL CUMULS_BUDGET(AEtab, AYear, d1, r1, d2, r2);
-  SET pos = GREATEST(r1 - d1, 0), neg = GREATEST(d1 - r1, 0);
-  SELECT d1 AS ADEPENSES_1S, r1 AS ARECETTES_1S, pos AS AEXCEDENTPOS, neg AS AEXCEDENTNEG,
-         d2 AS ADEPENSES_2S, r2 AS ARECETTES_2S,
-         GREATEST((r2 + pos) - (d2 + neg), 0) AS DELTAFRPOS,
-         GREATEST((d2 + neg) - (r2 + pos), 0) AS DELTAFRNEG;
+  DECLARE d1, r1, d2, r2, excedent, deltafr DECIMAL(18,4);
+  CALL EQUILIBRE_SECTIONS(AEtab, AYear, d1, r1, d2, r2, excedent, deltafr);
+  SELECT d1 AS ADEPENSES_1S, r1 AS ARECETTES_1S, GREATEST(excedent, 0) AS AEXCEDENTPOS,
+         GREATEST(-excedent, 0) AS AEXCEDENTNEG, d2 AS ADEPENSES_2S, r2 AS ARECETTES_2S,
+         GREATEST(deltafr, 0) AS DELTAFRPOS, GREATEST(-deltafr, 0) AS DELTAFRNEG;
 END//
 
 -- Budget printing. The year in preparation (MONTANT2) is printed beside the
