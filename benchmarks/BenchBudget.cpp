@@ -11,19 +11,6 @@
 
 namespace {
 
-void Exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw std::runtime_error((sql + QStringLiteral(" : ") + query.lastError().text()).toStdString());
-    while (query.nextResult()) {
-    }
-}
-
 // Rows inserted a few hundred at a time, every value bound.
 void InsertRows(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
 {
@@ -33,7 +20,7 @@ void InsertRows(QSqlDatabase db, const QString &table, const QStringList &column
         QVariantList values;
         for (qsizetype i = start; i < start + count; ++i)
             values += rows.at(i);
-        Exec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        BenchExec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                      .arg(table, columns.join(u','), QStringList(count, row).join(u',')),
              values);
     }
@@ -81,6 +68,19 @@ QList<QVariantList> Accounts(const BenchBudgetSize &size)
 
 } // namespace
 
+void BenchExec(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw std::runtime_error((sql + QStringLiteral(" : ") + query.lastError().text()).toStdString());
+    while (query.nextResult()) {
+    }
+}
+
 void BenchUseOffscreen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -97,9 +97,9 @@ bool BenchServerReady()
 
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size)
 {
-    Exec(db, QStringLiteral("CALL SPINSERTETABLISSEMENT(?, 'LYCEE JULES FERRY', '17', 'NANTES', 'M')"), {etab});
-    Exec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET VILLE = 'NANTES' WHERE ETABLISSEMENT_ID = ?"), {etab});
-    Exec(db, QStringLiteral("CALL SPCREATENULLGESTION(?)"), {etab});
+    BenchExec(db, QStringLiteral("CALL SPINSERTETABLISSEMENT(?, 'LYCEE JULES FERRY', '17', 'NANTES', 'M')"), {etab});
+    BenchExec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET VILLE = 'NANTES' WHERE ETABLISSEMENT_ID = ?"), {etab});
+    BenchExec(db, QStringLiteral("CALL SPCREATENULLGESTION(?)"), {etab});
 
     QList<QVariantList> chapters, codes, amounts, lines;
     for (int g = 1; g <= size.codes; ++g)

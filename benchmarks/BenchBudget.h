@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 struct BenchBudgetSize
 {
@@ -20,6 +21,9 @@ inline constexpr int kBenchEnCours = 2010;
 void BenchUseOffscreen();
 // Whether the private MariaDB of scripts/db.sh is up; says how to start it when not.
 bool BenchServerReady();
+
+// One statement with bound values; throws std::runtime_error.
+void BenchExec(QSqlDatabase db, const QString &sql, const QVariantList &values = {});
 
 // The establishment "LYCEE JULES FERRY" and its budget; throws std::runtime_error.
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size);

@@ -10,6 +10,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchPaint.h"
 #include "BudgetReport.h"
 #include "FormatSettings.h"
 #include "Globales.h"
@@ -22,8 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -31,40 +30,6 @@
 namespace {
 
 constexpr BenchBudgetSize kSize{300, 10, 3};
-
-// Every text of the laid-out pages drawn straight with QPainter: the same
-// strings at the same places, without database, layout or rules.
-int PaintSameText(const ReportDocument &document, const QString &file)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageLayout(document.pageLayout());
-    QPainter painter(&printer);
-    const double k = printer.resolution() / 25.4;
-    for (int p = 0; p < document.pageCount(); ++p) {
-        if (p > 0)
-            printer.newPage();
-        for (const DrawOp &op : document.page(p).ops) {
-            const auto *run = std::get_if<TextRun>(&op);
-            if (!run)
-                continue;
-            painter.setFont(run->font);
-            for (int i = 0; i < run->lines.size(); ++i)
-                painter.drawText(QRectF(run->box.left() * k, (run->box.top() + i * run->lineHeight) * k,
-                                        run->box.width() * k, run->lineHeight * k),
-                                 int(run->horizontal) | Qt::AlignVCenter, run->lines.at(i));
-        }
-    }
-    painter.end();
-    return document.pageCount();
-}
-
-void PrintTiming(const char *what, int pages, qint64 ms)
-{
-    std::printf("%-44s %6d pages  %8.2f s  %8.1f pages/s\n", what, pages, ms / 1000.0,
-                ms > 0 ? pages * 1000.0 / ms : 0.0);
-}
 
 } // namespace
 
@@ -114,16 +79,16 @@ int main(int argc, char **argv)
         const ReportDocument document = print.ppReportBudget->generate();
         const qint64 layoutMs = timer.elapsed();
         print.CloseBudget();
-        PrintTiming("rapport du budget, base -> PDF", document.pageCount(), budgetMs);
-        PrintTiming("  dont lecture de la base et mise en page", document.pageCount(), layoutMs);
+        PrintPageTiming("rapport du budget, base -> PDF", document.pageCount(), budgetMs);
+        PrintPageTiming("  dont lecture de la base et mise en page", document.pageCount(), layoutMs);
 
         timer.restart();
         const int plainPages = PaintSameText(document, folder + QStringLiteral("/qpainter.pdf"));
-        PrintTiming("QPainter seul, mêmes textes -> PDF", plainPages, timer.elapsed());
+        PrintPageTiming("QPainter seul, mêmes textes -> PDF", plainPages, timer.elapsed());
 
         timer.restart();
         print.ImprimeEquilibrePdf(folder + QStringLiteral("/equilibre.pdf"));
-        PrintTiming("équilibre budgétaire, base -> PDF", 1, timer.elapsed());
+        PrintPageTiming("équilibre budgétaire, base -> PDF", 1, timer.elapsed());
     } catch (const VekError &e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -1,0 +1,133 @@
+// The general budget pieces of an establishment with 300 chapters and 3,000
+// budget lines a year (the budget benchmarks' data maker: 10 accounts a
+// chapter, one management code), with its reserves, working capital, the
+// attached establishments' totals and the board's vote, printed by the
+// general pieces' data module from the database to PDF; beside it the time
+// QPainter alone takes to draw the same texts at the same places.
+//
+//   source scripts/db.sh; vek_db_start <folder>         (the private MariaDB)
+//   bench_pieces_generales [output folder] [runs]        (default: a temporary folder, removed; 3 runs)
+//
+// A fresh database is loaded from db/ for the run and dropped afterwards.
+
+#include "BenchBudget.h"
+#include "BenchPaint.h"
+#include "FormatSettings.h"
+#include "Globales.h"
+#include "TestDatabase.h"
+#include "UCryptage.h"
+#include "UdmMain.h"
+#include "UdmPrintB1.h"
+#include "VekError.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr BenchBudgetSize kSize{300, 10, 1};
+
+// Twenty reserve lines, the working capital of the establishment and of four
+// attached establishments, their totals, the board's vote and result.
+void AddAnnexes(QSqlDatabase db, const QString &etab)
+{
+    BenchExec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '2', RESULT_CA = 'A', ADRESSE1 = '1 rue de la "
+                            "Paix', CODE_POSTAL = '44000', TELEPHONE = '0240000000', NOM_CHEF_ETAB = 'M. Martin' "
+                            "WHERE ETABLISSEMENT_ID = ?"),
+         {etab});
+    for (int r = 1; r <= 20; ++r)
+        BenchExec(db, QStringLiteral("INSERT INTO RESERVES (ETABLISSEMENT_ID, LIGNE_ID, MONTANT_BILAN, MONTANT_NA, MONTANT_DEPOT, "
+                                "MONTANT_STOCK, MONTANT_RESERVE, MONTANT_AUTORISE, MONTANT_PROPOSE, PRINT, ETABLISSEMENT) "
+                                "VALUES (?, ?, ?, -150, 20, 30, 40, 100, 50, ?, NULL)"),
+             {etab, r, 10000 + r * 100, QStringLiteral("Réserve %1").arg(r)});
+    BenchExec(db, QStringLiteral("INSERT INTO ROULEMENTS VALUES (?, '        ', 50000, 20000, 1000)"), {etab});
+    for (int a = 1; a <= 4; ++a) {
+        const QString attached = QStringLiteral("099%1").arg(a, 4, 10, QLatin1Char('0')) + LettreCleEtab(990000 + a);
+        BenchExec(db, QStringLiteral("INSERT INTO ROULEMENTS VALUES (?, ?, ?, 1000, 0)"), {etab, attached, 5000 * a});
+        BenchExec(db, QStringLiteral("INSERT INTO CUMULS VALUES (?, ?, ?, ?, ?, ?, 10, 20)"),
+             {etab, attached, 1000 * a, 1100 * a, 200 * a, 250 * a});
+    }
+    BenchExec(db, QStringLiteral("INSERT INTO CONSEIL_ADMINISTRATION VALUES (?, '2010-11-20', 30, 24, 1, 1, 0, 18, 4)"), {etab});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchUseOffscreen();
+    QApplication app(argc, argv);
+    if (!BenchServerReady())
+        return 1;
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+
+    try {
+        TestDatabase db;
+        if (!db.isValid())
+            throw std::runtime_error(db.error().toStdString());
+        const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
+        QElapsedTimer timer;
+        timer.start();
+        MakeBenchBudget(db.admin(), etab, kSize);
+        AddAnnexes(db.admin(), etab);
+        std::printf("budget de %d chapitres x %d comptes x %d code (deux exercices) et annexes : %.2f s\n",
+                    kSize.chapters, kSize.accounts, kSize.codes, timer.elapsed() / 1000.0);
+
+        TdmMain dm;
+        dm.Settings() = db.appSettings();
+        dm.OpenConnection();
+        TdmPrintB1 print(dm);
+        EtabCourant = etab;
+        LibelleEtabCourant = QStringLiteral("LYCEE JULES FERRY");
+        AnneeExercice = kBenchExercice;
+        AnneeEnCours = kBenchEnCours;
+        TypeSACDEtabCourant = u'A';
+        MasqueMontant = AmountMask::forDecimals(2);
+        FormatSettings::current().setShortDateFormatFrom(QStringLiteral("dd/MM/yyyy"));
+        Report &report = *print.ppReportAutonome;
+        report.setPrintDialogShown(false);
+        report.printerSetup().outputFileName = folder + QStringLiteral("/pieces-generales.pdf");
+
+        // Best of the runs for each measure, all in this one process.
+        qint64 readMs = -1, printMs = -1, paintMs = -1;
+        int pages = 0;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            print.PrintPiecesGenerales(2, nullptr, 2);   // the data sets alone
+            readMs = readMs < 0 ? timer.elapsed() : std::min(readMs, timer.elapsed());
+
+            timer.restart();
+            print.PrintPiecesGenerales(0, nullptr, 2);
+            printMs = printMs < 0 ? timer.elapsed() : std::min(printMs, timer.elapsed());
+
+            // The same pages laid out once more while an untimed print runs, for the baseline.
+            ReportDocument document;
+            report.printerSetup().outputFileName = folder + QStringLiteral("/capture.pdf");
+            const QMetaObject::Connection capture =
+                QObject::connect(&report, &Report::beforePrint, [&] { document = report.generate(); });
+            print.PrintPiecesGenerales(0, nullptr, 2);
+            QObject::disconnect(capture);
+            report.printerSetup().outputFileName = folder + QStringLiteral("/pieces-generales.pdf");
+
+            timer.restart();
+            pages = PaintSameText(document, folder + QStringLiteral("/qpainter.pdf"));
+            paintMs = paintMs < 0 ? timer.elapsed() : std::min(paintMs, timer.elapsed());
+        }
+        PrintPageTiming("pièces générales, base -> PDF", pages, printMs);
+        PrintPageTiming("  dont lecture de la base (procédures)", pages, readMs);
+        PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
+        std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(printMs) / double(paintMs) : 0.0);
+    } catch (const VekError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
