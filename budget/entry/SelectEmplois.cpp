@@ -13,7 +13,6 @@
 #include "MessageVek.h"
 #include "RecapEmploisData.h"
 #include "ServiceUnavailable.h"
-#include "SpeedButton.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
 
@@ -105,14 +104,7 @@ void TfrmSelectEmplois::DataChange()
     pmDelete->setEnabled(mmselectionDelete->isEnabled());
     pmView->setEnabled(mmSelectionView->isEnabled());
     pmPrint->setEnabled(mmSelectionPrint->isEnabled());
-    // The main window's list buttons follow this window while they act on it.
-    if (frmMain && frmMain->ListButtonsOwner() == this) {
-        frmMain->sbAdd->setEnabled(mmSelectionAdd->isEnabled());
-        frmMain->sbModify->setEnabled(mmSelectionModify->isEnabled());
-        frmMain->sbDelete->setEnabled(mmselectionDelete->isEnabled());
-        frmMain->sbPrint->setEnabled(mmSelectionPrint->isEnabled());
-        frmMain->sbView->setEnabled(mmSelectionView->isEnabled());
-    }
+    CopyCommandsToListButtons();
 }
 
 // The first post whose nature begins with the text, whatever its case.

@@ -4,11 +4,9 @@
 #include "DataSetModel.h"
 #include "ExpandButton.h"
 #include "Globales.h"
-#include "Main.h"
 #include "MavoDBGrid.h"
 #include "MessageVek.h"
 #include "Report.h"
-#include "SpeedButton.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
 
@@ -148,14 +146,7 @@ void StructureListWindow::DataChange()
         items[i].first->setEnabled(states[i]);
         items[i].second->setEnabled(states[i]);
     }
-    // The main window's list buttons follow this window while they act on it.
-    if (frmMain && frmMain->ListButtonsOwner() == this) {
-        frmMain->sbAdd->setEnabled(mmSelectionAdd->isEnabled());
-        frmMain->sbModify->setEnabled(mmSelectionModify->isEnabled());
-        frmMain->sbDelete->setEnabled(mmselectionDelete->isEnabled());
-        frmMain->sbPrint->setEnabled(mmSelectionPrint->isEnabled());
-        frmMain->sbView->setEnabled(mmSelectionView->isEnabled());
-    }
+    CopyCommandsToListButtons();
 }
 
 void StructureListWindow::DeleteCurrent(const QString &question, const std::function<bool()> &remove)

@@ -246,6 +246,17 @@ void TfrmSelect::FormActivate()
     main.MajToolsBar(GrandsBoutons);
 }
 
+void TfrmSelect::CopyCommandsToListButtons()
+{
+    if (!frmMain || frmMain->ListButtonsOwner() != this)
+        return;
+    frmMain->sbAdd->setEnabled(mmSelectionAdd->isEnabled());
+    frmMain->sbModify->setEnabled(mmSelectionModify->isEnabled());
+    frmMain->sbDelete->setEnabled(mmselectionDelete->isEnabled());
+    frmMain->sbPrint->setEnabled(mmSelectionPrint->isEnabled());
+    frmMain->sbView->setEnabled(mmSelectionView->isEnabled());
+}
+
 void TfrmSelect::FormDeactivate()
 {
     // Another list window may hold the buttons already.

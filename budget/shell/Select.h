@@ -87,6 +87,8 @@ protected:
     void ReopenAtKey(SqlDataSet *dataSet, const QString &keyFields, const QVariantList &keyValues,
                      const QVariantList &params = {});
     void Reopen(SqlDataSet *dataSet, const QVariantList &params = {});
+    // The main window's list buttons copy the menu's commands while they act on this window.
+    void CopyCommandsToListButtons();
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
