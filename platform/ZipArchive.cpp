@@ -292,7 +292,9 @@ bool ZipArchive::extractFlat(qint64 index, const QString &folder, QString *path,
     }
     QSaveFile out(target);
     QString problem;
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write (a full disk) shows in the count, where
+    // QSaveFile's own flush would let commit() succeed on a cut file.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         problem = out.errorString();
     else
         problem = copyEntry(file, maxSize, [&out](const char *bytes, qint64 size) { return out.write(bytes, size) == size; });

@@ -30,9 +30,9 @@ QString keyFileFor(const QString &iniFile)
     return QFileInfo(iniFile).dir().filePath(QString::fromLatin1(kKeyFileName));
 }
 
-// The key file's content when it exists, the family's default otherwise; an
-// empty key and the reason when the file is shared, unreadable or empty.
-QByteArray readDerivationKey(const QString &iniFile, QString *error)
+} // namespace
+
+QByteArray derivationKey(const QString &iniFile, QString *error)
 {
     const QString keyFile = keyFileFor(iniFile);
     const QFileInfo info(keyFile);
@@ -54,8 +54,6 @@ QByteArray readDerivationKey(const QString &iniFile, QString *error)
         setError(error, QStringLiteral("Le fichier de clé %1 est vide.").arg(keyFile));
     return key;
 }
-
-} // namespace
 
 QString readSourceMdp(const QString &iniFile)
 {
@@ -92,7 +90,7 @@ QString deriveAdminPassword(const QString &iniFile, QString *error)
                             .arg(code, iniFile));
         return {};
     }
-    const QByteArray key = readDerivationKey(iniFile, error);
+    const QByteArray key = derivationKey(iniFile, error);
     if (key.isEmpty())
         return {};
     return DeriveMotDePasse(code, key);

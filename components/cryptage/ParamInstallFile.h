@@ -20,11 +20,14 @@ inline constexpr char kMissing[] = "ERREUR";
 // "ERREUR" when the file or the key is missing.
 QString readSourceMdp(const QString &iniFile);
 
+// The derivation key for a parameter file: the content of kKeyFileName beside
+// it, or the family's default when that file is missing; empty, with the reason
+// in French, when the key file may be read or written by others than its
+// owner, or is empty or unreadable.
+QByteArray derivationKey(const QString &iniFile, QString *error = nullptr);
+
 // QobInst's password for the installation described by iniFile; empty, with
-// the reason in French, when none can be derived. The key is the content of
-// kKeyFileName beside iniFile, or the family's default when that file is
-// missing; a key file that others than its owner may read or write, or that is
-// empty or unreadable, gives no password.
+// the reason in French, when none can be derived (under derivationKey).
 QString deriveAdminPassword(const QString &iniFile, QString *error = nullptr);
 
 } // namespace ParamInstallFile

@@ -1,0 +1,3 @@
+#include "TypeInstall.h"
+
+TTypeInstall TypeInstall = tiServeur;
