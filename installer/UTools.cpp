@@ -78,47 +78,6 @@ QRegularExpression MasqueVersExpression(const QString &mask)
 
 // --- Sorted lists ---------------------------------------------------------------
 
-TSortedStringList::TSortedStringList(TDuplicates duplicates, Qt::CaseSensitivity cs) : FDuplicates(duplicates), FCase(cs)
-{
-}
-
-int TSortedStringList::LowerBound(const QString &text) const
-{
-    const auto at = std::lower_bound(FItems.begin(), FItems.end(), text, [this](const auto &item, const QString &t) {
-        return item.first.compare(t, FCase) < 0;
-    });
-    return int(at - FItems.begin());
-}
-
-int TSortedStringList::IndexOf(const QString &text) const
-{
-    const int at = LowerBound(text);
-    return at < Count() && FItems[size_t(at)].first.compare(text, FCase) == 0 ? at : -1;
-}
-
-int TSortedStringList::Add(const QString &text, qint64 value)
-{
-    if (FDuplicates != TDuplicates::dupAccept) {
-        const int existing = IndexOf(text);
-        if (existing >= 0) {
-            if (FDuplicates == TDuplicates::dupError)
-                throw ConversionError(QStringLiteral("La liste contient déjà « %1 ».").arg(text));
-            return existing;
-        }
-    }
-    const int at = LowerBound(text);
-    FItems.emplace(FItems.begin() + at, text, value);
-    return at;
-}
-
-QStringList TSortedStringList::Texts() const
-{
-    QStringList texts;
-    for (const auto &item : FItems)
-        texts << item.first;
-    return texts;
-}
-
 TListCpt::TListCpt(bool caseSensitive)
     : TSortedStringList(TDuplicates::dupIgnore, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive),
       FCaseSensitive(caseSensitive)

@@ -65,32 +65,36 @@ private:
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
-// Strings, each with an object the list owns (none allowed). Sorted lists keep
-// their order on Add and find by halves; names compare without regard to case
-// unless told otherwise. Adding a duplicate to a dupError list raises ConversionError.
-template <class T>
-class TXStringList
+// Strings, each with a value, optionally kept sorted (found by halves). Names
+// compare without regard to case unless told otherwise; adding a duplicate to a
+// dupError list raises ConversionError.
+template <class V>
+class TStringValueList
 {
 public:
-    explicit TXStringList(bool sorted = false, TDuplicates duplicates = TDuplicates::dupAccept,
-                          Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+    TStringValueList(bool sorted, TDuplicates duplicates, Qt::CaseSensitivity cs)
         : FSorted(sorted), FDuplicates(duplicates), FCase(cs)
     {
     }
-    TXStringList(const TXStringList &) = delete;
-    TXStringList &operator=(const TXStringList &) = delete;
-    virtual ~TXStringList() { Clear(); }
+    TStringValueList(const TStringValueList &) = delete;
+    TStringValueList &operator=(const TStringValueList &) = delete;
+    virtual ~TStringValueList() { Clear(); }
 
     int Count() const { return int(FItems.size()); }
     const QString &Strings(int index) const { return FItems.at(size_t(index)).first; }
-    T *Objects(int index) const { return FItems.at(size_t(index)).second.get(); }
-
-    // The index of the string: the one added, or for a duplicate ignored the one
-    // kept (the object given is then freed).
-    int AddObject(const QString &text, T *object);
-    int Add(const QString &text) { return AddObject(text, nullptr); }
-    int IndexOf(const QString &text) const;
+    int IndexOf(const QString &text) const
+    {
+        if (FSorted) {
+            const int at = LowerBound(text);
+            return at < Count() && FItems[size_t(at)].first.compare(text, FCase) == 0 ? at : -1;
+        }
+        for (int i = 0; i < Count(); ++i)
+            if (FItems[size_t(i)].first.compare(text, FCase) == 0)
+                return i;
+        return -1;
+    }
     void Delete(int index) { FItems.erase(FItems.begin() + index); }
+    // From the last to the first.
     void Clear()
     {
         while (!FItems.empty())
@@ -104,6 +108,25 @@ public:
         return texts;
     }
 
+protected:
+    // The index of the text: the one inserted, or for a duplicate ignored the one kept.
+    int Insert(const QString &text, V value)
+    {
+        if (FDuplicates != TDuplicates::dupAccept) {
+            const int existing = IndexOf(text);
+            if (existing >= 0) {
+                if (FDuplicates == TDuplicates::dupError)
+                    throw ConversionError(QStringLiteral("La liste contient déjà « %1 ».").arg(text));
+                return existing;
+            }
+        }
+        const int at = FSorted ? LowerBound(text) : Count();
+        FItems.emplace(FItems.begin() + at, text, std::move(value));
+        return at;
+    }
+    V &Value(int index) { return FItems.at(size_t(index)).second; }
+    const V &Value(int index) const { return FItems.at(size_t(index)).second; }
+
 private:
     // Where the text stands or would stand in a sorted list.
     int LowerBound(const QString &text) const
@@ -114,36 +137,40 @@ private:
         return int(at - FItems.begin());
     }
 
-    std::vector<std::pair<QString, std::unique_ptr<T>>> FItems;
+    std::vector<std::pair<QString, V>> FItems;
     bool FSorted;
     TDuplicates FDuplicates;
     Qt::CaseSensitivity FCase;
 };
 
+// Strings, each with an object the list owns (none allowed).
+template <class T>
+class TXStringList : public TStringValueList<std::unique_ptr<T>>
+{
+public:
+    explicit TXStringList(bool sorted = false, TDuplicates duplicates = TDuplicates::dupAccept,
+                          Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+        : TStringValueList<std::unique_ptr<T>>(sorted, duplicates, cs)
+    {
+    }
+    T *Objects(int index) const { return this->Value(index).get(); }
+    // A duplicate ignored frees the object given.
+    int AddObject(const QString &text, T *object) { return this->Insert(text, std::unique_ptr<T>(object)); }
+    int Add(const QString &text) { return AddObject(text, nullptr); }
+};
+
 // Always sorted strings, each with an associated integer.
-class TSortedStringList
+class TSortedStringList : public TStringValueList<qint64>
 {
 public:
     explicit TSortedStringList(TDuplicates duplicates = TDuplicates::dupIgnore,
-                               Qt::CaseSensitivity cs = Qt::CaseInsensitive);
-    virtual ~TSortedStringList() = default;
-
-    int Count() const { return int(FItems.size()); }
-    const QString &Strings(int index) const { return FItems.at(size_t(index)).first; }
-    qint64 Integer(int index) const { return FItems.at(size_t(index)).second; }
-    void SetInteger(int index, qint64 value) { FItems.at(size_t(index)).second = value; }
-    int Add(const QString &text, qint64 value = 0);
-    int IndexOf(const QString &text) const;
-    void Delete(int index) { FItems.erase(FItems.begin() + index); }
-    void Clear() { FItems.clear(); }
-    QStringList Texts() const;
-
-private:
-    int LowerBound(const QString &text) const;
-
-    std::vector<std::pair<QString, qint64>> FItems;
-    TDuplicates FDuplicates;
-    Qt::CaseSensitivity FCase;
+                               Qt::CaseSensitivity cs = Qt::CaseInsensitive)
+        : TStringValueList(true, duplicates, cs)
+    {
+    }
+    qint64 Integer(int index) const { return Value(index); }
+    void SetInteger(int index, qint64 value) { Value(index) = value; }
+    int Add(const QString &text, qint64 value = 0) { return Insert(text, value); }
 };
 
 // One counter a key. Without case sensitivity keys are folded with MajSansAccent.
@@ -319,35 +346,3 @@ QString LecteurDe(const QString &path);
 QString ExpandRegistryTags(const QString &text);
 // "{%NAME%}" by the environment variable (empty when not set).
 QString ExpandEnvTags(const QString &text);
-
-// --- TXStringList -------------------------------------------------------------
-
-template <class T>
-int TXStringList<T>::IndexOf(const QString &text) const
-{
-    if (FSorted) {
-        const int at = LowerBound(text);
-        return at < Count() && FItems[size_t(at)].first.compare(text, FCase) == 0 ? at : -1;
-    }
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].first.compare(text, FCase) == 0)
-            return i;
-    return -1;
-}
-
-template <class T>
-int TXStringList<T>::AddObject(const QString &text, T *object)
-{
-    std::unique_ptr<T> owned(object);
-    if (FDuplicates != TDuplicates::dupAccept) {
-        const int existing = IndexOf(text);
-        if (existing >= 0) {
-            if (FDuplicates == TDuplicates::dupError)
-                throw ConversionError(QStringLiteral("La liste contient déjà « %1 ».").arg(text));
-            return existing;
-        }
-    }
-    const int at = FSorted ? LowerBound(text) : Count();
-    FItems.emplace(FItems.begin() + at, text, std::move(owned));
-    return at;
-}
