@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cmath>
 #include <ctime>
 #include <limits>
 #include <fcntl.h>
