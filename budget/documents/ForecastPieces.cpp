@@ -29,7 +29,8 @@ void AddFigureLine(ReportBand &band, double top, const QString &caption, const C
                    const PiecesContext &context, const RowPredicate &shown = {}, bool bold = false)
 {
     // The long captions of the second section need the code's column too.
-    band.text({kCode + 1, top, kRappel - kCode - 2, kLine}, caption).bold(bold).visibleWhen(shown);
+    if (!caption.isEmpty())
+        band.text({kCode + 1, top, kRappel - kCode - 2, kLine}, caption).bold(bold).visibleWhen(shown);
     const auto amount = [&](double left, double right, int column, RowPredicate rule) {
         band.amount(AmountBox(left, right, top, kLine), [value, column](const RowContext &row) { return value(row, column); })
             .bold(bold)
@@ -106,6 +107,7 @@ void BuildFirstSection(ReportSection &piece, const PiecesContext &context, bool 
                                                &piece.sum(QStringLiteral("MONTANT1")).resetAtGroup(service)};
     ReportBand &footer = service.footer(kLine + 1);
     footer.hline(0, 0, kWidth);
+    // The caption follows the group's service.
     AddFigureLine(footer, 0.5, QString(), [groupSums](const RowContext &, int column) {
         return std::optional<Montant>(groupSums[column]->value());
     }, context, {}, true);

@@ -34,19 +34,6 @@ BEGIN
   END IF;
 END//
 
--- The section figures of one year, by the balance's rule (EQUILIBRE_SECTIONS):
--- AEXCEDENT the first section's receipts less its expenses, DELTAFR the change
--- of working capital, ATOTAL the gross total of both sections, the same on
--- either side: D1 + Pos(AEXCEDENT) + D2 + Neg(AEXCEDENT) + Pos(DELTAFR).
-CREATE PROCEDURE CHIFFRES_SECTIONS(IN AEtab VARCHAR(8), IN AYear INT, OUT AEXCEDENT DECIMAL(18,4),
-                                   OUT DELTAFR DECIMAL(18,4), OUT ATOTAL DECIMAL(18,4))
-READS SQL DATA
-BEGIN
-  DECLARE d1, r1, d2, r2 DECIMAL(18,4);
-  CALL EQUILIBRE_SECTIONS(AEtab, AYear, d1, r1, d2, r2, AEXCEDENT, DELTAFR);
-  SET ATOTAL = d1 + GREATEST(AEXCEDENT, 0) + d2 + GREATEST(-AEXCEDENT, 0) + GREATEST(DELTAFR, 0);
-END//
-
 -- The forecasts of one kind (AType 'D' expenses, 'R' receipts) from the
 -- chapter amounts: MONTANT1 the year in preparation AYear, MONTANT2 the
 -- running year AYear - 1 (NULL where the chapter has no amount that year).
@@ -58,23 +45,25 @@ END//
 --   ACapital 1, the second section: exactly one row, the sums of the 'Z'
 --   chapters of the kind (0 without any), so that its transfer lines print
 --   without capital chapters too.
---   Every row carries the figures of CHIFFRES_SECTIONS: AEXCEDENT1, DELTAFR1,
---   TOTAL1 for the running year, AEXCEDENT2, DELTAFR2, TOTAL2 for the year in
---   preparation.
+--   Every row carries the section figures of EQUILIBRE_SECTIONS (the balance's
+--   rule): AEXCEDENT the first section's receipts less its expenses, DELTAFR
+--   the change of working capital, TOTAL the gross total of both sections;
+--   AEXCEDENT1, DELTAFR1, TOTAL1 for the running year, AEXCEDENT2, DELTAFR2,
+--   TOTAL2 for the year in preparation.
 CREATE PROCEDURE spprintB1(IN AEtab VARCHAR(64), IN AYear DECIMAL(24,4), IN AType VARCHAR(64),
                            IN ACapital DECIMAL(24,4))
 READS SQL DATA
 BEGIN
   DECLARE annee INT;
-  DECLARE exc1, dfr1, tot1, exc2, dfr2, tot2 DECIMAL(18,4);
+  DECLARE d1, r1, d2, r2, exc1, dfr1, tot1, exc2, dfr2, tot2 DECIMAL(18,4);
   CALL VERIFIE_ETAB_ANNEE(AEtab, AYear);
   CALL VERIFIE_CODE(AType, 'DR', 'Type de chapitre incorrect.');
   IF ACapital IS NULL OR ACapital NOT IN (0, 1) THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Section incorrecte.$*$';
   END IF;
   SET annee = AYear;
-  CALL CHIFFRES_SECTIONS(AEtab, annee - 1, exc1, dfr1, tot1);
-  CALL CHIFFRES_SECTIONS(AEtab, annee, exc2, dfr2, tot2);
+  CALL EQUILIBRE_SECTIONS(AEtab, annee - 1, d1, r1, d2, r2, exc1, dfr1, tot1);
+  CALL EQUILIBRE_SECTIONS(AEtab, annee, d1, r1, d2, r2, exc2, dfr2, tot2);
   IF ACapital = 0 THEN
     SELECT K.CHAPITRE_ID AS ACHAP, COALESCE(MAX(K.LIB2), MAX(K.LIB1)) AS ALIB, K.SERVICE AS ACODESERVICE,
            SUM(K.M2) AS MONTANT2, SUM(K.M1) AS MONTANT1,

@@ -386,9 +386,9 @@ BEGIN
   SELECT FSD, FSR, SSD, SSR;
 END//
 
--- The balance of the two sections for one year, from the totals of
--- CUMULS_BUDGET: D1, R1 the first section's expenses and receipts, D2, R2 the
--- second's.
+-- The balance of the two sections from their totals: D1, R1 the first
+-- section's expenses and receipts, D2, R2 the second's. Any budget balanced
+-- this way (the establishment's own, an attached one's received) uses it.
 --   The first section is balanced by a transfer with the second: AEXCEDENT =
 --   R1 - D1. Its surplus Pos(AEXCEDENT) goes to the second section (an
 --   expense of the first, a receipt of the second); its shortfall
@@ -398,16 +398,28 @@ END//
 --   DELTAFR = (R2 + Pos(AEXCEDENT)) - (D2 + Neg(AEXCEDENT)); what its receipts
 --   exceed its expenses by increases it (Pos(DELTAFR), an expense), what they
 --   fall short by is drawn from it (Neg(DELTAFR), a receipt).
--- So each section's expenses and receipts columns add up to the same total.
+--   So each section's expenses and receipts columns add up to the same total,
+--   and ATOTAL, the gross total of both sections, is the same on either side:
+--   D1 + Pos(AEXCEDENT) + D2 + Neg(AEXCEDENT) + Pos(DELTAFR).
 -- Pos(x) is x when x > 0, else 0; Neg(x) is -x when x < 0, else 0.
+CREATE PROCEDURE REGLE_EQUILIBRE(IN D1 DECIMAL(18,4), IN R1 DECIMAL(18,4), IN D2 DECIMAL(18,4), IN R2 DECIMAL(18,4),
+                                 OUT AEXCEDENT DECIMAL(18,4), OUT DELTAFR DECIMAL(18,4), OUT ATOTAL DECIMAL(18,4))
+NO SQL
+BEGIN
+  SET AEXCEDENT = R1 - D1;
+  SET DELTAFR = (R2 + GREATEST(AEXCEDENT, 0)) - (D2 + GREATEST(-AEXCEDENT, 0));
+  SET ATOTAL = D1 + GREATEST(AEXCEDENT, 0) + D2 + GREATEST(-AEXCEDENT, 0) + GREATEST(DELTAFR, 0);
+END//
+
+-- The establishment's balance for one year: REGLE_EQUILIBRE over the totals
+-- of CUMULS_BUDGET.
 CREATE PROCEDURE EQUILIBRE_SECTIONS(IN AEtab VARCHAR(8), IN AYear INT, OUT D1 DECIMAL(18,4), OUT R1 DECIMAL(18,4),
                                     OUT D2 DECIMAL(18,4), OUT R2 DECIMAL(18,4), OUT AEXCEDENT DECIMAL(18,4),
-                                    OUT DELTAFR DECIMAL(18,4))
+                                    OUT DELTAFR DECIMAL(18,4), OUT ATOTAL DECIMAL(18,4))
 READS SQL DATA
 BEGIN
   CALL CUMULS_BUDGET(AEtab, AYear, D1, R1, D2, R2);
-  SET AEXCEDENT = R1 - D1;
-  SET DELTAFR = (R2 + GREATEST(AEXCEDENT, 0)) - (D2 + GREATEST(-AEXCEDENT, 0));
+  CALL REGLE_EQUILIBRE(D1, R1, D2, R2, AEXCEDENT, DELTAFR, ATOTAL);
 END//
 
 -- The balance of the two sections (one row), by EQUILIBRE_SECTIONS: the
@@ -416,8 +428,8 @@ END//
 CREATE PROCEDURE spPrintB1Equilibre(IN AEtab VARCHAR(8), IN AYear INT)
 READS SQL DATA
 BEGIN
-  DECLARE d1, r1, d2, r2, excedent, deltafr DECIMAL(18,4);
-  CALL EQUILIBRE_SECTIONS(AEtab, AYear, d1, r1, d2, r2, excedent, deltafr);
+  DECLARE d1, r1, d2, r2, excedent, deltafr, total DECIMAL(18,4);
+  CALL EQUILIBRE_SECTIONS(AEtab, AYear, d1, r1, d2, r2, excedent, deltafr, total);
   SELECT d1 AS ADEPENSES_1S, r1 AS ARECETTES_1S, GREATEST(excedent, 0) AS AEXCEDENTPOS,
          GREATEST(-excedent, 0) AS AEXCEDENTNEG, d2 AS ADEPENSES_2S, r2 AS ARECETTES_2S,
          GREATEST(deltafr, 0) AS DELTAFRPOS, GREATEST(-deltafr, 0) AS DELTAFRNEG;
