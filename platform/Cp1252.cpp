@@ -52,6 +52,22 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+std::optional<QByteArray> encodeExact(QStringView text, char32_t *missing)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t ucs : text.toUcs4()) {
+        const int byte = byteOf(ucs);
+        if (byte < 0) {
+            if (missing)
+                *missing = ucs;
+            return std::nullopt;
+        }
+        bytes += char(byte);
+    }
+    return bytes;
+}
+
 bool canEncode(QStringView text)
 {
     for (const char32_t ucs : text.toUcs4()) {

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace Cp1252 {
 
@@ -17,6 +18,10 @@ QString decode(QByteArrayView bytes);
 // A character the code page cannot hold becomes "?" (one per character, surrogate
 // pairs included).
 QByteArray encode(QStringView text);
+
+// The bytes of the text, or nothing when a character has no byte in the code
+// page; `missing` then receives the first such character.
+std::optional<QByteArray> encodeExact(QStringView text, char32_t *missing = nullptr);
 
 // Whether every character of the text has a byte of its own.
 bool canEncode(QStringView text);

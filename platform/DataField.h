@@ -10,7 +10,7 @@
 class Montant;
 class SqlDataSet;
 
-enum class FieldKind { String, Integer, Decimal, Float, Date, DateTime, Time, Binary, Other };
+enum class FieldKind { String, Integer, Decimal, Float, Date, DateTime, Time, Boolean, Binary, Other };
 
 struct FieldInfo
 {

@@ -12,6 +12,7 @@
 // session variables through prepared SET statements and the CALL itself runs
 // unprepared, as the driver returns no rows from a prepared CALL.
 
+#include "DataCursor.h"
 #include "DataField.h"
 #include "NamedParameterSql.h"
 
@@ -26,7 +27,7 @@
 class QSqlQuery;
 class QSqlRecord;
 
-class SqlDataSet : public QObject
+class SqlDataSet : public QObject, public DataCursor
 {
     Q_OBJECT
 public:
@@ -47,7 +48,7 @@ public:
     void setSql(const QString &sql);
     QString sql() const { return m_statement.original(); }
     // What the error messages name: the statement's text, a table's name.
-    virtual QString description() const { return sql(); }
+    QString description() const override { return sql(); }
 
     // Parameters, by name without regard to case. A Montant is bound as exact
     // decimal text cast to DECIMAL; a QVariant holding nothing as NULL; a
@@ -59,9 +60,9 @@ public:
     // Value i goes to parameter i, in the order of paramNames().
     void setParamValues(const QVariantList &values);
 
-    bool isOpen() const { return m_open; }
-    void open();                  // nothing when already open
-    void close();                 // nothing when already closed
+    bool isOpen() const override { return m_open; }
+    void open() override;         // nothing when already open
+    void close() override;        // nothing when already closed
     // Runs the statement again with the same parameters and goes back to the
     // row of the same key (see setKeyFields), else to the same row number.
     void refresh();
@@ -69,26 +70,26 @@ public:
     qint64 execSql();
 
     // Navigation over the rows the record filter accepts.
-    int recordCount() const { return int(m_visible.size()); }
+    int recordCount() const override { return int(m_visible.size()); }
     bool isEmpty() const { return m_visible.isEmpty(); }
-    bool eof() const { return m_eof; }
+    bool eof() const override { return m_eof; }
     bool bof() const { return m_bof; }
     int recNo() const { return isEmpty() ? -1 : m_current; }   // 0-based
     void setRecNo(int row);
-    void first();
-    void next();
+    void first() override;
+    void next() override;
     void prior();
     void last();
 
     // Columns of the rows read.
-    int fieldCount() const { return int(m_fields.size()); }
+    int fieldCount() const override { return int(m_fields.size()); }
     DataField field(int column) const;
     DataField field(const QString &name) const;        // throws DatabaseError when absent
     bool hasField(const QString &name) const { return columnOf(name) >= 0; }
-    int columnOf(const QString &name) const;           // -1 when absent
-    const FieldInfo &fieldInfo(int column) const { return m_fields.at(column); }
-    QVariant value(int column) const;                  // current row
-    QVariant value(const QString &name) const { return field(name).value(); }
+    int columnOf(const QString &name) const override;  // -1 when absent
+    const FieldInfo &fieldInfo(int column) const override { return m_fields.at(column); }
+    QVariant value(int column) const override;         // current row
+    QVariant value(const QString &name) const override { return field(name).value(); }
     // Any row the filter accepts (0-based), the cursor left where it is.
     QVariant valueAt(int row, int column) const;
 

@@ -13,7 +13,7 @@ packages=(
   libzip-dev
   libsqlite3-dev
   fonts-dejavu-core fonts-liberation
-  python3
+  python3 python3-dbfread
   qt6-translations-l10n cups-client
 )
 

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <ostream>
 
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -20,6 +21,16 @@ inline void PrintTo(const QStringList &texts, std::ostream *out)
         PrintTo(texts[i], out);
     }
     *out << '}';
+}
+
+inline void PrintTo(const QVariant &value, std::ostream *out)
+{
+    if (value.isNull()) {
+        *out << "NULL";
+        return;
+    }
+    *out << value.typeName() << ' ';
+    PrintTo(value.toString(), out);
 }
 
 inline void PrintTo(const QChar &c, std::ostream *out)
