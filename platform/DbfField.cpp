@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kClashPrefixLength = 8;
@@ -105,6 +107,48 @@ QString dbfFieldNameFor(const QString &columnName, const QStringList &taken)
             return candidate;
     }
     return cut;
+}
+
+namespace {
+
+// The number written by `count` digits at `at`; -1 when one is no digit.
+int digitsAt(QByteArrayView text, int at, int count)
+{
+    int value = 0;
+    for (int i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+QDate dateOf(int year, int month, int day)
+{
+    return year < 1 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
+} // namespace
+
+QByteArray dbfDateText(const QDate &date)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
+    return QByteArray(text, 8);
+}
+
+QDate dbfDateFromText(QByteArrayView text)
+{
+    if (text.size() != 8)
+        return {};
+    return dateOf(digitsAt(text, 0, 4), digitsAt(text, 4, 2), digitsAt(text, 6, 2));
+}
+
+QDate dateFromIsoText(QByteArrayView text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return {};
+    return dateOf(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
 }
 
 QString dbfStructureProblem(const QList<DbfField> &fields)

@@ -5,6 +5,9 @@
 
 #include "DataField.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +54,14 @@ bool isDbfFieldName(const QString &name);
 // and the first digit 1 to 9 that frees it; when all nine are taken, the cut
 // name stays (and the table's creation refuses the duplicate).
 QString dbfFieldNameFor(const QString &columnName, const QStringList &taken);
+
+// A D field's text, "yyyyMMdd", and back; an invalid date when the eight
+// characters are no such date. Written by hand: the locale's formatting is
+// the slowest part of a file otherwise.
+QByteArray dbfDateText(const QDate &date);
+QDate dbfDateFromText(QByteArrayView text);
+// "yyyy-MM-dd", as SQL engines give dates.
+QDate dateFromIsoText(QByteArrayView text);
 
 // The reason a list of fields cannot make a table, in French; empty when it can.
 QString dbfStructureProblem(const QList<DbfField> &fields);

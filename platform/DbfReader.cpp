@@ -287,8 +287,7 @@ QVariant DbfReader::decodeDate(int column, QByteArrayView text, qsizetype record
 {
     if (onlyBlankOrZero(text))
         return {};
-    const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const QDate date = digits ? QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd")) : QDate();
+    const QDate date = dbfDateFromText(text);
     if (!date.isValid())
         badValue(column, text, record, QStringLiteral("n'est pas une date"));
     return date;

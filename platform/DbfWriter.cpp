@@ -308,12 +308,12 @@ QByteArray DbfWriter::encodeDate(const DbfField &field, const QVariant &value)
     if (value.typeId() == QMetaType::QDate) {
         date = value.toDate();
     } else if (isText(value)) {
-        const QString text = value.toString().trimmed();
-        date = QDate::fromString(text, text.size() == 8 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+        const QByteArray text = value.toString().trimmed().toLatin1();
+        date = text.size() == 8 ? dbfDateFromText(text) : dateFromIsoText(text);
     }
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         refuse(field, value, QStringLiteral("ce n'est pas une date"));
-    return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    return dbfDateText(date);
 }
 
 QByteArray DbfWriter::encodeLogical(const DbfField &field, const QVariant &value)
