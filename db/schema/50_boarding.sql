@@ -70,3 +70,24 @@ CREATE TABLE VersementForfaitaires (
   DATE_CONVENTION  DATE,
   PRIMARY KEY (ETABLISSEMENT_ID, ETABLISSEMENT)
 ) ENGINE=InnoDB;
+
+-- The codes of the boarding-service entry as piece B4 lays them out: the
+-- title printed for each code, whether it is a receipt ('R') or an expense
+-- ('D'), and its place in the piece. Read-only reference rows.
+CREATE TABLE SAH_WORKS (
+  SAH_ID    VARCHAR(5)   NOT NULL,
+  LIBELLE   VARCHAR(120) NOT NULL,
+  TYPE_SAH  VARCHAR(1)   NOT NULL,
+  PAGEINDEX INT          NOT NULL,
+  PRIMARY KEY (SAH_ID)
+) ENGINE=InnoDB;
+
+-- The chapter amounts that the boarding-service generation created, so that
+-- its purge removes them again, even those that only ever received 0.
+CREATE TABLE CHAPITRES_GENERES_SAH (
+  ETABLISSEMENT_ID VARCHAR(8) NOT NULL,
+  ANNEE            INT        NOT NULL,
+  CHAPITRE_ID      VARCHAR(3) NOT NULL,
+  TYPE_CHAPITRE    VARCHAR(1) NOT NULL,
+  PRIMARY KEY (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, TYPE_CHAPITRE)
+) ENGINE=InnoDB;

@@ -1,0 +1,187 @@
+-- Procedures of the boarding service: the totals per code, the budget lines
+-- and chapter amounts its generation writes, and the purge that takes them
+-- back out.
+-- Convention (db/README.md): COD_ERROR 0 done, 1 the key already exists, 2 the
+-- row or its owner does not exist, 4 invalid argument; nothing is written
+-- unless the code is 0. Parameters are declared wider than their columns and
+-- checked here, so that a value the column cannot hold exactly is refused
+-- whatever the caller's session lets through.
+
+DELIMITER //
+
+-- A text the column of AWIDTH characters holds exactly: not NULL, not
+-- longer, and nothing outside latin1 (Windows-1252).
+CREATE FUNCTION SAH_TEXTE_VALIDE(ATEXTE VARCHAR(255) CHARACTER SET utf8mb4, AWIDTH INT)
+RETURNS TINYINT DETERMINISTIC
+RETURN ATEXTE IS NOT NULL AND CHAR_LENGTH(ATEXTE) <= AWIDTH
+       AND CONVERT(CONVERT(ATEXTE USING latin1) USING utf8mb4) = ATEXTE COLLATE utf8mb4_bin//
+
+-- An amount a DECIMAL(18,4) column holds exactly.
+CREATE FUNCTION SAH_MONTANT_VALIDE(AMONTANT DECIMAL(40,12))
+RETURNS TINYINT DETERMINISTIC
+RETURN AMONTANT IS NOT NULL AND AMONTANT = ROUND(AMONTANT, 4) AND ABS(AMONTANT) < 100000000000000//
+
+-- A whole year of four digits.
+CREATE FUNCTION SAH_ANNEE_VALIDE(AYEAR DECIMAL(20,6))
+RETURNS TINYINT DETERMINISTIC
+RETURN AYEAR IS NOT NULL AND AYEAR = FLOOR(AYEAR) AND AYEAR BETWEEN 1000 AND 9999//
+
+-- Sets the total of one code outright: afterwards the establishment's
+-- TOTAL_SAH row of the code holds MONTANT, created when missing.
+-- MONTANT is the amount as text, blank-padded as the program formats it:
+-- the blanks are trimmed and the number is stored exactly; a text that is
+-- not a plain decimal number, or has more than four decimals, gives 4. So
+-- does a code that is not one of the entry's (SAH_WORKS) or CN, ONIL, CV.
+-- 2: the establishment does not exist.
+CREATE PROCEDURE SPINSERTUPDATETOTALSAH(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4,
+                                        IN CODESAH VARCHAR(255) CHARACTER SET utf8mb4,
+                                        IN MONTANT VARCHAR(255) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE code VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(TRAILING ' ' FROM CODESAH);
+  DECLARE texte VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(MONTANT);
+  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_TEXTE_VALIDE(code, 5) OR code = ''
+     OR (NOT EXISTS (SELECT 1 FROM SAH_WORKS WHERE CAST(SAH_ID AS BINARY) = CAST(code AS BINARY))
+         AND CAST(code AS BINARY) NOT IN (BINARY 'CN', BINARY 'ONIL', BINARY 'CV'))
+     OR texte IS NULL OR texte NOT REGEXP '^[-+]?[0-9]{1,14}([.][0-9]{0,4})?$' THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  INSERT INTO TOTAL_SAH (ETABLISSEMENT_ID, SAH_ID, MONTANT_TOTAL)
+  VALUES (AETAB, code, CAST(texte AS DECIMAL(18,4)))
+  ON DUPLICATE KEY UPDATE MONTANT_TOTAL = VALUES(MONTANT_TOTAL);
+  SET COD_ERROR = 0;
+END//
+
+-- Adds a generated amount to a chapter amount of the year (the chapter must
+-- exist for the year, 2 otherwise). The amount goes into MONTANT_TOTAL and,
+-- so that the purge can take it back out, into MONTANT_AFFECTE for AFLAG 0
+-- (the amount of a generated line) or into MONTANT_A_AFFECTE for AFLAG 1 (the
+-- restaurant chapter's amounts that the user assigns by hand). A chapter
+-- amount that does not exist yet is created, also for 0, and noted in
+-- CHAPITRES_GENERES_SAH for the purge. 4: a type other than 'R' or 'D', a
+-- flag other than 0 or 1, or a value its column cannot hold.
+CREATE PROCEDURE SPINSERTUPDATECHAPMONTGEN(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4,
+                                           IN ACHAPITRE VARCHAR(255) CHARACTER SET utf8mb4,
+                                           IN AYEAR DECIMAL(20,6), IN AMONTANT DECIMAL(40,12),
+                                           IN ATYPE VARCHAR(255) CHARACTER SET utf8mb4, IN AFLAG DECIMAL(20,6),
+                                           OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE chap VARCHAR(3);
+  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_TEXTE_VALIDE(ACHAPITRE, 3) OR NOT SAH_ANNEE_VALIDE(AYEAR)
+     OR NOT SAH_MONTANT_VALIDE(AMONTANT) OR ATYPE IS NULL
+     OR CAST(ATYPE AS BINARY) NOT IN (BINARY 'R', BINARY 'D') OR AFLAG IS NULL OR AFLAG NOT IN (0, 1) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET chap = RPAD(ACHAPITRE, 3, ' ');
+  IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS
+             WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = ATYPE) THEN
+    UPDATE CHAPITRES_MONTANTS
+    SET MONTANT_TOTAL = MONTANT_TOTAL + AMONTANT,
+        MONTANT_AFFECTE = MONTANT_AFFECTE + IF(AFLAG = 0, AMONTANT, 0),
+        MONTANT_A_AFFECTE = MONTANT_A_AFFECTE + IF(AFLAG = 1, AMONTANT, 0)
+    WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = ATYPE;
+  ELSE
+    INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, TYPE_CHAPITRE,
+                                    MONTANT_AFFECTE, MONTANT_A_AFFECTE)
+    VALUES (AETAB, chap, AYEAR, AMONTANT, ATYPE, IF(AFLAG = 0, AMONTANT, 0), IF(AFLAG = 1, AMONTANT, 0));
+    INSERT IGNORE INTO CHAPITRES_GENERES_SAH (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, TYPE_CHAPITRE)
+    VALUES (AETAB, AYEAR, chap, ATYPE);
+  END IF;
+  SET COD_ERROR = 0;
+END//
+
+-- Writes a generated budget line, always with the null management code.
+-- As for a line typed by hand, its chapter amount (chapter and type) and its
+-- account (the establishment's chart of the year) must exist, 2 otherwise.
+-- Two codes may generate onto one account: a generated line of the same key
+-- receives the amount on top of its own. A line typed by hand on that key
+-- is the user's: 1, and nothing is written.
+-- 4: a type other than 'R' or 'D', a mark other than 'B4', a date that does
+-- not exist, or a value its column cannot hold.
+CREATE PROCEDURE SPINSERTUPDATELIGNESGEN(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4, IN AYEAR DECIMAL(20,6),
+                                         IN ACHAP VARCHAR(255) CHARACTER SET utf8mb4,
+                                         IN ACOMPTE VARCHAR(255) CHARACTER SET utf8mb4,
+                                         IN AINPUTDATE VARCHAR(255) CHARACTER SET utf8mb4,
+                                         IN AMONTANT DECIMAL(40,12),
+                                         IN AGENERATION VARCHAR(255) CHARACTER SET utf8mb4,
+                                         IN ATYPE VARCHAR(255) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE gestion VARCHAR(5) DEFAULT '     ';
+  DECLARE chap VARCHAR(3);
+  DECLARE compte VARCHAR(7);
+  DECLARE saisie DATETIME DEFAULT NULL;
+  DECLARE generation VARCHAR(2) DEFAULT NULL;
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1292 SET saisie = NULL;
+    SET saisie = CAST(AINPUTDATE AS DATETIME);
+  END;
+  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_ANNEE_VALIDE(AYEAR) OR NOT SAH_TEXTE_VALIDE(ACHAP, 3)
+     OR NOT SAH_TEXTE_VALIDE(ACOMPTE, 7) OR TRIM(ACOMPTE) = '' OR saisie IS NULL
+     OR NOT SAH_MONTANT_VALIDE(AMONTANT) OR AGENERATION IS NULL OR CAST(AGENERATION AS BINARY) <> BINARY 'B4'
+     OR ATYPE IS NULL OR CAST(ATYPE AS BINARY) NOT IN (BINARY 'R', BINARY 'D') THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET chap = RPAD(ACHAP, 3, ' ');
+  SET compte = RPAD(ACOMPTE, 7, ' ');
+  IF NOT EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS
+                 WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = ATYPE)
+     OR NOT EXISTS (SELECT 1 FROM PLAN_COMPTES P JOIN ETABLISSEMENTS E ON E.TYPE_SACD = P.TYPE_ETABLISSEMENT
+                    WHERE E.ETABLISSEMENT_ID = AETAB AND P.ANNEE = AYEAR AND P.COMPTE_ID = compte) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  SELECT GENERATION_AUTO INTO generation FROM LIGNES_BUDGETAIRES
+  WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND COMPTE_ID = compte
+    AND GESTION_ID = gestion;
+  IF generation IS NULL THEN
+    INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,
+                                    MONTANT_DBM, DATE_SAISIE, GENERATION_AUTO, TYPE_CHAPITRE)
+    VALUES (AETAB, AYEAR, chap, compte, gestion, AMONTANT, 0, saisie, AGENERATION, ATYPE);
+  ELSEIF CAST(generation AS BINARY) = BINARY 'B4' THEN
+    UPDATE LIGNES_BUDGETAIRES SET MONTANT = MONTANT + AMONTANT
+    WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND CHAPITRE_ID = chap AND COMPTE_ID = compte
+      AND GESTION_ID = gestion;
+  ELSE
+    SET COD_ERROR = 1; LEAVE proc;
+  END IF;
+  SET COD_ERROR = 0;
+END//
+
+-- Undoes the generation of the year: its lines ('B4') are deleted, every
+-- chapter amount of the year gives back what the generation put in it
+-- (MONTANT_AFFECTE and MONTANT_A_AFFECTE, both zeroed), and a chapter amount
+-- the generation created goes again once it holds nothing else (0 and no
+-- line). The chapter amounts are then those of before the generation.
+-- ACHAPREST, the restaurant chapter, is not needed: each chapter amount keeps
+-- its own share. 4: a value its column cannot hold.
+CREATE PROCEDURE SPPURGESAH(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4, IN AYEAR DECIMAL(20,6),
+                            IN ACHAPREST VARCHAR(255) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_ANNEE_VALIDE(AYEAR)
+     OR (ACHAPREST IS NOT NULL AND NOT SAH_TEXTE_VALIDE(ACHAPREST, 3)) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND GENERATION_AUTO = 'B4';
+  UPDATE CHAPITRES_MONTANTS
+  SET MONTANT_TOTAL = MONTANT_TOTAL - MONTANT_AFFECTE - MONTANT_A_AFFECTE, MONTANT_AFFECTE = 0, MONTANT_A_AFFECTE = 0
+  WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR AND (MONTANT_AFFECTE <> 0 OR MONTANT_A_AFFECTE <> 0);
+  DELETE M FROM CHAPITRES_MONTANTS M
+  JOIN CHAPITRES_GENERES_SAH G ON G.ETABLISSEMENT_ID = M.ETABLISSEMENT_ID AND G.ANNEE = M.ANNEE
+                              AND G.CHAPITRE_ID = M.CHAPITRE_ID AND G.TYPE_CHAPITRE = M.TYPE_CHAPITRE
+  WHERE M.ETABLISSEMENT_ID = AETAB AND M.ANNEE = AYEAR AND M.MONTANT_TOTAL = 0
+    AND NOT EXISTS (SELECT 1 FROM LIGNES_BUDGETAIRES L
+                    WHERE L.ETABLISSEMENT_ID = M.ETABLISSEMENT_ID AND L.ANNEE = M.ANNEE
+                      AND L.CHAPITRE_ID = M.CHAPITRE_ID AND L.TYPE_CHAPITRE = M.TYPE_CHAPITRE);
+  DELETE FROM CHAPITRES_GENERES_SAH WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = AYEAR;
+  SET COD_ERROR = 0;
+END//
+
+DELIMITER ;
