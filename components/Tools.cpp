@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QSaveFile>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -77,6 +78,32 @@ Montant Arrondi(int N, Montant X)
 Montant Arrondi(int N, double X)
 {
     return Arrondi(N, Montant::fromDouble(X));
+}
+
+Montant ArrondiProduit(int N, Montant A, Montant B, qint64 Diviseur)
+{
+    using Wide = __int128;
+    if (Diviseur <= 0)
+        throw ConversionError(QStringLiteral("Division par zéro"));
+    N = std::clamp(N, 0, Montant::kDecimals);
+    // The product counts 10^-8; one unit of the decimal after the N-th:
+    Wide unite = Diviseur;
+    for (int i = N + 1; i < 2 * Montant::kDecimals; ++i)
+        unite *= 10;
+    // Truncated toward zero, so the last digit keeps the sign of the value.
+    Wide cut = Wide(A.raw()) * B.raw() / unite;
+    const Wide lastDigit = cut % 10;
+    cut -= lastDigit;
+    if (lastDigit >= kArrondiRoundUpFrom)
+        cut += 10;
+    Wide raw = cut;
+    for (int i = N + 1; i < Montant::kDecimals; ++i)
+        raw *= 10;
+    if (N + 1 > Montant::kDecimals)
+        raw /= 10;
+    if (raw > std::numeric_limits<qint64>::max() || raw < -std::numeric_limits<qint64>::max())
+        throw ConversionError(QStringLiteral("Montant hors des limites permises"));
+    return Montant::fromRaw(qint64(raw));
 }
 
 bool IsValidNumEtab(const QString &S)

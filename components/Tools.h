@@ -25,6 +25,9 @@ QString TexteFormatMontant(const Montant &value);
 Montant Arrondi(int N, Montant X);
 // The same for a value computed as a double: X is first taken to the nearest ten-thousandth.
 Montant Arrondi(int N, double X);
+// The same rounding of the exact product A x B / Diviseur (Diviseur above 0),
+// taken from all its digits: no intermediate rounding to four decimals.
+Montant ArrondiProduit(int N, Montant A, Montant B, qint64 Diviseur = 1);
 
 // An establishment code is exactly seven ASCII digits n and the upper-case letter
 // "ABCDEFGHJKLMNPRSTUVWXYZ"[n mod 23].

@@ -1,9 +1,44 @@
 #pragma once
-// The data module of the boarding service: its totals and the budget lines generated from them.
+// The data module of the boarding service: the totals per code that the
+// entry keeps in TOTAL_SAH, the rows of LIGNES_SAH written and read back, and
+// the budget lines generated from the totals, with the purge that takes them
+// out again. A generation is written whole or not at all: it runs in one
+// transaction and its first failure undoes everything it wrote.
 
+#include "Montant.h"
+
+#include <QHash>
 #include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
 
+class SqlDataSet;
+class SqlStoredProc;
 class TdmMain;
+
+// Set by the generation from the working establishment's restaurant chapter
+// (CHAP_PREPA, without its trailing blanks) and that chapter's service code
+// ('G' general, 'S' special).
+extern QString ChapitreRestauration;
+extern QString CodeServiceRestauration;
+// The filter of tqGetLignesSAH: a code, "|", and optionally the letter of
+// TAUX_MONTANT_GLOBAL ("FCSH|G", "IN0|").
+extern QString FiltreLignesSAH;
+
+// One LIGNES_SAH row as the entry writes it. A null text is written NULL.
+struct TLigneSAH
+{
+    QString Code;
+    QString Libelle;
+    QString CodeEtab;
+    Montant Montant1;
+    Montant Montant2;
+    Montant Montant3;
+    int Ligne = 0;
+    QString TxMontGlob;
+    QString Categorie;
+};
 
 class TdmSAH : public QObject
 {
@@ -12,6 +47,79 @@ public:
     explicit TdmSAH(TdmMain &dm, QObject *owner = nullptr);
     ~TdmSAH() override;
 
+    // --- Where the establishment stands (SAHStatus.h); each call logs its
+    // answer, database errors propagate --------------------------------
+    bool IsGenerationEffectuee(bool ShowMessage);
+    bool IsSAHSaisi(bool ShowMessage);
+    // MONTANT_TOTAL of EtabCourant's code; 0 without a row.
+    Montant GetMontantTotalSAH(const QString &CodeSAH);
+
+    // --- Totals -------------------------------------------------------------
+    // Sets the code's total outright (SPINSERTUPDATETOTALSAH), the amount
+    // passed as FormatMontant writes it. COD_ERROR, shown and logged when not
+    // 0; -1 when the call fails.
+    int InsertUpdateTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant);
+    // What one LIGNES_SAH row adds to its code's total, rounded by Arrondi to
+    // `decimales`; nothing for a code that has no rule.
+    static std::optional<Montant> DeltaTotalSAH(const QString &CodeSAH, int LignePCC, const QString &TauxMontant,
+                                                Montant Montant1, Montant Montant2, int decimales);
+    // Adds that delta to EtabCourant's total of the code, creating the row at
+    // the first delta; a code without rule changes nothing. Errors propagate.
+    void ApplyDeltaTotalSAH(const QString &CodeSAH, int LignePCC, const QString &TauxMontant, Montant Montant1,
+                            Montant Montant2);
+    // NB_DECIMALES, read once.
+    int NbDecimales();
+
+    // --- LIGNES_SAH -----------------------------------------------------------
+    // The prepared insert of one row; errors propagate.
+    void InsertLigneSAH(const TLigneSAH &Ligne);
+    // EtabCourant's rows in LIGNE_PCC, LIGNE_ID order, those of FiltreLignesSAH
+    // only: sets the filter, then reopens tqGetLignesSAH.
+    void OuvreLignesSAH(const QString &Filtre);
+    static bool PasseFiltreLignesSAH(const QString &Filtre, const QString &SahId, const QString &TauxMontant);
+
+    // --- Generation ---------------------------------------------------------
+    // True when the lines were generated and committed. False after a refusal
+    // or a failure, each shown and logged, with nothing written. AvantMessage
+    // runs before any box, so that the caller can take its wait window away.
+    bool GenerateLignesBudgetaires(const std::function<void()> &AvantMessage = {});
+    // SPPURGESAH for EtabCourant and AnneeExercice: 0 done; another code or -1
+    // (the call failed) after the error box and log.
+    int PurgeSAH(const QString &ChapRest);
+    // The generation report; until it exists, says that it is not available.
+    void PrintRapportGeneration(int Destination);
+
+    SqlDataSet *QueryInsertLigneSAH;
+    SqlDataSet *tqGetLignesSAH;
+
 private:
+    struct CompteSAH
+    {
+        QString Compte;
+        QString Chapitre;
+    };
+    class Arret;
+
+    void AjouteChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant);
+    void GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant);
+    void GenereTotaux();
+    std::pair<Montant, Montant> GetLigneSAH(const QString &CodeSAH, int LignePCC);
+    Montant MontantChapitreRestauration(const QString &Colonne, const QString &Type);
+    void MajChapitresMontant_MontantTotal(Montant DAvant, Montant RAvant);
+    void ChargeComptesSAH();
+
     TdmMain &FdmMain;
+    SqlDataSet *QueryMAJTotalSAH;
+    SqlDataSet *tqTotalSAH;
+    SqlDataSet *tqSAHWorks;
+    SqlDataSet *tqComptesSAH;
+    SqlDataSet *tqChapMont;
+    SqlStoredProc *spInsertUpdateTotalSAH;
+    SqlStoredProc *spInsertUpdateLignesGen;
+    SqlStoredProc *spInsertUpdateChapMontGen;
+    SqlStoredProc *spPurgeSAH;
+    std::optional<int> FNbDecimales;
+    QHash<QString, CompteSAH> FComptesSAH;   // "code|line" of the 'B4' rows
 };
+
+extern TdmSAH *dmSAH;

@@ -10,15 +10,12 @@
 #include "SACD.h"
 #include "ServiceUnavailable.h"
 #include "SqlDataSet.h"
-#include "SqlErrors.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace GetterStyles;
@@ -59,12 +56,7 @@ bool ExecuteSACD(const std::function<int()> &appel, const TextesSACD &textes)
 
 // A point of the dialog's transaction to come back to: the options of the
 // boarding service and the deletions they bring are kept or undone together.
-void Savepoint(TdmMain &dm, const char *statement)
-{
-    QSqlQuery query(dm.Connection());
-    if (!query.exec(QString::fromLatin1(statement)))
-        throwDatabaseError(query.lastError());
-}
+const QString kPointOptionsSAH = QStringLiteral("OPTIONS_SAH");
 
 bool Confirme(const QString &question)
 {
@@ -172,7 +164,7 @@ bool TfrmInfoEtab::MetAJourOptionsSAH(const TOptionsSAH &options)
     // The entry and the generated lines go only with options that were saved:
     // a failure anywhere leaves the options, the entry and the lines as they were.
     try {
-        Savepoint(FdmMain, "SAVEPOINT OPTIONS_SAH");
+        FdmMain.Savepoint(kPointOptionsSAH);
     } catch (const VekError &e) {
         LogError(QStringLiteral("KWEN : Impossible de mettre à jour la table SAH."), e.message());
         MsgError(QStringLiteral("KWEN : Impossible de mettre à jour la table SAH."));
@@ -180,7 +172,7 @@ bool TfrmInfoEtab::MetAJourOptionsSAH(const TOptionsSAH &options)
     }
     const auto annule = [this] {
         try {
-            Savepoint(FdmMain, "ROLLBACK TO SAVEPOINT OPTIONS_SAH");
+            FdmMain.RollbackToSavepoint(kPointOptionsSAH);
         } catch (const VekError &e) {
             LogError(QStringLiteral("KWEN : Annulation des propriétés du SAH impossible"), e.message());
         }
@@ -225,7 +217,7 @@ bool TfrmInfoEtab::MetAJourOptionsSAH(const TOptionsSAH &options)
         return annule();
     }
     try {
-        Savepoint(FdmMain, "RELEASE SAVEPOINT OPTIONS_SAH");
+        FdmMain.ReleaseSavepoint(kPointOptionsSAH);
     } catch (const VekError &) {
         // The work is done; the point to come back to goes with the transaction.
     }

@@ -31,6 +31,7 @@
 #include "ResultAC.h"
 #include "ResultCA.h"
 #include "SelectEmplois.h"
+#include "BoardingCommands.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -115,6 +116,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterResultCA(*FdmMain);
     RegisterResultAC(*FdmMain);
     RegisterRecapEmploisWindow(*FdmMain);
+    RegisterBoardingCommands(*FdmMain, *dmSAH);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

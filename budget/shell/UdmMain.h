@@ -54,6 +54,11 @@ public:
     // Runs Work in a transaction of its own unless one is already open; a
     // failure of the data layer rolls it back and propagates.
     void InOwnTransaction(const std::function<void()> &Work);
+    // A named point of the open transaction to come back to, undoing only
+    // what was written since. Names are the program's own; errors propagate.
+    void Savepoint(const QString &Name);
+    void RollbackToSavepoint(const QString &Name);
+    void ReleaseSavepoint(const QString &Name);
 
     // --- Data sets ------------------------------------------------------
     void AttachDataSet(SqlDataSet *dataSet);

@@ -7,11 +7,14 @@
 #include "PrivateFolder.h"
 #include "ServiceUnavailable.h"
 #include "SqlDataSet.h"
+#include "SqlErrors.h"
 #include "WindowsPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace GetterStyles;
 
@@ -40,6 +43,13 @@ QVariantMap SAHParams(const QString &SahId)
     return params;
 }
 
+void RunTransactionStatement(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throwDatabaseError(query.lastError());
+}
+
 QString SAHCondition(const QString &SahId)
 {
     return SahId.isEmpty() ? QString() : QStringLiteral(" and SAH_ID = :ASahId");
@@ -66,6 +76,21 @@ void TdmMain::InOwnTransaction(const std::function<void()> &Work)
         }
         throw;
     }
+}
+
+void TdmMain::Savepoint(const QString &Name)
+{
+    RunTransactionStatement(Connection(), QStringLiteral("SAVEPOINT ") + Name);
+}
+
+void TdmMain::RollbackToSavepoint(const QString &Name)
+{
+    RunTransactionStatement(Connection(), QStringLiteral("ROLLBACK TO SAVEPOINT ") + Name);
+}
+
+void TdmMain::ReleaseSavepoint(const QString &Name)
+{
+    RunTransactionStatement(Connection(), QStringLiteral("RELEASE SAVEPOINT ") + Name);
 }
 
 // --- Boarding service --------------------------------------------------------

@@ -117,6 +117,23 @@ TEST(Arrondi, ComputedDoublesAreTakenToTheNearestTenThousandthFirst)
     EXPECT_EQ(Arrondi(0, -2.6), m("-2"));
 }
 
+// The product is rounded from all its digits: 1.2599 x 0.1 = 0.12599 gives
+// 0.12, where a product first taken to four decimals (0.1260) would give 0.13.
+TEST(Arrondi, ProductsAreRoundedFromTheirExactValue)
+{
+    struct Case { int n; const char *a, *b; qint64 diviseur; const char *expected; };
+    const Case cases[] = {
+        {2, "1.2599", "0.1", 1, "0.12"},   {2, "1.26", "0.1", 1, "0.13"},     {2, "200", "5", 100, "10"},
+        {2, "333.33", "3.3333", 100, "11.11"}, {2, "-1.2599", "0.1", 1, "-0.12"}, {0, "2.5", "0.7", 1, "2"},
+        {0, "2.5", "0.62", 1, "1"},        {4, "0.0003", "0.5", 1, "0.0001"}, {4, "0.0003", "0.2", 1, "0.0001"},
+        {2, "0.0001", "0.0001", 1, "0"},   {7, "1.5", "2", 1, "3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ArrondiProduit(c.n, m(c.a), m(c.b), c.diviseur), m(c.expected)) << c.n << " " << c.a << " " << c.b;
+    EXPECT_THROW(ArrondiProduit(2, m("1"), m("1"), 0), ConversionError);
+    EXPECT_THROW(ArrondiProduit(2, m("900000000000000"), m("900000000000000")), ConversionError);
+}
+
 TEST(IsValidNumEtab, AcceptsSevenDigitsAndTheirCheckLetter)
 {
     const char *valid[] = {"0000000A", "0000001B", "0000022Z", "0000023A", "0750001U", "9999999P"};

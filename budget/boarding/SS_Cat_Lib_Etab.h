@@ -1,0 +1,26 @@
+#pragma once
+// The label of a sub-category lodged or fed outside the establishment, with
+// the code of the establishment that does it. OK is enabled only for a label
+// and a valid establishment code, and refuses the working establishment.
+
+#include "SS_Cat_Libelle.h"
+
+class TfrmSS_Cat_Lib_Etab : public TfrmSS_Cat_Libelle
+{
+    Q_OBJECT
+public:
+    TfrmSS_Cat_Lib_Etab(int Mode, const QString &Libelle, const QString &Etablissement, QWidget *parent = nullptr);
+
+    QString Etablissement() const;
+
+    QLineEdit *edEtab = nullptr;
+
+protected:
+    void MajOK() override;
+
+private:
+    void btOKClick();
+};
+
+// Shows the dialog modally: its modal result; on mrOk both texts are returned.
+int ShowSS_Cat_Lib_Etab(int Mode, QString &Libelle, QString &Etablissement, QWidget *parent = nullptr);

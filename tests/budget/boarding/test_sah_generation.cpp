@@ -1,0 +1,355 @@
+// The generation of budget lines from the boarding-service totals and its
+// purge, over a small entry: where each line and amount goes, what stops the
+// generation (with nothing written), and the command of the main window.
+#include "BoardingFixture.h"
+
+#include "BoardingCommands.h"
+#include "ProprietesSAHService.h"
+#include "SAHGeneration.h"
+#include "SqlStoredProc.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+
+class SAHGenerationTest : public BoardingFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoardingFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
+            // No box may stand behind the wait window, which stays on top.
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmSAHGeneration *>(window) && window->isVisible())
+                    boxesBehindTheWaitWindow << shown.text;
+            MessageDlgShown asWritten = shown;
+            asWritten.text.replace(QStringLiteral("\u00A0?"), QStringLiteral(" ?"));
+            dialogs.append(asWritten);
+            return answers.isEmpty() ? int(mrOk) : answers.takeFirst();
+        });
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(boxesBehindTheWaitWindow.isEmpty()) << boxesBehindTheWaitWindow.join(u'\n').toStdString();
+        ProprietesSAHService::Enregistre({});
+        BoardingFixture::TearDown();
+    }
+
+    // Boarders, half-board and meals bought; the food credit, the users'
+    // contribution, the other receipts with the milk grant, two assistant
+    // supervisors with their social charges, and codes that write nothing.
+    void saisie()
+    {
+        for (const auto &[code, montant] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"IN0", "150000"}, {"DF0", "80000"}, {"REPA", "3500"}, {"CN", "226500"}, {"PCC", "1200"},
+                 {"AR", "900"}, {"ONIL", "150"}, {"ARN", "300"}, {"PAIR", "2700"}, {"FCSH", "0"},
+                 {"RCP", "230000"}, {"DCP", "3500"}, {"DRI", "40"}})
+            totalSAH(code, montant);
+        ligneSAH("PAIR", 1, "2", "1000");
+        ligneSAH("PAIR", 2, "2", "100");
+        ligneSAH("PAIR", 3, "2", "250");
+    }
+
+    // A chapter amount of the year 2011 written by the entry's procedure.
+    void montantChapitre(const char *chapitre, const char *type, const char *montant, int annee = 2011)
+    {
+        SqlStoredProc proc(QStringLiteral("SPINSERTUPDATECHAPMONT"),
+                           {"ACREATE", "AETAB", "ACHAPITRE", "AYEAR", "AMONTANT", "ATYPE"}, {"COD_ERROR"}, nullptr);
+        dm->AttachDataSet(&proc);
+        proc.setParamValues({0, etab, QString::fromLatin1(chapitre), annee,
+                             QVariant::fromValue(*Montant::parse(QString::fromLatin1(montant))),
+                             QString::fromLatin1(type)});
+        proc.execProc();
+        ASSERT_EQ(proc.codError(), 0) << chapitre << type;
+    }
+
+    void ligneManuelle(const char *chapitre, const char *type, const char *compte, const char *montant)
+    {
+        bound(QStringLiteral("INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
+                             "GESTION_ID, MONTANT, GENERATION_AUTO, TYPE_CHAPITRE) VALUES (?, 2011, ?, ?, '     ', ?, '', ?)"),
+              {etab, QString::fromLatin1(chapitre), QString::fromLatin1(compte), QString::fromLatin1(montant),
+               QString::fromLatin1(type)});
+    }
+
+    // "chapter|type|total|allocated|to allocate" of a chapter amount of 2011.
+    QString montants(const char *chapitre, const char *type) const
+    {
+        return texte(QStringLiteral("SELECT CONCAT_WS('|', TRIM(CHAPITRE_ID), TYPE_CHAPITRE, MONTANT_TOTAL, "
+                                    "MONTANT_AFFECTE, MONTANT_A_AFFECTE) FROM CHAPITRES_MONTANTS "
+                                    "WHERE ETABLISSEMENT_ID = ? AND ANNEE = 2011 AND CHAPITRE_ID = ? AND TYPE_CHAPITRE = ?"),
+                     {etab, QString::fromLatin1(chapitre), QString::fromLatin1(type)});
+    }
+
+    // "chapter|account|amount|type" of each generated line, by account.
+    QStringList lignesGenerees() const
+    {
+        QSqlQuery query(TestDatabase::shared().admin());
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        query.prepare(QStringLiteral("SELECT CONCAT_WS('|', TRIM(CHAPITRE_ID), TRIM(COMPTE_ID), MONTANT, TYPE_CHAPITRE) "
+                                     "FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ? AND GENERATION_AUTO = 'B4' "
+                                     "AND GESTION_ID = '     ' ORDER BY COMPTE_ID"));
+        query.addBindValue(etab);
+        EXPECT_TRUE(query.exec());
+        QStringList found;
+        while (query.next())
+            found << query.value(0).toString();
+        return found;
+    }
+
+    // What a generation may change, to compare before and after.
+    QStringList etatBudget() const
+    {
+        return rows("CHAPITRES_MONTANTS", "2, 3, 6") + rows("LIGNES_BUDGETAIRES", "2, 3, 4, 5")
+               + rows("CHAPITRES_GENERES_SAH", "2, 3, 4");
+    }
+
+    void service(const char *chapitre)
+    {
+        bound(QStringLiteral("UPDATE ETABLISSEMENTS SET CHAP_PREPA = ? WHERE ETABLISSEMENT_ID = ?"),
+              {QString::fromLatin1(chapitre), etab});
+    }
+
+    QStringList boxesBehindTheWaitWindow;
+};
+
+// A special-service restaurant chapter (R1) takes every line and, to be
+// assigned by hand, the food credit, the users' contribution, the social
+// charges, the receipts not affecting the food credit on both sides and the
+// other receipts less the milk grant; a general-service one (A2 for the
+// expenses, RG for its receipts) neither the contribution nor the expense
+// side of those receipts.
+TEST_F(SAHGenerationTest, LinesAndAmountsGoWhereTheirCodesSay)
+{
+    struct Case
+    {
+        const char *restauration;
+        QStringList lignes;
+        const char *depenses, *recettes;
+    };
+    const Case cases[] = {
+        {"R1 ",
+         {"R1|6042|3500.0000|D", "R1|6311|200.0000|D", "R1|6411|2000.0000|D", "R1|7062|150000.0000|R",
+          "R1|7063|80000.0000|R", "R1|7478|150.0000|R"},
+         "R1|D|234200.0000|5700.0000|228500.0000",
+         "R1|R|231200.0000|230150.0000|1050.0000"},
+        {"A2 ",
+         {"A2|6042|3500.0000|D", "A2|6311|200.0000|D", "A2|6411|2000.0000|D", "RG|7062|150000.0000|R",
+          "RG|7063|80000.0000|R", "RG|7478|150.0000|R"},
+         "A2|D|232700.0000|5700.0000|227000.0000",
+         "A2|R|1050.0000|0.0000|1050.0000"},
+    };
+    saisie();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.restauration);
+        service(c.restauration);
+        ASSERT_TRUE(sah->GenerateLignesBudgetaires());
+        EXPECT_EQ(lignesGenerees(), c.lignes);
+        const QByteArray chapitre = QByteArray(c.restauration).trimmed();
+        EXPECT_EQ(montants(chapitre.constData(), "D"), QString::fromLatin1(c.depenses));
+        EXPECT_EQ(montants(chapitre.constData(), "R"), QString::fromLatin1(c.recettes));
+        EXPECT_TRUE(hasLog(QStringLiteral("Information"), QStringLiteral("Fin de la génération des lignes du SAH")));
+        ASSERT_EQ(sah->PurgeSAH(QString::fromLatin1(c.restauration)), 0);
+        EXPECT_TRUE(lignesGenerees().isEmpty());
+    }
+}
+
+// The chapter of a line: a receipt keeps the chapter its reference row names
+// only under a general-service restaurant chapter; everything else goes to
+// the restaurant chapter.
+TEST_F(SAHGenerationTest, TheReferenceChapterHoldsOnlyForReceiptsOfTheGeneralService)
+{
+    struct Case
+    {
+        const char *restauration, *code, *chapitreReference, *attendu;
+    };
+    const Case cases[] = {
+        {"A2 ", "IN0", "RG ", "RG|7062|100.0000|R"}, {"A2 ", "IN0", "", "A2|7062|100.0000|R"},
+        {"A2 ", "TRS", "A1 ", "A2|6065|100.0000|D"}, {"A2 ", "TRS", "", "A2|6065|100.0000|D"},
+        {"R1 ", "IN0", "RG ", "R1|7062|100.0000|R"}, {"R1 ", "IN0", "", "R1|7062|100.0000|R"},
+        {"R1 ", "TRS", "A1 ", "R1|6065|100.0000|D"}, {"R1 ", "TRS", "", "R1|6065|100.0000|D"},
+    };
+    ligneSAH("TRS", 0, "1", "100");
+    const auto reference = [] {
+        return texte(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', COMPTE_ID, SAH_ID, CODE_UTILISATION, LIGNE_PCC, "
+                                    "CHAPITRE_ID) ORDER BY CODE_UTILISATION, SAH_ID, LIGNE_PCC, COMPTE_ID) FROM COMPTES_SAH WHERE ? = 1"),
+                     {1});
+    };
+    const QString referenceAvant = reference();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.restauration) + c.code + "/" + c.chapitreReference);
+        service(c.restauration);
+        bound(QStringLiteral("UPDATE COMPTES_SAH SET CHAPITRE_ID = ? WHERE SAH_ID = ? AND CODE_UTILISATION = 'B4'"),
+              {QString::fromLatin1(c.chapitreReference), QString::fromLatin1(c.code)});
+        bound(QStringLiteral("DELETE FROM TOTAL_SAH WHERE ETABLISSEMENT_ID = ?"), {etab});
+        totalSAH(c.code, "100");
+        ASSERT_TRUE(sah->GenerateLignesBudgetaires());
+        EXPECT_EQ(lignesGenerees(), QStringList{QString::fromLatin1(c.attendu)});
+        ASSERT_EQ(sah->PurgeSAH(QString()), 0);
+    }
+    admin(QStringLiteral("UPDATE COMPTES_SAH SET CHAPITRE_ID = 'RG ' WHERE SAH_ID = 'IN0' AND CODE_UTILISATION = 'B4'"));
+    admin(QStringLiteral("UPDATE COMPTES_SAH SET CHAPITRE_ID = '' WHERE SAH_ID = 'TRS' AND CODE_UTILISATION = 'B4'"));
+    EXPECT_EQ(reference(), referenceAvant);
+}
+
+// The food credit as the program shows it: -0.004 at two decimals is 0.00
+// and passes; -0.01 stops the generation before anything is written.
+TEST_F(SAHGenerationTest, ANegativeFoodCreditStopsTheGeneration)
+{
+    saisie();
+    totalSAH("CN", "-0.01");
+    const QStringList avant = etatBudget();
+    EXPECT_FALSE(sah->GenerateLignesBudgetaires());
+    EXPECT_TRUE(shown(QStringLiteral("Le Crédit nourriture est négatif, génération automatique impossible.")));
+    EXPECT_TRUE(hasLog(QStringLiteral("Avertissement"), QStringLiteral("Le Crédit nourriture est négatif")));
+    EXPECT_EQ(etatBudget(), avant);
+
+    totalSAH("CN", "-0.004");
+    dialogs.clear();
+    EXPECT_TRUE(sah->GenerateLignesBudgetaires());
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(montants("R1", "D"), QStringLiteral("R1|D|7699.9960|5700.0000|1999.9960"));
+}
+
+// A line typed by hand on the key of a generated line is the user's: the
+// generation stops at it with its box, and nothing of it stays written.
+TEST_F(SAHGenerationTest, AHandLineOnAGeneratedKeyUndoesTheWholeGeneration)
+{
+    saisie();
+    montantChapitre("R1", "D", "5000");
+    ligneManuelle("R1 ", "D", "6411   ", "5000");
+    const QStringList avant = etatBudget();
+    EXPECT_FALSE(sah->GenerateLignesBudgetaires());
+    EXPECT_TRUE(shown(QStringLiteral("Ligne budgétaire déjà saisie pour ce chapitre \"R1\". ( génération automatique )")));
+    EXPECT_TRUE(hasLog(QStringLiteral("Erreur"),
+                       QStringLiteral("Erreur PRIMARY KEY dans LIGNES_BUDGETAIRES  \"R1\" \"6411\" (Code:1)")));
+    EXPECT_EQ(etatBudget(), avant);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// Two codes on one account make one line of their sum; a chapter that does
+// not exist for the year stops the generation with its box.
+TEST_F(SAHGenerationTest, CodesOfOneAccountAddUpAndAMissingChapterStopsAll)
+{
+    totalSAH("INE", "1200");
+    totalSAH("DPE", "300.5");
+    ASSERT_TRUE(sah->GenerateLignesBudgetaires());
+    EXPECT_EQ(lignesGenerees(), QStringList{QStringLiteral("R1|6583|1500.5000|D")});
+    ASSERT_EQ(sah->PurgeSAH(QStringLiteral("R1")), 0);
+
+    service("Z9 ");
+    const QStringList avant = etatBudget();
+    EXPECT_FALSE(sah->GenerateLignesBudgetaires());
+    EXPECT_TRUE(shown(QStringLiteral("Erreur de création du nouveau chapitre \"Z9\" ( génération automatique )")));
+    EXPECT_TRUE(hasLog(QStringLiteral("Erreur"), QStringLiteral("Impossible d'insérer \"Z9\" dans CHAPITRES_MONTANTS (Code:2)")));
+    EXPECT_EQ(etatBudget(), avant);
+}
+
+// Generate then purge gives back the chapter amounts of before, whether the
+// restaurant chapter already held what is to be assigned by hand (taken back
+// out of its total at once) or nothing; the running year is never touched.
+TEST_F(SAHGenerationTest, GenerateThenPurgeRestoresEveryChapterAmount)
+{
+    saisie();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> avant;
+        const char *depensesGenerees;
+    };
+    const Case cases[] = {
+        {"le chapitre contenait plus",
+         [this] {
+             montantChapitre("R1", "D", "300000");
+             montantChapitre("R1", "R", "2000");
+             montantChapitre("A1", "D", "100");
+             montantChapitre("R1", "D", "999", 2010);
+             ligneManuelle("R1 ", "D", "6011   ", "300000");
+         },
+         "R1|D|305700.0000|5700.0000|0.0000"},
+        {"rien", [] {}, "R1|D|234200.0000|5700.0000|228500.0000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bound(QStringLiteral("DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ?"), {etab});
+        bound(QStringLiteral("DELETE FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = ?"), {etab});
+        c.avant();
+        const QStringList avant = etatBudget();
+        ASSERT_TRUE(sah->GenerateLignesBudgetaires());
+        EXPECT_EQ(montants("R1", "D"), QString::fromLatin1(c.depensesGenerees));
+        EXPECT_NE(etatBudget(), avant);
+        ASSERT_EQ(sah->PurgeSAH(QStringLiteral("R1")), 0);
+        EXPECT_EQ(etatBudget(), avant);
+        EXPECT_TRUE(hasLog(QStringLiteral("Information"), QStringLiteral("Purge du SAH réussie.")));
+    }
+}
+
+// "Génération automatique..." of the main window: the wait window over the
+// generation, the end message and the report question; run again, the
+// generation says it was done; a failure shows its box and nothing after it.
+TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
+{
+    saisie();
+    bound(QStringLiteral("INSERT INTO SAH (ETABLISSEMENT_ID) VALUES (?)"), {etab});
+    RegisterBoardingCommands(*dm, *sah);
+    main->SetEtab(etab);
+    QAction *generation = action("mmSAHGeneration");
+    ASSERT_TRUE(generation->isEnabled());
+
+    answers = {mrOk, mrYes};
+    generation->trigger();
+    QStringList textes;
+    for (const MessageDlgShown &d : dialogs)
+        textes << d.text;
+    EXPECT_EQ(textes, (QStringList{
+                          QStringLiteral("La génération automatique est terminée..."),
+                          QStringLiteral("Voulez-vous visualiser le rapport de génération automatique du Service "
+                                         "Annexe d'Hébergement ?"),
+                          QStringLiteral("Le rapport de génération automatique du Service Annexe d'Hébergement n'est "
+                                         "pas disponible dans cette version du programme."),
+                      }));
+    EXPECT_EQ(lignesGenerees().size(), 6);
+
+    dialogs.clear();
+    generation->trigger();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("La génération du Service Annexe d'Hébergement a déjà été effectuée."));
+    EXPECT_EQ(lignesGenerees().size(), 6);
+
+    ASSERT_EQ(sah->PurgeSAH(QStringLiteral("R1")), 0);
+    ligneManuelle("R1 ", "R", "7062   ", "1");
+    const QStringList avant = etatBudget();
+    dialogs.clear();
+    generation->trigger();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("Ligne budgétaire déjà saisie pour ce chapitre \"R1\". ( génération "
+                                              "automatique )"));
+    EXPECT_EQ(etatBudget(), avant);
+
+    bound(QStringLiteral("DELETE FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ?"), {etab});
+    dialogs.clear();
+    generation->trigger();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("Le Service Annexe d'Hébergement n'a pas été saisi."));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfrmSAHGeneration *>(window), nullptr);
+}
+
+// The wait window stays while the generation runs: neither its close box nor
+// Esc takes it away.
+TEST_F(SAHGenerationTest, TheWaitWindowCannotBeClosed)
+{
+    TfrmSAHGeneration attente;
+    attente.show();
+    EXPECT_FALSE(attente.close());
+    QTest::keyClick(&attente, Qt::Key_Escape);
+    EXPECT_TRUE(attente.isVisible());
+    EXPECT_TRUE(attente.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(attente.stLib->text(), QStringLiteral("Génération des lignes du Service Annexe d'Hébergement en cours..."));
+}
+
+} // namespace
