@@ -7,7 +7,9 @@
 #include "VekError.h"
 #include "dbf_tools.h"
 
+#include "DbfFixtures.h"
 #include "QtPrinters.h"
+#include "TestEnvironment.h"
 
 #include <QDate>
 #include <QDir>
@@ -23,29 +25,6 @@
 
 namespace {
 
-QVariant amount(const char *text)
-{
-    return QVariant::fromValue(*Montant::parse(QString::fromLatin1(text)));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeTable(const QString &path, const QList<DbfField> &fields, const QList<QVariantList> &rows)
-{
-    DbfWriter writer;
-    writer.create(path, fields);
-    for (const QVariantList &row : rows) {
-        for (int c = 0; c < row.size(); ++c)
-            writer.setValue(c, row[c]);
-        writer.post();
-    }
-    writer.close();
-}
-
 // The budget lines of an exchange set (three records, the last one deleted)
 // and the management codes, as an attached establishment sends them.
 class DbfQueries : public testing::Test
@@ -56,16 +35,16 @@ protected:
         ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("set")));
         DossierTemp = m_temp.path() + u'/';
         const QString lb = source(QStringLiteral("lb.dbf"));
-        writeTable(lb,
+        writeDbfTable(lb,
                    {DbfField::character("ETABLISSEM", 8), DbfField::numeric("ANNEE", 11), DbfField::character("CHAPITRE_I", 3),
                     DbfField::character("COMPTE_ID", 7), DbfField::character("GESTION_ID", 5),
                     DbfField::numeric("MONTANT", 20, 4), DbfField::numeric("MONTANT_DB", 20, 4),
                     DbfField::date("DATE_SAISI"), DbfField::character("GENERATION", 2), DbfField::character("TYPE_CHAPI", 1)},
-                   {{"0750001U", 2011, "010", "6011", "A1", amount("99999999999999.9999"), amount("0"), QDate(2011, 1, 15),
+                   {{"0750001U", 2011, "010", "6011", "A1", amountValue("99999999999999.9999"), amountValue("0"), QDate(2011, 1, 15),
                      "N", "D"},
-                    {"0750001U", 2011, "A1", "60611", "B2", amount("9.5"), QVariant(), QVariant(), "O", "D"},
-                    {"0750001U", 2010, "010", "7061", "A1", amount("12.5"), amount("1"), QDate(2010, 6, 1), "N", "R"}});
-        QByteArray bytes = bytesOf(lb);
+                    {"0750001U", 2011, "A1", "60611", "B2", amountValue("9.5"), QVariant(), QVariant(), "O", "D"},
+                    {"0750001U", 2010, "010", "7061", "A1", amountValue("12.5"), amountValue("1"), QDate(2010, 6, 1), "N", "R"}});
+        QByteArray bytes = TestEnvironment::contentOf(lb);
         const int headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
         const int recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
         bytes[headerLength + 2 * recordLength] = '*';
@@ -73,7 +52,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        writeTable(source(QStringLiteral("gestion.dbf")),
+        writeDbfTable(source(QStringLiteral("gestion.dbf")),
                    {DbfField::character("ETABLISSEM", 8), DbfField::character("GESTION_ID", 5),
                     DbfField::character("LIBELLE", 30)},
                    {{"0750001U", "A1", QStringLiteral("Cœur de métier €")}, {"0750001U", "B2", "Voyages"}});
@@ -89,7 +68,7 @@ protected:
     {
         QMap<QString, QByteArray> files;
         for (const QString &name : QDir(folder()).entryList(QDir::Files))
-            files.insert(name, bytesOf(source(name)));
+            files.insert(name, TestEnvironment::contentOf(source(name)));
         return files;
     }
 
@@ -171,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"60611", "Voyages", "0750001U", "0750001U"}}},
         QueryCase{"exact amounts and a repeated parameter",
                   "select montant, montant_db from lb.dbf where montant = :M or montant_db = :m",
-                  {{"M", amount("99999999999999.9999")}},
+                  {{"M", amountValue("99999999999999.9999")}},
                   {DbfField::numeric("MONTANT", 20, 4), DbfField::numeric("MONTANT_DB", 20, 4)},
                   {{"99999999999999.9999", "0.0000"}}},
         QueryCase{"deleted records skipped, expressions typed by their values",
@@ -188,7 +167,7 @@ TEST_F(DbfQueries, TheResultFileIsADbaseTableByteByByte)
     query.setTablePath(folder());
     query.setSql(QStringLiteral("SELECT etablissem, gestion_id, libelle FROM GESTION.DBF"));
     query.open();
-    const QByteArray bytes = bytesOf(query.filePath());
+    const QByteArray bytes = TestEnvironment::contentOf(query.filePath());
     const QDate today = QDate::currentDate();
     QByteArray header(32, '\0');
     header[0] = 0x03;
@@ -223,9 +202,9 @@ struct RefusalCase
 
 TEST_F(DbfQueries, StatementsOtherThanOneSelectAndForeignNamesAreRefusedSourcesUnchanged)
 {
-    writeTable(source(QStringLiteral("Dup.dbf")), {DbfField::character("A", 1)}, {});
-    writeTable(source(QStringLiteral("DUP.DBF")), {DbfField::character("A", 1)}, {});
-    writeTable(QDir(m_root.path()).filePath(QStringLiteral("x.dbf")), {DbfField::character("A", 1)}, {{"x"}});
+    writeDbfTable(source(QStringLiteral("Dup.dbf")), {DbfField::character("A", 1)}, {});
+    writeDbfTable(source(QStringLiteral("DUP.DBF")), {DbfField::character("A", 1)}, {});
+    writeDbfTable(QDir(m_root.path()).filePath(QStringLiteral("x.dbf")), {DbfField::character("A", 1)}, {{"x"}});
     const RefusalCase cases[] = {
         {"a deletion", "delete from lb.dbf", "Seule une requête SELECT"},
         {"an update after blanks", "  \n update lb.dbf set montant = 0", "Seule une requête SELECT"},

@@ -6,7 +6,9 @@
 #include "Montant.h"
 #include "VekError.h"
 
+#include "DbfFixtures.h"
 #include "QtPrinters.h"
+#include "TestEnvironment.h"
 
 #include <QDate>
 #include <QDir>
@@ -29,12 +31,6 @@ namespace {
 
 const QString kInvalidPrefix = QStringLiteral("n'est pas une table dBase valide : ");
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A new file each time: the file system flushes a truncated file when it closes,
 // which would slow thousands of rewrites down.
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -43,23 +39,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QVariant amount(const char *text)
-{
-    return QVariant::fromValue(*Montant::parse(QString::fromLatin1(text)));
-}
-
-void writeTable(const QString &path, const QList<DbfField> &fields, const QList<QVariantList> &rows)
-{
-    DbfWriter writer;
-    writer.create(path, fields);
-    for (const QVariantList &row : rows) {
-        for (int c = 0; c < row.size(); ++c)
-            writer.setValue(c, row[c]);
-        writer.post();
-    }
-    writer.close();
 }
 
 // Every live record, every value: what a copy of the file would read.
@@ -131,7 +110,7 @@ QJsonArray row(std::initializer_list<QJsonValue> values)
 TEST_F(DbfFiles, ExportHeaderIsReadByDbfreadAndLaidOutByteByByte)
 {
     const QString file = path(QStringLiteral("VANTRIX.DBF"));
-    writeTable(file,
+    writeDbfTable(file,
                {DbfField::character("ZTRETAB", 8), DbfField::date("ZTRANEX"), DbfField::character("ZTRRAUT", 1),
                 DbfField::character("ZTRCHR", 3), DbfField::character("ZTRTYPE", 2),
                 DbfField::numeric("ZNBMBCA", 11, 0)},
@@ -149,7 +128,7 @@ TEST_F(DbfFiles, ExportHeaderIsReadByDbfreadAndLaidOutByteByByte)
     const QByteArray expectedHeader = headerStart(1, headerLength, recordLength) + descriptor("ZTRETAB", 'C', 8, 0)
         + descriptor("ZTRANEX", 'D', 8, 0) + descriptor("ZTRRAUT", 'C', 1, 0) + descriptor("ZTRCHR", 'C', 3, 0)
         + descriptor("ZTRTYPE", 'C', 2, 0) + descriptor("ZNBMBCA", 'N', 11, 0) + '\x0D';
-    const QByteArray bytes = bytesOf(file);
+    const QByteArray bytes = TestEnvironment::contentOf(file);
     ASSERT_EQ(bytes.size(), headerLength + recordLength + 1);
     EXPECT_EQ(bytes.left(headerLength).toHex(' '), expectedHeader.toHex(' '));
     EXPECT_EQ(bytes.mid(headerLength, recordLength), QByteArray(" 0750001U20110101M010R2         12"));
@@ -162,11 +141,11 @@ TEST_F(DbfFiles, BoardFiguresWithNullsAndEuroAreReadByDbfread)
     const QList<DbfField> fields = {DbfField::character("CODE", 3), DbfField::character("LIBEL", 30),
                                     DbfField::character("CHADR", 1), DbfField::numeric("RAPPEL", 20, 4),
                                     DbfField::numeric("PROPOS", 20, 4)};
-    writeTable(file, fields,
-               {{"010", QStringLiteral("Cœur de l'établissement en € et plus long que le champ"), "D", amount("12.5"),
-                 amount("99999999999999.9999")},
+    writeDbfTable(file, fields,
+               {{"010", QStringLiteral("Cœur de l'établissement en € et plus long que le champ"), "D", amountValue("12.5"),
+                 amountValue("99999999999999.9999")},
                 {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-                {"TSG", "TOTAL SERVICE GENERAL", "R", amount("-3.25"), amount("0")}});
+                {"TSG", "TOTAL SERVICE GENERAL", "R", amountValue("-3.25"), amountValue("0")}});
 
     const QJsonObject read = readWithDbfread(file);
     EXPECT_EQ(read["encoding"].toString(), "cp1252");
@@ -176,7 +155,7 @@ TEST_F(DbfFiles, BoardFiguresWithNullsAndEuroAreReadByDbfread)
                           row({"", "", "", QJsonValue::Null, QJsonValue::Null}),
                           row({"TSG", "TOTAL SERVICE GENERAL", "R", "-3.2500", "0.0000"})}));
 
-    const QByteArray bytes = bytesOf(file);
+    const QByteArray bytes = TestEnvironment::contentOf(file);
     const int headerLength = 32 + 5 * 32 + 1;
     const int recordLength = 1 + 3 + 30 + 1 + 20 + 20;
     EXPECT_EQ(bytes.left(32).toHex(' '), headerStart(3, headerLength, recordLength).toHex(' '));
@@ -225,7 +204,7 @@ TEST_P(FieldTexts, WriteTheExactTextOrRefuseNamingFileFieldAndValue)
     writer.post();
     writer.close();
     const int headerLength = 32 + 32 + 1;
-    EXPECT_EQ(bytesOf(file).mid(headerLength + 1, c.field.width), QByteArray(c.text)) << c.what;
+    EXPECT_EQ(TestEnvironment::contentOf(file).mid(headerLength + 1, c.field.width), QByteArray(c.text)) << c.what;
     DbfReader reader(file);
     const QList<QVariantList> rows = readAll(reader);
     ASSERT_EQ(rows.size(), 1);
@@ -235,10 +214,10 @@ TEST_P(FieldTexts, WriteTheExactTextOrRefuseNamingFileFieldAndValue)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldTexts,
     testing::Values(
-        FieldTextCase{"amount", DbfField::numeric("M", 20, 4), amount("12.5"), "             12.5000", "12.5000"},
-        FieldTextCase{"zero", DbfField::numeric("M", 20, 4), amount("0"), "              0.0000", "0.0000"},
+        FieldTextCase{"amount", DbfField::numeric("M", 20, 4), amountValue("12.5"), "             12.5000", "12.5000"},
+        FieldTextCase{"zero", DbfField::numeric("M", 20, 4), amountValue("0"), "              0.0000", "0.0000"},
         FieldTextCase{"null", DbfField::numeric("M", 20, 4), QVariant(), "                    ", QVariant()},
-        FieldTextCase{"largest amount", DbfField::numeric("M", 20, 4), amount("-99999999999999.9999"),
+        FieldTextCase{"largest amount", DbfField::numeric("M", 20, 4), amountValue("-99999999999999.9999"),
                       "-99999999999999.9999", "-99999999999999.9999"},
         FieldTextCase{"decimal text", DbfField::numeric("M", 6, 2), "12.30", " 12.30", "12.30"},
         FieldTextCase{"integer", DbfField::numeric("N", 11, 0), qlonglong(-12345678), "  -12345678",
@@ -287,8 +266,8 @@ TEST_F(DbfFiles, StructuresAgainstTheRulesAreRefusedAndTheOldFileKept)
         {"no field", {}, "au moins un champ"},
     };
     const QString file = path(QStringLiteral("KEEP.DBF"));
-    writeTable(file, {DbfField::character("A", 1)}, {{"x"}});
-    const QByteArray before = bytesOf(file);
+    writeDbfTable(file, {DbfField::character("A", 1)}, {{"x"}});
+    const QByteArray before = TestEnvironment::contentOf(file);
     for (const StructureCase &c : cases) {
         DbfWriter writer;
         try {
@@ -299,15 +278,15 @@ TEST_F(DbfFiles, StructuresAgainstTheRulesAreRefusedAndTheOldFileKept)
                 << error.message().toStdString();
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.refusal))) << c.what << error.message().toStdString();
         }
-        EXPECT_EQ(bytesOf(file), before) << c.what;
+        EXPECT_EQ(TestEnvironment::contentOf(file), before) << c.what;
     }
 }
 
 TEST_F(DbfFiles, CreatingReplacesAndNamesKeepTheirCase)
 {
     const QString file = path(QStringLiteral("R.DBF"));
-    writeTable(file, {DbfField::character("OLD", 4)}, {{"a"}, {"b"}});
-    writeTable(file, {DbfField::character("Code", 3), DbfField::numeric("n_1", 4)}, {{"010", 7}});
+    writeDbfTable(file, {DbfField::character("OLD", 4)}, {{"a"}, {"b"}});
+    writeDbfTable(file, {DbfField::character("Code", 3), DbfField::numeric("n_1", 4)}, {{"010", 7}});
     DbfReader reader(file);
     EXPECT_EQ(readAll(reader), (QList<QVariantList>{{"010", qlonglong(7)}}));
     EXPECT_EQ(reader.dbfField(0).name, "Code");
