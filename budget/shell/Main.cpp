@@ -12,6 +12,7 @@
 #include "ProgramTools.h"
 #include "ServerLog.h"
 #include "StatusPanel.h"
+#include "StringGridMod1.h"
 #include "Tools.h"
 #include "UdmMain.h"
 #include "VekError.h"
@@ -144,6 +145,7 @@ void TfrmMain::ReadConstantes()
     const int decimales = FdmMain.GetNbDecimales();
     FormatSettings::current().currencyDecimals = qBound(0, decimales, 4);
     FormatMontant = QStringLiteral("%15.") + FdmMain.GetNbDecimalesStr() + u'f';
+    FormatMontantGrille = FormatMontant;
     MasqueMontant = QStringLiteral("0,.") + QString(qMax(0, decimales), u'0');
 }
 

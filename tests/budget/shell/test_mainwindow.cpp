@@ -10,6 +10,7 @@
 #include "Registry.h"
 #include "Select.h"
 #include "StatusPanel.h"
+#include "StringGridMod1.h"
 #include "WindowsPath.h"
 
 #include <QFile>
@@ -195,6 +196,7 @@ TEST_F(MainWindowTest, CreationFillsCaptionStatusBarAndLog)
     EXPECT_EQ(main->StatusPanels[4]->Text(), QStringLiteral("Exercice : %1").arg(AnneeExercice));
     EXPECT_EQ(main->StatusPanels[1]->Text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(FormatMontant, QStringLiteral("%15.2f"));
+    EXPECT_EQ(FormatMontantGrille, FormatMontant);
     EXPECT_EQ(MasqueMontant, QStringLiteral("0,.00"));
     bool welcomed = false;
     for (const LoggedMessage &m : logged)
