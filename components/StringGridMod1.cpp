@@ -2,7 +2,6 @@
 
 #include "FormatSettings.h"
 #include "GridCells.h"
-#include "MessageVek.h"
 #include "SqlDataSet.h"
 #include "VekError.h"
 
@@ -20,11 +19,6 @@ namespace {
 constexpr QChar kEnter(13);
 constexpr QChar kTab(9);
 constexpr QChar kEscape(27);
-
-bool GrilleSansDecimales()
-{
-    return FormatMontantGrille == QLatin1String("%15.0f");
-}
 
 bool IsPrintable(QChar key)
 {
@@ -81,6 +75,11 @@ QString FieldText(const DataField &field)
 }
 
 } // namespace
+
+bool GrilleSansDecimales()
+{
+    return FormatMontantGrille == QLatin1String("%15.0f");
+}
 
 Montant ArrondiMontant(int N, bool ArrondiPrepa, Montant X)
 {
@@ -861,24 +860,25 @@ Montant TStringGridMod::ColumnSum(int ACol) const
 
 Montant TStringGridMod::ColumnMin(int ACol) const
 {
-    const TGridColumn *column = GetColumn(ACol);
-    if (!column || !column->IsNumeric())
-        return {};
-    Montant smallest = GetCellValue(ACol, 1);
-    for (int row = 2; row < RowCount(); ++row)
-        smallest = qMin(smallest, GetCellValue(ACol, row));
-    return smallest;
+    return ColumnExtreme(ACol, false);
 }
 
 Montant TStringGridMod::ColumnMax(int ACol) const
 {
+    return ColumnExtreme(ACol, true);
+}
+
+Montant TStringGridMod::ColumnExtreme(int ACol, bool largest) const
+{
     const TGridColumn *column = GetColumn(ACol);
     if (!column || !column->IsNumeric())
         return {};
-    Montant largest = GetCellValue(ACol, 1);
-    for (int row = 2; row < RowCount(); ++row)
-        largest = qMax(largest, GetCellValue(ACol, row));
-    return largest;
+    Montant extreme = GetCellValue(ACol, 1);
+    for (int row = 2; row < RowCount(); ++row) {
+        const Montant value = GetCellValue(ACol, row);
+        extreme = largest ? qMax(extreme, value) : qMin(extreme, value);
+    }
+    return extreme;
 }
 
 // Rows
@@ -969,44 +969,4 @@ void TStringGridMod::RefreshColumn(int index)
     FCells->SetText(index, 0, column->Caption());
     setColumnWidth(index, column->Width());
     FCells->RepaintColumn(index);
-}
-
-// Variants 1, 2 and 5
-
-int TStringGridMod::ComputedDecimals()
-{
-    return GrilleSansDecimales() ? 0 : 2;
-}
-
-void TStringGridMod::WriteComputedResult(int ARow)
-{
-    Montant value;
-    try {
-        value = ArrondiMontant(ComputedDecimals(), ArrondiPrepa, RowProduct(ARow));
-    } catch (const ConversionError &) {
-        value = Montant(); // a product outside the amount range reads as an unreadable cell
-    }
-    const int last = ColCount() - 1;
-    SetCells(last, ARow, value.toShortString());
-    emit OnCalculCell(this, CellToFloat(Cells(last, ARow)));
-}
-
-void TStringGridMod::RecalcComputedRows()
-{
-    const TGridColumn *last = GetColumn(ColCount() - 1);
-    for (int row = 1; row < RowCount(); ++row) {
-        if (last && last->Calcul)
-            WriteComputedResult(row);
-        else
-            emit OnCalculCell(this, Montant());
-    }
-}
-
-void TStringGridMod::StoreDivisor(int value)
-{
-    if (value == 0) {
-        ShowPlainMessage(QStringLiteral("Divisor doit être différent de 0"));
-        return;
-    }
-    FDivisor = value;
 }

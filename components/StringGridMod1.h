@@ -34,6 +34,8 @@ class TStringGridMod;
 // The program's amount format as the grids see it; the main window copies FormatMontant
 // into it. "%15.0f" means amounts without decimals, anything else two decimals.
 extern QString FormatMontantGrille;
+// True when the grids show amounts without decimals.
+bool GrilleSansDecimales();
 
 // The grids' rounding of a computed value to N decimals (at most 4): the digit after the
 // N-th decides, up from 6 with ArrondiPrepa, up from 5 without; further digits are cut.
@@ -182,7 +184,10 @@ public:
     // The cell read by CellToFloat without tag; empty or unreadable: 0.
     virtual Montant GetCellValue(int ACol, int ARow) const;
     virtual void Recalc() {}
+    // The non-empty cells read with the tag "TC"; an amount column's sum to two decimals.
+    // A text or flag column gives 0.
     virtual Montant ColumnSum(int ACol) const;
+    // Over the data rows, an empty cell counting 0; 0 for a text or flag column.
     virtual Montant ColumnMin(int ACol) const;
     virtual Montant ColumnMax(int ACol) const;
     virtual void DeleteRow(int ARow);
@@ -235,17 +240,6 @@ protected:
     // Places the cursor through the gate's bypass; with notify the owner hears OnClick.
     void PlaceCursor(int ACol, int ARow, bool notify);
     bool Moving() const { return FMoving; }
-    // Decimals of a computed value: none when the grids have no decimals, else two.
-    static int ComputedDecimals();
-    // Variants 1, 2 and 5: the row's product, rounded, written as the last column's text,
-    // then OnCalculCell with that cell read back.
-    void WriteComputedResult(int ARow);
-    virtual Montant RowProduct(int) const { return {}; }
-    void RecalcComputedRows();
-    // Divisor of variants 1 and 5; 0 is refused with a message.
-    void StoreDivisor(int value);
-    int FDivisor = 1;
-
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -290,6 +284,7 @@ private:
 
     void RebuildColumns();
     void RefreshColumn(int index);
+    Montant ColumnExtreme(int ACol, bool largest) const;
     int NextSelectableColumn(int ACol) const;
     int PreviousSelectableColumn(int ACol) const;
     int FirstSelectableColumn() const;
@@ -315,32 +310,48 @@ private:
     int FPressedRow = -1;
 };
 
-// Last column := column 1 x column 2 / Divisor.
-class TStringGridMod1 : public TStringGridMod
+// Variants 1, 2 and 5: the last column holds the product of two columns of its row divided
+// by Divisor, rounded by ArrondiMontant (none or two decimals as the grids' format says).
+// It is computed again when a trigger column whose Calcul is set is edited, then told
+// through OnCalculCell; Recalc computes every row while the last column's Calcul is set.
+class TStringGridProduct : public TStringGridMod
+{
+    Q_OBJECT
+public:
+    void Recalc() override;
+
+protected:
+    TStringGridProduct(QWidget *parent, int left, int right, QList<int> triggers, int divisor);
+    int Divisor() const { return FDivisor; }
+    // 0 is refused with a message and the divisor kept.
+    void SetDivisor(int value);
+    void SetEditText(int ACol, int ARow, const QString &Value) override;
+
+private:
+    void WriteProduct(int ARow);
+
+    int FLeft;
+    int FRight;
+    QList<int> FTriggers;
+    int FDivisor;
+};
+
+// Four columns; the last := column 1 x column 2 / Divisor.
+class TStringGridMod1 : public TStringGridProduct
 {
     Q_OBJECT
 public:
     explicit TStringGridMod1(QWidget *parent = nullptr);
-    int Divisor() const { return FDivisor; }
-    void SetDivisor(int value) { StoreDivisor(value); }
-    void Recalc() override { RecalcComputedRows(); }
-
-protected:
-    void SetEditText(int ACol, int ARow, const QString &Value) override;
-    Montant RowProduct(int ARow) const override;
+    using TStringGridProduct::Divisor;
+    using TStringGridProduct::SetDivisor;
 };
 
 // Libellé, Etablissement, Nombre, Tarif; Montant := Nombre x Tarif.
-class TStringGridMod2 : public TStringGridMod
+class TStringGridMod2 : public TStringGridProduct
 {
     Q_OBJECT
 public:
     explicit TStringGridMod2(QWidget *parent = nullptr);
-    void Recalc() override { RecalcComputedRows(); }
-
-protected:
-    void SetEditText(int ACol, int ARow, const QString &Value) override;
-    Montant RowProduct(int ARow) const override;
 };
 
 // Etablissement and two amounts; the owner totals them through OnCalculCell.
@@ -367,19 +378,14 @@ protected:
     void SetEditText(int ACol, int ARow, const QString &Value) override;
 };
 
-// Shared charges kept: last column := column 1 x column 4 / Divisor.
-class TStringGridMod5 : public TStringGridMod
+// Shared charges kept: the last column := column 1 x column 4 / Divisor.
+class TStringGridMod5 : public TStringGridProduct
 {
     Q_OBJECT
 public:
     explicit TStringGridMod5(QWidget *parent = nullptr);
-    int Divisor() const { return FDivisor; }
-    void SetDivisor(int value) { StoreDivisor(value); }
-    void Recalc() override { RecalcComputedRows(); }
-
-protected:
-    void SetEditText(int ACol, int ARow, const QString &Value) override;
-    Montant RowProduct(int ARow) const override;
+    using TStringGridProduct::Divisor;
+    using TStringGridProduct::SetDivisor;
 };
 
 // The rate table of the users' contribution: each cell's line code (1 to 11) says what the

@@ -1,6 +1,9 @@
 // The six grid variants: their default columns and what each computes when a cell is edited.
 #include "StringGridMod1.h"
 
+#include "MessageVek.h"
+#include "VekError.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -42,27 +45,62 @@ QStringList CaptionsOf(const TGridColumns &columns)
 
 } // namespace
 
-TStringGridMod1::TStringGridMod1(QWidget *parent) : TStringGridMod(parent)
+TStringGridProduct::TStringGridProduct(QWidget *parent, int left, int right, QList<int> triggers, int divisor)
+    : TStringGridMod(parent), FLeft(left), FRight(right), FTriggers(std::move(triggers)), FDivisor(divisor)
+{
+}
+
+void TStringGridProduct::SetDivisor(int value)
+{
+    if (value == 0) {
+        ShowPlainMessage(QStringLiteral("Divisor doit être différent de 0"));
+        return;
+    }
+    FDivisor = value;
+}
+
+void TStringGridProduct::SetEditText(int ACol, int ARow, const QString &Value)
+{
+    TStringGridMod::SetEditText(ACol, ARow, Value);
+    if (FTriggers.contains(ACol) && GetColumn(ACol) && GetColumn(ACol)->Calcul)
+        WriteProduct(ARow);
+}
+
+void TStringGridProduct::Recalc()
+{
+    const TGridColumn *last = GetColumn(ColCount() - 1);
+    for (int row = 1; row < RowCount(); ++row) {
+        if (last && last->Calcul)
+            WriteProduct(row);
+        else
+            emit OnCalculCell(this, Montant());
+    }
+}
+
+// The result is written as the shortest text of its value ("1.8", "125"); the owner
+// hears it as the cell reads back.
+void TStringGridProduct::WriteProduct(int ARow)
+{
+    Montant value;
+    try {
+        const Montant product = (GetCellValue(FLeft, ARow) * GetCellValue(FRight, ARow)).multipliedBy(1, FDivisor);
+        value = ArrondiMontant(GrilleSansDecimales() ? 0 : 2, ArrondiPrepa, product);
+    } catch (const ConversionError &) {
+        value = Montant(); // a product outside the amount range reads as an unreadable cell
+    }
+    const int last = ColCount() - 1;
+    SetCells(last, ARow, value.toShortString());
+    emit OnCalculCell(this, CellToFloat(Cells(last, ARow)));
+}
+
+TStringGridMod1::TStringGridMod1(QWidget *parent) : TStringGridProduct(parent, 1, 2, {1, 2}, 1)
 {
     SetDefaultColWidth(80);
     for (int c = 0; c < 4; ++c)
         Columns().AddColumn(QStringLiteral(" "), QString(), c == 3, 80, ctString, kLeft);
-    FDivisor = 1;
 }
 
-void TStringGridMod1::SetEditText(int ACol, int ARow, const QString &Value)
-{
-    TStringGridMod::SetEditText(ACol, ARow, Value);
-    if ((ACol == 1 || ACol == 2) && GetColumn(ACol) && GetColumn(ACol)->Calcul)
-        WriteComputedResult(ARow);
-}
-
-Montant TStringGridMod1::RowProduct(int ARow) const
-{
-    return (GetCellValue(1, ARow) * GetCellValue(2, ARow)).multipliedBy(1, FDivisor);
-}
-
-TStringGridMod2::TStringGridMod2(QWidget *parent) : TStringGridMod(parent)
+TStringGridMod2::TStringGridMod2(QWidget *parent) : TStringGridProduct(parent, 2, 3, {2, 3}, 1)
 {
     SetDefaultColWidth(80);
     Columns().AddColumn(QStringLiteral("Libellé"), QStringLiteral("LIBELLE"), false, 80, ctString, kLeft);
@@ -71,18 +109,6 @@ TStringGridMod2::TStringGridMod2(QWidget *parent) : TStringGridMod(parent)
     Columns().AddColumn(QStringLiteral("Tarif"), QStringLiteral("MONTANT_2"), false, 80, ctFloat, kRight);
     Columns().AddColumn(QStringLiteral("Montant"), QString(), true, 80, ctFloat, kRight);
     Libelles = CaptionsOf(Columns());
-}
-
-void TStringGridMod2::SetEditText(int ACol, int ARow, const QString &Value)
-{
-    TStringGridMod::SetEditText(ACol, ARow, Value);
-    if ((ACol == 2 || ACol == 3) && GetColumn(ACol) && GetColumn(ACol)->Calcul)
-        WriteComputedResult(ARow);
-}
-
-Montant TStringGridMod2::RowProduct(int ARow) const
-{
-    return GetCellValue(2, ARow) * GetCellValue(3, ARow);
 }
 
 TStringGridMod3::TStringGridMod3(QWidget *parent) : TStringGridMod(parent)
@@ -123,7 +149,7 @@ void TStringGridMod4::Recalc()
     emit OnCalculCell(this, GetCellValue(1, 1));
 }
 
-TStringGridMod5::TStringGridMod5(QWidget *parent) : TStringGridMod(parent)
+TStringGridMod5::TStringGridMod5(QWidget *parent) : TStringGridProduct(parent, 1, 4, {4}, 100)
 {
     SetDefaultColWidth(100);
     SetDefaultRowHeight(21);
@@ -134,20 +160,7 @@ TStringGridMod5::TStringGridMod5(QWidget *parent) : TStringGridMod(parent)
     Columns().AddColumn(QStringLiteral("Taux charges communes conservées"), QString(), false, 100, ctFloat, kRight);
     Columns().AddColumn(QStringLiteral("Déduction charges communes"), QString(), true, 100, ctFloat, kRight);
     Libelles = CaptionsOf(Columns());
-    FDivisor = 100;
     PlaceCursor(4, 1, false);
-}
-
-void TStringGridMod5::SetEditText(int ACol, int ARow, const QString &Value)
-{
-    TStringGridMod::SetEditText(ACol, ARow, Value);
-    if (ACol == 4 && GetColumn(ACol) && GetColumn(ACol)->Calcul)
-        WriteComputedResult(ARow);
-}
-
-Montant TStringGridMod5::RowProduct(int ARow) const
-{
-    return (GetCellValue(1, ARow) * GetCellValue(4, ARow)).multipliedBy(1, FDivisor);
 }
 
 TStringGridMod6::TStringGridMod6(QWidget *parent) : TStringGridMod(parent)
