@@ -1,6 +1,7 @@
 #include "MessageVek.h"
 
 #include "HelpTopic.h"
+#include "ServerLog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,6 +52,12 @@ constexpr int kMaxClientWidth = 600;
 MessageDlgResponder &responder()
 {
     static MessageDlgResponder instance;
+    return instance;
+}
+
+bool &cleansText()
+{
+    static bool instance = false;
     return instance;
 }
 
@@ -233,7 +240,9 @@ void TActThread::bringToFront()
 
 unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx)
 {
-    const QString text = keepQuestionMarksAttached(msg);
+    QString text = keepQuestionMarksAttached(msg);
+    if (cleansText())
+        text = FilterMessage(text);
     if (responder())
         return static_cast<unsigned short>(responder()({text, titleForKind(kind), kind, buttons}));
 
@@ -276,6 +285,10 @@ void ShowPlainMessage(const QString &msg)
     box.setStandardButtons(QMessageBox::Ok);
     runModal(box);
 }
+
+void SetMessageDlgCleansText(bool on) { cleansText() = on; }
+
+bool MessageDlgCleansText() { return cleansText(); }
 
 void SetMessageDlgResponder(MessageDlgResponder value) { responder() = std::move(value); }
 

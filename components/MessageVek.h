@@ -28,6 +28,12 @@ enum TMsgKind : unsigned char { mkWarning = 0, mkError = 1, mkInformation = 2, m
 
 unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx = 0);
 
+// The database management programs show the database's error texts: with this
+// switch on, every message box of the program cleans its text with
+// FilterMessage once the " ?" step is done. Off unless the program turns it on.
+void SetMessageDlgCleansText(bool on);
+bool MessageDlgCleansText();
+
 // The platform's plain message box (OK alone, the application's title), used
 // where the family's components report without the family's dialog.
 void ShowPlainMessage(const QString &msg);

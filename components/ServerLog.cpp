@@ -1,6 +1,7 @@
 #include "ServerLog.h"
 
 #include "AutomationObject.h"
+#include "Globales.h"
 #include "MessageVek.h"
 
 namespace {
@@ -76,8 +77,12 @@ void TServerLog::Open()
         FObject->putProperty(QStringLiteral("ShowOnInsert"), FShowOnInsert);
         FObject->putProperty(QStringLiteral("InsertFirst"), FInsertFirst);
         FObject->putProperty(QStringLiteral("ShowOnError"), FShowOnError);
-        FObject->putProperty(QStringLiteral("FileName"), FFileName);
-        FObject->putProperty(QStringLiteral("SaveOnQuit"), FSaveOnQuit);
+        // The server's file and its saving are shared by every client: a
+        // client without a file of its own leaves another client's in place.
+        if (!FFileName.isEmpty())
+            FObject->putProperty(QStringLiteral("FileName"), FFileName);
+        if (FSaveOnQuit)
+            FObject->putProperty(QStringLiteral("SaveOnQuit"), FSaveOnQuit);
         connect(FObject.get(), &AutomationObject::vanished, this, &TServerLog::connectionLost);
         FActive = true;
     } catch (const AutomationError &) {
@@ -194,3 +199,25 @@ void TServerLog::send(const QString &type, const QString &method, const QString 
         connectionLost();
     }
 }
+
+namespace Journal {
+
+void Info(const QString &msg, const QString &detail)
+{
+    if (GlobalServerLog)
+        GlobalServerLog->AddInfo(msg, detail);
+}
+
+void Avertissement(const QString &msg, const QString &detail)
+{
+    if (GlobalServerLog)
+        GlobalServerLog->AddWarning(msg, detail);
+}
+
+void Erreur(const QString &msg, const QString &detail)
+{
+    if (GlobalServerLog)
+        GlobalServerLog->AddError(msg, detail);
+}
+
+} // namespace Journal

@@ -71,3 +71,11 @@ private:
     bool FSaveOnQuit = false;
     QString FFileName;
 };
+
+// Logging through the program's log client (GlobalServerLog); nothing is sent
+// while the program has none.
+namespace Journal {
+void Info(const QString &msg, const QString &detail = {});
+void Avertissement(const QString &msg, const QString &detail = {});
+void Erreur(const QString &msg, const QString &detail = {});
+} // namespace Journal

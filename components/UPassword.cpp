@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kMarqueur = QStringLiteral("wintmp");
-
 void setCause(QString *cause, const QString &text)
 {
     if (cause)
@@ -30,16 +28,16 @@ QString LitSourceMdp(const QString &Root)
     return ParamInstallFile::readSourceMdp(parameterFileUnder(Root));
 }
 
-QString GetMotDePasseAdmin(const QString &DossierInstall, QString *Cause)
+QString GetMotDePasseAdmin(const QString &Chemin, const QString &Marqueur, QString *Cause)
 {
-    const qsizetype at = DossierInstall.indexOf(kMarqueur, 0, Qt::CaseInsensitive);
+    const qsizetype at = Chemin.indexOf(Marqueur, 0, Qt::CaseInsensitive);
     if (at < 0) {
-        setCause(Cause, QStringLiteral("Le dossier d'installation « %1 » ne contient pas « %2 » : la racine du "
+        setCause(Cause, QStringLiteral("Le chemin « %1 » ne contient pas « %2 » : la racine du "
                                        "fichier de paramètres de l'installation est inconnue.")
-                            .arg(DossierInstall, kMarqueur));
+                            .arg(Chemin, Marqueur));
         return kMotDePasseInconnu;
     }
-    const QString root = DossierInstall.left(at);
+    const QString root = Chemin.left(at);
     if (!QFileInfo(WindowsPath::resolve(root)).isDir()) {
         setCause(Cause, QStringLiteral("Le dossier racine « %1 » de l'installation n'existe pas.").arg(root));
         return kMotDePasseInconnu;
@@ -56,4 +54,9 @@ QString GetMotDePasseAdmin(const QString &DossierInstall, QString *Cause)
     if (password.isEmpty())
         setCause(Cause, error);
     return password;
+}
+
+bool IsMotDePasseAdminValide(const QString &MotDePasse)
+{
+    return !MotDePasse.isEmpty() && MotDePasse != kMotDePasseInconnu;
 }

@@ -14,8 +14,17 @@ inline const QString kMotDePasseInconnu = QStringLiteral("ERREUR");
 // resolved under the family's root folder.
 QString LitSourceMdp(const QString &Root);
 
-// The password for the installer's temporary folder DossierInstall (its drive
-// root stands before "wintmp"): "ERREUR" when no code can be read, an empty
-// text when the code or the derivation key is not valid. Cause, when given,
-// receives the reason in French whenever no password comes out.
-QString GetMotDePasseAdmin(const QString &DossierInstall, QString *Cause = nullptr);
+// The marker folders before which each program finds its drive root: the
+// budget program in its installer's temporary folder, the database programs
+// in their database list's path.
+inline const QString kMarqueurWinTmp = QStringLiteral("wintmp");
+inline const QString kMarqueurRozIroda = QStringLiteral("roziroda");
+
+// The password for a Windows path of the installation whose drive root stands
+// before the marker folder (found without regard to case): "ERREUR" when no
+// code can be read, an empty text when the code or the derivation key is not
+// valid. Cause, when given, receives the reason in French whenever no password
+// comes out; such a password is never to be sent to the server.
+QString GetMotDePasseAdmin(const QString &Chemin, const QString &Marqueur, QString *Cause = nullptr);
+// Whether GetMotDePasseAdmin gave a password that can be sent.
+bool IsMotDePasseAdminValide(const QString &MotDePasse);

@@ -22,6 +22,13 @@ void DataSetModel::setColumnTitle(const QString &field, const QString &title)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
+void DataSetModel::setColumnAlignment(const QString &field, Qt::Alignment alignment)
+{
+    m_alignments.insert(field.toUpper(), alignment);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::TextAlignmentRole});
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !m_dataSet || !m_dataSet->isOpen() ? 0 : m_dataSet->recordCount();
@@ -41,6 +48,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return field.displayText();
     case Qt::TextAlignmentRole: {
+        const auto given = m_alignments.constFind(field.name().toUpper());
+        if (given != m_alignments.constEnd())
+            return int(*given | Qt::AlignVCenter);
         const FieldKind kind = field.kind();
         const bool number = kind == FieldKind::Integer || kind == FieldKind::Decimal || kind == FieldKind::Float;
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);

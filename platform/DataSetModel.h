@@ -17,6 +17,9 @@ public:
     SqlDataSet *dataSet() const { return m_dataSet; }
     // The header of a column; the field's name until one is given.
     void setColumnTitle(const QString &field, const QString &title);
+    // The placement of a column's texts; numbers to the right, others to the
+    // left until one is given.
+    void setColumnAlignment(const QString &field, Qt::Alignment alignment);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -26,4 +29,5 @@ public:
 private:
     QPointer<SqlDataSet> m_dataSet;
     QHash<QString, QString> m_titles;   // upper-case field name
+    QHash<QString, Qt::Alignment> m_alignments;
 };

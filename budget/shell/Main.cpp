@@ -1,11 +1,11 @@
 #include "Main.h"
 
+#include "AideBudget.h"
 #include "DocumentWindow.h"
 #include "FormatSettings.h"
 #include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
-#include "HelpWindow.h"
 #include "Intro.h"
 #include "MessageVek.h"
 #include "PdfHelp.h"
@@ -99,7 +99,7 @@ TfrmMain::TfrmMain(TdmMain &dm, QWidget *parent) : QMainWindow(parent), FdmMain(
     ProgramTools1 = new TProgramTools(this);
     ProgramTools1->SetFileName(WindowsPath::resolve(QStringLiteral("c:\\tools.ini")));
 
-    SetHelpTopicOpener([](int helpContext) { HelpWindow::ShowTopic(helpContext); });
+    InstalleAideBudget();
     try {
         FormCreate();
     } catch (const VekError &) {
@@ -220,8 +220,8 @@ MenuContext TfrmMain::MenuContextNow() const
     context.EPCP = IsEPCPEtabCourant;
     context.LecteurPdf = IsLecteurPdf();
     if (context.LecteurPdf) {
-        context.AidePdfPresente = QFileInfo(DossierAide() + kAidePdf).isFile();
-        context.ManuelPdfPresent = QFileInfo(DossierAide() + kManuelPdf).isFile();
+        context.AidePdfPresente = QFileInfo(DossierAide(kDossierProgrammeBudget) + kAidePdf).isFile();
+        context.ManuelPdfPresent = QFileInfo(DossierAide(kDossierProgrammeBudget) + kManuelPdf).isFile();
     }
     return context;
 }
@@ -442,12 +442,14 @@ void TfrmMain::ActionAideExecute()
 
 void TfrmMain::ActionAidePDFExecute()
 {
-    if (!OuvrirPdf(DossierAide() + kAidePdf))
-        MsgError(QStringLiteral("Impossible d'ouvrir l'aide en ligne %1.").arg(DossierAide() + kAidePdf));
+    const QString aide = DossierAide(kDossierProgrammeBudget) + kAidePdf;
+    if (!OuvrirPdf(aide))
+        MsgError(QStringLiteral("Impossible d'ouvrir l'aide en ligne %1.").arg(aide));
 }
 
 void TfrmMain::ActionManuelPDFExecute()
 {
-    if (!OuvrirPdf(DossierAide() + kManuelPdf))
-        MsgError(QStringLiteral("Impossible d'ouvrir le manuel utilisateur %1.").arg(DossierAide() + kManuelPdf));
+    const QString manuel = DossierAide(kDossierProgrammeBudget) + kManuelPdf;
+    if (!OuvrirPdf(manuel))
+        MsgError(QStringLiteral("Impossible d'ouvrir le manuel utilisateur %1.").arg(manuel));
 }

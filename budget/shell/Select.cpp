@@ -1,7 +1,7 @@
 #include "Select.h"
 
 #include "AlignLayout.h"
-#include "DataSetModel.h"
+#include "DataSetGridLink.h"
 #include "ExpandButton.h"
 #include "Globales.h"
 #include "Main.h"
@@ -75,13 +75,11 @@ TfrmSelect::TfrmSelect(QWidget *parent) : QWidget(parent)
 TfrmSelect::~TfrmSelect()
 {
     FormDeactivate();
-    // The data set and the model may outlive the grid while the children go.
-    if (FModel)
-        FModel->disconnect(this);
+    // The data set and the grid's link may outlive the window while the children go.
+    if (FLink)
+        FLink->disconnect(this);
     if (FDataSet)
         FDataSet->disconnect(this);
-    if (MavoDBGrid1->selectionModel())
-        MavoDBGrid1->selectionModel()->disconnect(this);
 }
 
 void TfrmSelect::CreatePanels()
@@ -343,36 +341,10 @@ void TfrmSelect::cbSelectionChange()
 
 void TfrmSelect::SetDataSet(SqlDataSet *dataSet)
 {
-    if (FDataSet)
-        FDataSet->disconnect(this);
     FDataSet = dataSet;
-    delete FModel;
-    FModel = new DataSetModel(dataSet, this);
-    MavoDBGrid1->setModel(FModel);
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
-        selectDataSetRow();
-        FormResize();
-    });
-    connect(dataSet, &SqlDataSet::currentRowChanged, this, &TfrmSelect::selectDataSetRow);
-    connect(MavoDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (FSyncing || !FDataSet || !current.isValid() || current.row() == FDataSet->recNo())
-                    return;
-                FSyncing = true;
-                FDataSet->setRecNo(current.row());
-                FSyncing = false;
-            });
-}
-
-void TfrmSelect::selectDataSetRow()
-{
-    if (FSyncing || !FDataSet || !FModel)
-        return;
-    FSyncing = true;
-    const int row = FDataSet->recNo();
-    if (row >= 0 && row < FModel->rowCount())
-        MavoDBGrid1->setCurrentIndex(FModel->index(row, qMax(0, MavoDBGrid1->currentIndex().column())));
-    FSyncing = false;
+    delete FLink;
+    FLink = new DataSetGridLink(MavoDBGrid1, dataSet);
+    connect(FLink, &DataSetGridLink::rowsShown, this, &TfrmSelect::FormResize);
 }
 
 void TfrmSelect::ReopenKeepingRow(SqlDataSet *dataSet, const QVariantList &params)

@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class SqlDataSet;
-class DataSetModel;
+class DataSetGridLink;
 class TExpandPanel;
 class TMavoDBGrid;
 
@@ -101,11 +101,9 @@ private:
     QAction *menuItem(QMenu *menu, const char *name, const QString &caption, const QString &hint,
                       void (TfrmSelect::*handler)());
     void cbSelectionChange();
-    void selectDataSetRow();
 
     TFormMode FFormMode = fmNone;
     QPointer<SqlDataSet> FDataSet;
-    DataSetModel *FModel = nullptr;
-    bool FSyncing = false;
+    DataSetGridLink *FLink = nullptr;
     bool FShown = false;
 };

@@ -3,6 +3,7 @@
 #include "UdmMain.h"
 #include "UserPassword.h"
 
+#include "BaseUtilisee.h"
 #include "Connexion.h"
 #include "GetterStyles.h"
 #include "Globales.h"
@@ -15,8 +16,6 @@
 #include "UPassword.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <atomic>
 
 namespace {
@@ -170,8 +169,8 @@ void TdmMain::ProtegeMotDePasse(const QVariant &id, const QString &clear)
 bool TdmMain::JeSuisSeul(const QString &connectionName)
 {
     QString cause;
-    const QString password = GetMotDePasseAdmin(DossierInstall, &cause);
-    if (password.isEmpty() || password == kMotDePasseInconnu)
+    const QString password = GetMotDePasseAdmin(DossierInstall, kMarqueurWinTmp, &cause);
+    if (!IsMotDePasseAdminValide(password))
         throw DatabaseError(QStringLiteral("Mot de passe du compte %1 indisponible : %2").arg(kAdministrateur, cause));
 
     AdminConnection cnxSeul;
@@ -182,36 +181,8 @@ bool TdmMain::JeSuisSeul(const QString &connectionName)
     settings.password = password;
     settings.open(admin);   // a refusal goes to the caller
 
-    QSqlDatabase own = QSqlDatabase::database(connectionName, false);
-    const QString database = own.databaseName();
-    try {
-        QVariant ownId;
-        if (own.isOpen()) {
-            QSqlQuery idQuery(own);
-            if (!idQuery.exec(QStringLiteral("SELECT CONNECTION_ID()")) || !idQuery.next())
-                throwDatabaseError(idQuery.lastError());
-            ownId = idQuery.value(0);
-        }
-        QSqlQuery qrSeul(admin);
-        if (!qrSeul.exec(QStringLiteral("SHOW PROCESSLIST")))
-            throwDatabaseError(qrSeul.lastError());
-        const int idColumn = qrSeul.record().indexOf(QStringLiteral("Id"));
-        const int dbColumn = qrSeul.record().indexOf(QStringLiteral("db"));
-        while (qrSeul.next()) {
-            // The server names databases without regard to case.
-            if (qrSeul.value(dbColumn).toString().compare(database, Qt::CaseInsensitive) != 0)
-                continue;
-            if (ownId.isValid() && qrSeul.value(idColumn).toLongLong() == ownId.toLongLong())
-                continue;
-            return false;
-        }
-        return true;
-    } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("VEK-ADMIN : Erreur lors de la détection des autres connexions : ")
-                                   + e.message(),
-                               QStringLiteral("TdmMain.JeSuisSeul"));
-        throw;
-    }
+    const QSqlDatabase own = QSqlDatabase::database(connectionName, false);
+    return AucuneAutreConnexion(admin, own.databaseName(), &own);
 }
 
 bool TdmMain::IsSeul()

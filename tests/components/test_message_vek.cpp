@@ -190,6 +190,29 @@ TEST_F(MessageVekTest, QuestionMarkStaysWithTheWordBeforeIt)
     EXPECT_EQ(shown, QStringLiteral("Oui\u00A0? Non\u00A0?"));
 }
 
+TEST_F(MessageVekTest, CleaningSwitchShowsTheDatabasesSentenceAlone)
+{
+    struct Case { QString msg; bool cleans; QString shown; };
+    const QString wrapped = QStringLiteral("#HY000Incorrect integer value: '$*$La base est utilisée ?$*$' for column 'F' at row 1");
+    const Case cases[] = {
+        // The " ?" step comes first, then the cleaning.
+        {wrapped, true, QStringLiteral("La base est utilisée\u00A0?")},
+        {wrapped, false, QString(wrapped).replace(QStringLiteral(" ?"), QStringLiteral("\u00A0?"))},
+        {QStringLiteral("Erreur 1644 #HY000Incorrect integer value: '$*$Refus.$*$' for column 'F' at row 12"), true,
+         QStringLiteral("Erreur 1644 Refus.")},
+        {QStringLiteral("$*$Phrase.$*$ QMYSQL: Unable to execute query"), true, QStringLiteral("Phrase.")},
+        {QStringLiteral("Supprimer la base ?"), true, QStringLiteral("Supprimer la base\u00A0?")},
+        {QStringLiteral("Phrase.$*$' for column 'F' at row 3"), true, QStringLiteral("Phrase.$*$' for column 'F' at row 3")},
+    };
+    for (const Case &c : cases) {
+        SetMessageDlgCleansText(c.cleans);
+        SeenBox seen;
+        show(c.msg, mkError, mbOK, pressEscape, &seen);
+        EXPECT_EQ(seen.text, c.shown) << c.msg.toStdString();
+    }
+    SetMessageDlgCleansText(false);
+}
+
 TEST_F(MessageVekTest, WindowsLineBreaksShowAsLineBreaks)
 {
     SeenBox seen;

@@ -65,8 +65,9 @@ protected:
         TServerLog::SetRecorder({});
     }
 
-    // The lines that came after the object's creation and its five options.
-    static QStringList afterOpening(const QStringList &lines) { return lines.mid(6); }
+    // The lines that came after the object's creation and the options put
+    // with it: three for a client with the default settings.
+    static QStringList afterOpening(const QStringList &lines, int options = 3) { return lines.mid(1 + options); }
 
     QStringList shown;
     std::vector<Recorded> recorded;
@@ -135,7 +136,7 @@ TEST_F(LogClient, OptionsArriveInOrderThenMessagesInOrder)
     }
     log.OpenLogFile(); // waits for its answer: everything before it has arrived
     expected << "Open";
-    EXPECT_EQ(afterOpening(server.lines()), expected);
+    EXPECT_EQ(afterOpening(server.lines(), 5), expected);
     EXPECT_EQ(recorded.size(), 102u);
     EXPECT_EQ(recorded.front(), (Recorded{"Erreur", "Le chapitre est utilisé.", "DUPONT", "Chapitres"}));
 
@@ -143,6 +144,22 @@ TEST_F(LogClient, OptionsArriveInOrderThenMessagesInOrder)
     EXPECT_FALSE(log.Active());
     EXPECT_TRUE(server.waitForLine(QStringLiteral("Release /LogApp/1")));
     EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(LogClient, DefaultsPutNoFileNameAndNoSaveOnQuitAtActivation)
+{
+    // The server's file belongs to every client: one without a file must not
+    // take away the file another client set.
+    FakeLogServerProcess server;
+    ASSERT_TRUE(server.isReady());
+    TServerLog log;
+    log.SetSaveOnQuit(true);
+    log.SetSaveOnQuit(false);
+    log.SetActive(true);
+    ASSERT_TRUE(log.Active());
+    log.OpenLogFile();
+    EXPECT_EQ(server.lines(), (QStringList{"Create /LogApp/1", "Set ShowOnInsert=false (bool)",
+                                           "Set InsertFirst=true (bool)", "Set ShowOnError=true (bool)", "Open"}));
 }
 
 TEST_F(LogClient, FileNameIsPutOnlyWhenItChangesAndLoadedOnlyWhenNotEmpty)

@@ -231,6 +231,32 @@ TEST_F(LogServer, TwoClientsStartOneServerWhichEndsAfterTheLastReleaseAndSavesIt
     EXPECT_TRUE(waitUntil([] { return !serverOnBus(); }));
 }
 
+TEST_F(LogServer, AClientWithTheDefaultSettingsKeepsTheFileOfAnotherClient)
+{
+    // The budget program logs to its file; the database manager joins with
+    // no file of its own and SaveOnQuit off: the budget program's file stays.
+    const QString file = env.path(QStringLiteral("vornax.log"));
+    Client budget({u"--user"_qs, u"KWENUSER"_qs, u"--count"_qs, u"2"_qs, u"--save-on-quit"_qs, u"1"_qs,
+                   u"--file"_qs, file, u"--wait"_qs});
+    ASSERT_TRUE(budget.said("ENVOYE")) << budget.errors().toStdString();
+    const uint pid = serverPid();
+    Client manager({u"--user"_qs, u"admin"_qs, u"--count"_qs, u"3"_qs, u"--prefix"_qs, u"Ostrel"_qs, u"--wait"_qs});
+    ASSERT_TRUE(manager.said("ENVOYE")) << manager.errors().toStdString();
+    {
+        Probe probe;
+        EXPECT_EQ(probe.Get(QStringLiteral("FileName")).toString(), file);
+        EXPECT_TRUE(probe.Get(QStringLiteral("SaveOnQuit")).toBool());
+    }
+    manager.release();
+    ASSERT_TRUE(manager.finished());
+    budget.release();
+    ASSERT_TRUE(budget.finished());
+    ASSERT_TRUE(serverEnded(pid));
+    const QStringList lines = logLines(file);
+    EXPECT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.filter(u";admin;"_qs).size(), 3);
+}
+
 TEST_F(LogServer, AClientThatDiesIsDroppedAndDoesNotKeepTheServerAlive)
 {
     Client doomed({u"--user"_qs, u"a"_qs, u"--count"_qs, u"3"_qs, u"--wait"_qs});

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "HelpWindow.h"
 #include "IniFile.h"
+#include "AideBudget.h"
 #include "PdfHelp.h"
 #include "ProgramTools.h"
 #include "Registry.h"
@@ -112,8 +113,8 @@ void registerPdfReader()
 
 void writeHelpFile(const QString &name)
 {
-    QDir().mkpath(DossierAide());
-    QFile file(DossierAide() + name);
+    QDir().mkpath(DossierAide(kDossierProgrammeBudget));
+    QFile file(DossierAide(kDossierProgrammeBudget) + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4\n");
 }
@@ -129,7 +130,7 @@ TEST_F(MainWindowTest, MenuRulesFollowTheEstablishment)
         if (!c.etab.isEmpty())
             insertEtab(c.etab, c.columns);
         Registry(Registry::RootKey::ClassesRoot).deleteKey(QStringLiteral("\\.pdf"));
-        QDir(DossierAide()).removeRecursively();
+        QDir(DossierAide(kDossierProgrammeBudget)).removeRecursively();
         if (c.pdfReader)
             registerPdfReader();
         if (c.aidePdf)

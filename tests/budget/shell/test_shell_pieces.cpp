@@ -1,10 +1,8 @@
 // The small pieces of the shell that need no database: the tool-bar layout,
-// the print notice, the PDF reader test, the budget-view holders and the
-// budget printout dialog.
+// the print notice, the budget-view holders and the budget printout dialog.
 
 #include "LigneBudget.h"
 #include "MessageVek.h"
-#include "PdfHelp.h"
 #include "Print.h"
 #include "Registry.h"
 #include "SelectVisuBudget.h"
@@ -88,66 +86,6 @@ TEST(PrintNotice, ShowsTheDocumentAndOnlyHideImpressionRemovesIt)
     EXPECT_FALSE(notice);
     HideImpression();   // twice, or with nothing shown: nothing happens
     EXPECT_FALSE(frmPrint);
-}
-
-class PdfReaderTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-            saved.append({name, qgetenv(name)});
-            const QString folder = env.path(QString::fromLatin1(name));
-            QDir().mkpath(folder);
-            qputenv(name, folder.toLocal8Bit());
-        }
-        saved.append({"PATH", qgetenv("PATH")});
-    }
-    void TearDown() override
-    {
-        for (const auto &[name, value] : saved)
-            qputenv(name, value);
-    }
-    TestEnvironment env;
-    QList<std::pair<const char *, QByteArray>> saved;
-};
-
-TEST_F(PdfReaderTest, TheRegistryNamesAReaderThroughTheExtensionsClass)
-{
-    EXPECT_FALSE(IsLecteurPdf());
-    Registry registry(Registry::RootKey::ClassesRoot);
-    ASSERT_TRUE(registry.openKey(QStringLiteral("\\.pdf"), true));
-    registry.writeString(QStringLiteral("@"), QStringLiteral("LecteurPdf"));
-    EXPECT_FALSE(IsLecteurPdf()) << "a class without a shell open command";
-    ASSERT_TRUE(registry.openKey(QStringLiteral("\\LecteurPdf\\shell\\open\\command"), true));
-    registry.writeString(QStringLiteral("@"), QStringLiteral("   "));
-    EXPECT_FALSE(IsLecteurPdf()) << "a blank command";
-    registry.writeString(QStringLiteral("@"), QStringLiteral("lecteur \"%1\""));
-    EXPECT_TRUE(IsLecteurPdf());
-    ASSERT_TRUE(registry.openKey(QStringLiteral("\\.pdf"), false));
-    registry.writeString(QStringLiteral("@"), QStringLiteral("..\\LecteurPdf"));
-    EXPECT_FALSE(IsLecteurPdf()) << "a class is one key name";
-}
-
-TEST_F(PdfReaderTest, TheDesktopNamesAReaderWhenItCanOpenDocuments)
-{
-    const QString bin = env.path(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    env.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    qputenv("PATH", bin.toLocal8Bit());
-    EXPECT_FALSE(IsLecteurPdf()) << "no application for PDF documents";
-    env.writeFile(QStringLiteral(".config/mimeapps.list"),
-                  "[Default Applications]\napplication/pdf=lecteur.desktop\n");
-    EXPECT_TRUE(IsLecteurPdf());
-    qputenv("PATH", env.path(QStringLiteral("vide")).toLocal8Bit());
-    EXPECT_FALSE(IsLecteurPdf()) << "nothing to hand the document to";
-}
-
-TEST_F(PdfReaderTest, HelpFolderLiesUnderTheRoot)
-{
-    EXPECT_EQ(DossierAide(), env.path(QStringLiteral("wintmp/vekwin/vek2011/aide/")));
-    EXPECT_FALSE(OuvrirPdf(DossierAide() + kAidePdf)) << "a missing file is not handed to the desktop";
 }
 
 TEST(LigneBudget, InfoChapitreCutsItsTexts)

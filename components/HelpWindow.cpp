@@ -2,25 +2,24 @@
 
 #include <QApplication>
 #include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
-
-// The pages are compiled into the static library: registered by hand, outside any namespace.
-static void initResources() { Q_INIT_RESOURCE(help); }
 
 namespace {
 
 QPointer<HelpWindow> theHelpWindow;
 
-const QString kContents = QStringLiteral("qrc:/help/index.html");
+HelpBook &book()
+{
+    static HelpBook instance;
+    return instance;
+}
 
 } // namespace
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    initResources();
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Aide de la Préparation Budgétaire"));
+    setWindowTitle(book().title);
     FBrowser = new QTextBrowser(this);
     FBrowser->setOpenLinks(true);
     FBrowser->setOpenExternalLinks(false);
@@ -30,19 +29,17 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(640, 520);
 }
 
+void HelpWindow::SetBook(const HelpBook &value)
+{
+    book() = value;
+    if (theHelpWindow)
+        theHelpWindow->setWindowTitle(value.title);
+}
+
 QUrl HelpWindow::PageOf(int helpContext)
 {
-    // The parameter pages share one page; the other contexts have their own or the contents.
-    const int page = helpContext >= 221 && helpContext <= 225 ? 221 : helpContext;
-    switch (page) {
-    case 10:
-    case 161:
-    case 200:
-    case 221:
-        return QUrl(QStringLiteral("qrc:/help/%1.html").arg(page));
-    default:
-        return QUrl(kContents);
-    }
+    const QUrl page = book().pageOf ? book().pageOf(helpContext) : QUrl();
+    return page.isEmpty() ? book().contents : page;
 }
 
 HelpWindow *HelpWindow::instance()
@@ -77,6 +74,6 @@ HelpWindow *HelpWindow::ShowTopic(int helpContext)
 HelpWindow *HelpWindow::ShowContents()
 {
     HelpWindow *window = instance();
-    window->showPage(QUrl(kContents));
+    window->showPage(book().contents);
     return window;
 }

@@ -68,9 +68,9 @@ bool desktopHasReader()
 
 } // namespace
 
-QString DossierAide()
+QString DossierAide(const QString &dossierProgramme)
 {
-    return WindowsPath::resolve(QStringLiteral("c:\\wintmp\\vekwin\\vek2011\\aide")) + u'/';
+    return WindowsPath::resolve(QStringLiteral("c:\\wintmp\\%1\\aide").arg(dossierProgramme)) + u'/';
 }
 
 bool IsLecteurPdf()
