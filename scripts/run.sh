@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The README's run command: installs what is missing, builds, starts the
 # private MariaDB with the budget database "ejrw8668" (loaded from db/ unless
-# it exists), writes what the installation leaves on a machine (registry value
-# INI_KWEN, installation INI, installer's parameter file) under the run folder,
-# registers the logging server Eventra and runs Quillmar.
+# it exists), writes what the installation leaves on a machine (registry values
+# INI_KWEN and Ostrel's SRV_LOC and INI_LOC, installation INI, Ostrel's
+# database list, installer's parameter file) under the run folder, registers
+# the logging server Eventra and runs Quillmar, or Ostrel when the first
+# argument is "ostrel".
 #
 # Settings (environment): VEK_ROOT, the run folder (default
 # ~/.local/share/vek/run); VEK_REGISTRY (default $VEK_ROOT/registry.ini); the
@@ -40,26 +42,51 @@ fi
 # installer's temporary folder (its drive root leads to the parameter file).
 mkdir -p "$VEK_ROOT/RozIroda/Kwen" "$VEK_ROOT/WinTmp/Kwen"
 printf '[KWEN]\r\nSRV=127.0.0.1\r\nTMP=C:\\WinTmp\\Kwen\\\r\n' >"$VEK_ROOT/RozIroda/Kwen/Kwen.ini"
-python3 - "$VEK_REGISTRY" <<'EOF'
-# Sets INI_KWEN under HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Vek unless it is set.
+
+# Registry values of the installations, each set unless it is set already.
+set_registry() {
+  python3 - "$VEK_REGISTRY" "$@" <<'EOF'
 import os, sys
-path = sys.argv[1]
-section, key, value = r'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Vek', 'INI_KWEN', r'"C:\RozIroda\Kwen\Kwen.ini"'
+path, section, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
 lines = open(path, encoding='cp1252', newline='').read().splitlines() if os.path.exists(path) else []
-header = next((i for i, l in enumerate(lines) if l.strip().lower() == '[' + section.lower() + ']'), None)
-if header is None:
-    lines += ['[' + section + ']', key + '=' + value]
-else:
+for pair in pairs:
+    key, value = pair.split('=', 1)
+    header = next((i for i, l in enumerate(lines) if l.strip().lower() == '[' + section.lower() + ']'), None)
+    if header is None:
+        lines += ['[' + section + ']', key + '="' + value + '"']
+        continue
     end = next((i for i in range(header + 1, len(lines)) if lines[i].strip().startswith('[')), len(lines))
     if not any(l.split('=', 1)[0].strip().lower() == key.lower() for l in lines[header + 1:end]):
-        lines.insert(header + 1, key + '=' + value)
+        lines.insert(header + 1, key + '="' + value + '"')
 os.makedirs(os.path.dirname(path), exist_ok=True)
 with open(path, 'w', encoding='cp1252', newline='') as f:
     f.write('\r\n'.join(lines) + '\r\n')
 EOF
+}
+set_registry 'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Vek' 'INI_KWEN=C:\RozIroda\Kwen\Kwen.ini'
+
+# Ostrel's database list: the budget database and its account. The account
+# may run every procedure of its database, so a backup needs no EXECUTE grant
+# of its own (PROC 0).
+mkdir -p "$VEK_ROOT/RozIroda/Ostrel"
+printf '[KWEN]\r\nBASE=%s\r\nUSER=%s\r\nPREF=KWEN\r\nDESC=Pr\351paration budg\351taire 2011\r\nINIT=C:\\RozIroda\\Ostrel\\Init\\Kwen2011.mbk\r\nPROC=0\r\nVER=1.1\r\nTRI=1\r\n' \
+  "${VEK_DB_NAME:-ejrw8668}" "${VEK_DB_APP_USER:-KWENUSER2011}" >"$VEK_ROOT/RozIroda/Ostrel/Bases.ini"
+set_registry 'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Ostrel' 'SRV_LOC=localhost' 'INI_LOC=C:\RozIroda\Ostrel\Bases.ini'
 
 # The logging server starts on the program's first message.
 "$build/logserver/Eventra" -RegServer
+
+if [ "${1:-}" = ostrel ]; then
+  run=("$build/dbadmin/Ostrel")
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Aucun écran : Ostrel tourne hors écran ; Ctrl-C l'arrête proprement."
+    export QT_QPA_PLATFORM=offscreen
+  fi
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "${run[@]}"
+  fi
+  exec "${run[@]}"
+fi
 
 echo "Préparation budgétaire : utilisateur KWENUSER, mot de passe « ${VEK_FIRST_USER_PASSWORD:-vek} » (réglage VEK_FIRST_USER_PASSWORD)."
 run=("$build/budget/shell/Quillmar")
