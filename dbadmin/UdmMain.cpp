@@ -2,6 +2,7 @@
 
 #include "BaseUtilisee.h"
 #include "Cp1252.h"
+#include "DriveTable.h"
 #include "Globales.h"
 #include "IniFile.h"
 #include "Registry.h"
@@ -56,6 +57,13 @@ qint32 entierDeListe(const QString &section, const QString &text)
 
 QString systemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// A program started from a network drive serves a network installation.
+bool SurLecteurReseau(const QString &dossier)
+{
+    DriveTable::Drive drive;
+    return DriveTable::driveOfHostPath(dossier, &drive) && drive.type == DriveTable::DriveRemote;
+}
+
 } // namespace
 
 TdmMain::TdmMain(const QStringList &arguments, QObject *owner)
@@ -67,7 +75,8 @@ TdmMain::TdmMain(const QStringList &arguments, QObject *owner)
     // runs without logging.
     ServerLog->SetActive(true);
     GlobalServerLog = ServerLog;
-    InstallationLocale = arguments.isEmpty() || arguments.first().toUpper() != QStringLiteral("-SRV");
+    InstallationLocale = (arguments.isEmpty() || arguments.first().toUpper() != QStringLiteral("-SRV"))
+                         && !SurLecteurReseau(DossierExe);
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), FConnectionName);
     qrTravail->setConnectionName(FConnectionName);
     qrTravail->setSql(QStringLiteral("SELECT * FROM SCHEMATA where SCHEMA_NAME = :base"));

@@ -27,7 +27,7 @@ inline const QString kCleOstrel = QStringLiteral("\\SOFTWARE\\Dranvel\\Ostrel");
 
 extern QString ServeurBDD;          // as the registry writes it; "-" when empty
 extern QString FichierListeBases;   // Windows path of the database list
-extern bool InstallationLocale;     // False when started with "-SRV"
+extern bool InstallationLocale;     // False when started with "-SRV" or from a network drive
 
 // One database of the list.
 struct TListBase

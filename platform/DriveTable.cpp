@@ -172,6 +172,19 @@ bool isHostPathOfADrive(const QString &localPath)
     return std::any_of(all.cbegin(), all.cend(), [&](const Drive &d) { return isUnder(path, d.hostFolder); });
 }
 
+bool driveOfHostPath(const QString &localPath, Drive *drive)
+{
+    const QString path = QDir::cleanPath(localPath);
+    const Drive *closest = nullptr;
+    const QList<Drive> all = drives();
+    for (const Drive &candidate : all)
+        if (isUnder(path, candidate.hostFolder) && (!closest || candidate.hostFolder.size() > closest->hostFolder.size()))
+            closest = &candidate;
+    if (closest && drive)
+        *drive = *closest;
+    return closest != nullptr;
+}
+
 QString uncName(const QString &windowsPath)
 {
     const DriveSpec spec = specOf(windowsPath);

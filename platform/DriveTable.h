@@ -49,6 +49,10 @@ QString hostFolderOf(const QString &windowsPath, QString *rest = nullptr);
 // Whether a local path lies in a drive's host folder or in the root folder.
 bool isHostPathOfADrive(const QString &localPath);
 
+// The drive a local path lies on: the one whose host folder holds it most
+// closely (the first letter among equals); false when no drive holds it.
+bool driveOfHostPath(const QString &localPath, Drive *drive = nullptr);
+
 // The UNC form of a Windows path on a network drive ("F:\Base" gives
 // "\\srv\apps\Base"); any other path unchanged.
 QString uncName(const QString &windowsPath);

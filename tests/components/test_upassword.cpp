@@ -32,10 +32,11 @@ TEST(MotDePasseAdmin, EachProgramFindsTheRootBeforeItsMarker)
         QString cause;
         const QString password = GetMotDePasseAdmin(c.path, c.marker, &cause);
         EXPECT_EQ(IsMotDePasseAdminValide(password), c.derived) << c.path.toStdString();
-        if (c.derived)
+        if (c.derived) {
             EXPECT_EQ(password, expected) << c.path.toStdString();
-        else
+        } else {
             EXPECT_TRUE(cause.contains(c.cause)) << cause.toStdString();
+        }
     }
 
     // A missing code reads "ERREUR", a code failing its check letter gives nothing.

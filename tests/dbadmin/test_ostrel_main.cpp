@@ -154,7 +154,7 @@ TEST(OstrelList, EqualKeysComeOutInTheSelectionSortsOrder)
     }
 }
 
-TEST_F(OstrelMain, SrvSwitchInAnyCaseReadsTheNetworkPair)
+TEST_F(OstrelMain, SrvSwitchOrANetworkDriveReadsTheNetworkPair)
 {
     setRegistry(QStringLiteral("INI_LOC"), QStringLiteral("C:\\RozIroda\\Absent.ini"));
     setRegistry(QStringLiteral("SRV_RES"), TestDatabase::shared().host());
@@ -164,6 +164,24 @@ TEST_F(OstrelMain, SrvSwitchInAnyCaseReadsTheNetworkPair)
     EXPECT_FALSE(Ostrel::InstallationLocale);
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();
     EXPECT_EQ(listTexts(), QStringList{QStringLiteral("Préparation budgétaire 2011")});
+
+    // Started from a network drive, the program serves a network installation too.
+    form.reset();
+    dm.reset();
+    Ostrel::SupprimeDossierTemp();
+    env->writeFile(QStringLiteral("drives.ini"),
+                   "[C]\r\nType=3\r\n[P]\r\nType=4\r\nUNC=\\\\srv\\apps\r\nDossier="
+                       + QCoreApplication::applicationDirPath().toUtf8() + "\r\n");
+    start();
+    EXPECT_FALSE(Ostrel::InstallationLocale);
+    EXPECT_EQ(listTexts(), QStringList{QStringLiteral("Préparation budgétaire 2011")});
+    QFile::remove(env->path(QStringLiteral("drives.ini")));
+    form.reset();
+    dm.reset();
+    Ostrel::SupprimeDossierTemp();
+    start();
+    EXPECT_TRUE(Ostrel::InstallationLocale);
+    EXPECT_EQ(form->cbBDD->count(), 0) << "the local pair names no list";
 }
 
 TEST_F(OstrelMain, VersionGateAndButtonsByStateOfTheDatabase)

@@ -78,6 +78,17 @@ TEST_F(DriveTableTest, LettersAndSharesLeadToTheirHostFolders)
                              UncCase{"F:Base", "\\\\srv\\apps\\Base"}, UncCase{"C:\\x", "C:\\x"},
                              UncCase{"\\\\srv\\apps\\x", "\\\\srv\\apps\\x"}})
         EXPECT_EQ(DriveTable::uncName(c.path), c.unc) << c.path.toStdString();
+
+    // The drive of a local path: the closest host folder; C: and H: share the root.
+    struct HostCase { QString local; QChar letter; };
+    for (const HostCase &c : {HostCase{apps + "/Base/x.gdb", u'F'}, HostCase{under("hosts/data"), u'G'},
+                              HostCase{under("RozIroda/x"), u'C'}, HostCase{"/ailleurs/x", QChar()}}) {
+        DriveTable::Drive drive;
+        EXPECT_EQ(DriveTable::driveOfHostPath(c.local, &drive), !c.letter.isNull()) << c.local.toStdString();
+        if (!c.letter.isNull()) {
+            EXPECT_EQ(drive.letter, c.letter) << c.local.toStdString();
+        }
+    }
 }
 
 } // namespace
