@@ -8,7 +8,6 @@
 #include "UdmMain.h"
 
 #include <QApplication>
-#include <QDialog>
 
 namespace Ostrel {
 
@@ -80,9 +79,7 @@ void OstrelProgram::OnTermination()
     FTerminationRequested = true;
     // The session ends: open boxes give up and the loop ends, so the work
     // folder and what it holds go with the program.
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-            dialog->reject();
+    TerminationSignal::rejectOpenDialogs();
     if (FLoopRunning)
         QCoreApplication::exit(0);
 }

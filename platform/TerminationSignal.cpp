@@ -1,5 +1,7 @@
 #include "TerminationSignal.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -59,4 +61,11 @@ void TerminationSignal::readSignal()
     unsigned char byte = 0;
     if (::read(pipeEnds[1], &byte, 1) == 1)
         emit received(byte);
+}
+
+void TerminationSignal::rejectOpenDialogs()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+            dialog->reject();
 }

@@ -18,6 +18,10 @@ public:
 
     bool isActive() const { return FNotifier != nullptr; }
 
+    // The session ends: every dialog on screen gives up as if cancelled, so
+    // that the program can go through its own end.
+    static void rejectOpenDialogs();
+
 signals:
     void received(int signalNumber);
 

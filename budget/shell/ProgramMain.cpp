@@ -34,7 +34,6 @@
 #include "BoardingCommands.h"
 
 #include <QApplication>
-#include <QDialog>
 
 QuillmarProgram::QuillmarProgram() = default;
 
@@ -180,9 +179,7 @@ void QuillmarProgram::OnTermination()
     FTerminationRequested = true;
     // The session ends: open dialogs give up (a login becomes a cancel), and
     // the event loop ends without asking, so the exit runs in full.
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-            dialog->reject();
+    TerminationSignal::rejectOpenDialogs();
     if (FLoopRunning)
         QCoreApplication::exit(0);
 }

@@ -89,7 +89,7 @@ protected:
             QDir().mkpath(folder);
             qputenv(name, folder.toLocal8Bit());
         }
-        writeParameterFile();
+        ASSERT_TRUE(env->copyInstallerParameterFile()) << "VEK_DB_PARAM_FILE absent";
         setRegistry(QStringLiteral("SRV_LOC"), db.host());
         setRegistry(QStringLiteral("INI_LOC"), kListe);
         writeList({{QStringLiteral("KWEN"), baseLines()}});
@@ -133,21 +133,6 @@ protected:
         return {QStringLiteral("BASE=") + db.name(), QStringLiteral("USER=") + db.appUser(),
                 QStringLiteral("PREF=KWEN"), QStringLiteral("DESC=Préparation budgétaire 2011"),
                 QStringLiteral("PROC=0"), QStringLiteral("VER=1.1"), QStringLiteral("TRI=5")};
-    }
-
-    void writeParameterFile()
-    {
-        const QString param = qEnvironmentVariable("VEK_DB_PARAM_FILE");
-        ASSERT_FALSE(param.isEmpty()) << "VEK_DB_PARAM_FILE absent";
-        const QString target = env->writeFile(QStringLiteral("RozIroda/QOB_Inst/Param/Qob_Inst.ini"),
-                                              TestEnvironment::contentOf(param));
-        ASSERT_FALSE(target.isEmpty());
-        const QString key = QFileInfo(param).dir().filePath(QStringLiteral("Qob_Inst.key"));
-        if (QFileInfo::exists(key)) {
-            const QString copy = QFileInfo(target).dir().filePath(QStringLiteral("Qob_Inst.key"));
-            ASSERT_TRUE(QFile::copy(key, copy));
-            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        }
     }
 
     static void setRegistry(const QString &name, const QString &value)

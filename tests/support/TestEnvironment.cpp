@@ -52,3 +52,18 @@ QByteArray TestEnvironment::contentOf(const QString &file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+bool TestEnvironment::copyInstallerParameterFile() const
+{
+    const QString param = qEnvironmentVariable("VEK_DB_PARAM_FILE");
+    if (param.isEmpty())
+        return false;
+    const QString target = writeFile(QStringLiteral("RozIroda/QOB_Inst/Param/Qob_Inst.ini"), contentOf(param));
+    if (target.isEmpty())
+        return false;
+    const QString key = QFileInfo(param).dir().filePath(QStringLiteral("Qob_Inst.key"));
+    if (!QFileInfo::exists(key))
+        return true;
+    const QString copy = QFileInfo(target).dir().filePath(QStringLiteral("Qob_Inst.key"));
+    return QFile::copy(key, copy) && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+}

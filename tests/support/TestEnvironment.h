@@ -17,6 +17,10 @@ public:
     QString writeFile(const QString &relative, const QByteArray &content) const;
     // The bytes of a file; empty when it cannot be read.
     static QByteArray contentOf(const QString &file);
+    // The installer's parameter file of the test server (VEK_DB_PARAM_FILE) and
+    // its key file, copied to RozIroda/QOB_Inst/Param under the root, where the
+    // programs derive QobInst's password from; false when it cannot be done.
+    bool copyInstallerParameterFile() const;
 
 private:
     QTemporaryDir m_dir;

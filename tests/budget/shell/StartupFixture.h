@@ -123,17 +123,7 @@ protected:
     {
         setRegistryValue(QStringLiteral("INI_KWEN"), kIniKwen);
         writeInstallIni(installIni(server, kDossierInstall));
-        const QString param = qEnvironmentVariable("VEK_DB_PARAM_FILE");
-        ASSERT_FALSE(param.isEmpty()) << "VEK_DB_PARAM_FILE absent";
-        const QString target = env->writeFile(QStringLiteral("RozIroda/QOB_Inst/Param/Qob_Inst.ini"),
-                                              TestEnvironment::contentOf(param));
-        ASSERT_FALSE(target.isEmpty());
-        const QString key = QFileInfo(param).dir().filePath(QStringLiteral("Qob_Inst.key"));
-        if (QFileInfo::exists(key)) {
-            const QString copy = QFileInfo(target).dir().filePath(QStringLiteral("Qob_Inst.key"));
-            ASSERT_TRUE(QFile::copy(key, copy));
-            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        }
+        ASSERT_TRUE(env->copyInstallerParameterFile()) << "VEK_DB_PARAM_FILE absent";
     }
 
     // Passwords typed in turn into the login dialog.
