@@ -72,6 +72,22 @@ QString NomCommande(TCommande commande)
     return {};
 }
 
+QString NomFenetre(TFenetre fenetre)
+{
+    switch (fenetre) {
+    case TFenetre::Chapitres: return QStringLiteral("Chapitres");
+    case TFenetre::PlanComptable: return QStringLiteral("Plan comptable");
+    case TFenetre::CodesGestion: return QStringLiteral("Codes de gestion");
+    case TFenetre::RecapEmplois: return QStringLiteral("Récapitulatif des emplois");
+    case TFenetre::CommandePublique: return QStringLiteral("Commande Publique");
+    case TFenetre::RubriquesMarches: return QStringLiteral("Rubriques de marchés");
+    case TFenetre::SaisieBudget: return QStringLiteral("Pièces de développement");
+    case TFenetre::Versements: return QStringLiteral("Versement forfaitaire");
+    case TFenetre::Reserves: return QStringLiteral("Réserves");
+    }
+    return {};
+}
+
 void Clear() { registrations() = Registrations(); }
 
 } // namespace CommandRegistry

@@ -2,8 +2,9 @@
 // The main window's feature commands whose windows and dialogs live in other
 // units: each of those units registers here what its command opens or runs,
 // and the main window asks here when the user picks the command. A command
-// nobody registered takes the failure path the main window gives it, so an
-// unfinished feature never pretends to have worked.
+// nobody registered answers "<name> n'est pas disponible dans cette version du
+// programme." in a warning box and the log, so an unfinished feature never
+// pretends to have worked and leaves everything as it was.
 //
 // A feature unit gives one registration function (RegisterChapitres(), ...)
 // that the program calls once at start-up, before the main window shows; a
@@ -79,6 +80,8 @@ Wizard Assistant(TAssistant assistant);
 
 // The name a command gives in messages: its menu caption without the "&".
 QString NomCommande(TCommande commande);
+// The same for a window.
+QString NomFenetre(TFenetre fenetre);
 
 // Forgets every registration (tests).
 void Clear();

@@ -11,6 +11,7 @@
 #include "PdfHelp.h"
 #include "ProgramTools.h"
 #include "ServerLog.h"
+#include "ServiceUnavailable.h"
 #include "StatusPanel.h"
 #include "StringGridMod1.h"
 #include "Tools.h"
@@ -33,6 +34,7 @@ namespace {
 
 using GetterStyles::LogError;
 using GetterStyles::LogInfo;
+using GetterStyles::LogWarning;
 
 const QString kTitreProgramme = QStringLiteral("Préparation Budgétaire (MySQL)");
 const QString kErreurImprevue = QStringLiteral(
@@ -235,11 +237,13 @@ void TfrmMain::MajMenus()
 void TfrmMain::mmChangeEtabClick()
 {
     FermeFenetres();
+    int modalResult = mrNone;
     try {
         const CommandRegistry::EtabChooser chooser = CommandRegistry::Chooser();
         if (!chooser)
             throw VekError(QStringLiteral("Le choix de l'établissement n'est pas disponible."));
         const TChoixEtab choix = chooser();
+        modalResult = choix.ModalResult;
         if (choix.ModalResult == mrOk) {
             EtabCourant = choix.Id;
             LibelleEtabCourant = choix.Libelle;
@@ -247,14 +251,16 @@ void TfrmMain::mmChangeEtabClick()
             SetEtab(choix.Id);
             SetLibelleEtab(choix.Libelle);
             TypeSACDEtabCourant = FdmMain.GetTypeSACD(choix.Id);
-        } else if (choix.ModalResult == mrYes) {
-            ExecuteCommande(TCommande::Importation);
         }
     } catch (const VekError &error) {
         MsgError(QStringLiteral("Erreurs, consulter le log."));
         LogError(QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
                  error.message());
+        return;
     }
+    // The migration is a command of its own: its failures are not the choice's.
+    if (modalResult == mrYes)
+        ExecuteCommande(TCommande::Importation);
 }
 
 bool TfrmMain::ShowInfoEtab(QString &libelle)
@@ -341,10 +347,12 @@ QWidget *TfrmMain::OuvreFenetre(TFenetre fenetre)
         }
         return open;
     }
+    const CommandRegistry::WindowFactory factory = CommandRegistry::Window(fenetre);
+    if (!factory) {
+        SignaleIndisponible(ServiceUnavailable(CommandRegistry::NomFenetre(fenetre)).message());
+        return nullptr;
+    }
     try {
-        const CommandRegistry::WindowFactory factory = CommandRegistry::Window(fenetre);
-        if (!factory)
-            throw VekError(QStringLiteral("Fenêtre non disponible dans cette version."));
         QWidget *window = factory();
         if (!window)
             throw VekError(QStringLiteral("La fenêtre n'a pas pu être créée."));
@@ -364,8 +372,7 @@ void TfrmMain::ExecuteCommande(TCommande commande)
 {
     const CommandRegistry::Action action = CommandRegistry::Command(commande);
     if (!action)
-        throw VekError(QStringLiteral("La commande « %1 » n'est pas disponible dans cette version.")
-                           .arg(CommandRegistry::NomCommande(commande)));
+        throw ServiceUnavailable(CommandRegistry::NomCommande(commande));
     action();
 }
 
@@ -412,6 +419,9 @@ void RunGuarded(const std::function<void()> &command)
     try {
         command();
         return;
+    } catch (const ServiceUnavailable &missing) {
+        SignaleIndisponible(missing.message());
+        return;
     } catch (const VekError &error) {
         message = error.message();
     } catch (const std::exception &error) {
@@ -423,6 +433,12 @@ void RunGuarded(const std::function<void()> &command)
     }
     MessageDlgVek(kErreurImprevue, mkError, mbOK);
     LogError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+}
+
+void SignaleIndisponible(const QString &message)
+{
+    MessageDlgVek(message, mkWarning, mbOK);
+    LogWarning(message, QStringLiteral("TfrmMain"));
 }
 
 // --- Display and help commands ------------------------------------------------

@@ -62,11 +62,12 @@ public:
     // The same without the log, letting the closed windows go before the next.
     bool FermeToutesFenetres();
     // Opens the single-instance window, or brings the open one to the front.
-    // A failure is logged with the window's own text; nothing then.
+    // A failure is logged with the window's own text; nothing then. A window
+    // this build does not hold answers as SignaleIndisponible.
     QWidget *OuvreFenetre(TFenetre fenetre);
     QWidget *Instance(TFenetre fenetre) const;
-    // Runs a registered feature command; without one, the failure reaches
-    // AppException as any exception of a command does.
+    // Runs a registered feature command; without one, throws
+    // ServiceUnavailable, which RunGuarded answers with SignaleIndisponible.
     void ExecuteCommande(TCommande commande);
     // Runs a command: an exception it lets out goes to AppException.
     void RunGuarded(const std::function<void()> &command);
@@ -178,5 +179,11 @@ private:
 extern TfrmMain *frmMain;
 
 // Runs a command of any window: an exception it lets out goes to the main
-// window's handler (shown and logged even without a main window).
+// window's handler (shown and logged even without a main window); a service
+// this build does not hold goes to SignaleIndisponible instead.
 void RunGuarded(const std::function<void()> &command);
+
+// "<name> n'est pas disponible dans cette version du programme.": a warning
+// box and the same line in the log. No transaction is touched: the program
+// goes on as if the command had not been chosen.
+void SignaleIndisponible(const QString &message);

@@ -32,6 +32,7 @@
 #include "ResultCA.h"
 #include "SelectEmplois.h"
 #include "BoardingCommands.h"
+#include "VisuBudget.h"
 
 #include <QApplication>
 
@@ -116,6 +117,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterResultAC(*FdmMain);
     RegisterRecapEmploisWindow(*FdmMain);
     RegisterBoardingCommands(*FdmMain, *dmSAH);
+    RegisterVisuBudgetCommand(*dmPrintBudget);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

@@ -10,6 +10,7 @@
 #include "ProgramTools.h"
 #include "Registry.h"
 #include "Select.h"
+#include "ServiceUnavailable.h"
 #include "StatusPanel.h"
 #include "StringGridMod1.h"
 #include "WindowsPath.h"
@@ -234,49 +235,60 @@ TEST_F(MainWindowTest, ChoosingAnEstablishmentSetsCaptionStatusAndMenus)
     EXPECT_FALSE(main->Timer1->isActive());
 }
 
-TEST_F(MainWindowTest, UnregisteredFeaturesTakeTheirFailurePaths)
+TEST_F(MainWindowTest, WithoutTheChooserTheChoiceSaysToReadTheLog)
 {
-    // The establishment choice: the error box and its log entry, the cause as detail.
     main->mmChangeEtab->trigger();
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].text, QStringLiteral("Erreurs, consulter le log."));
     EXPECT_TRUE(logged_(QStringLiteral("Erreur"),
                         QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné")));
+}
 
-    // A list window: the error entry, no box.
-    dialogs.clear();
-    main->mmChapitre->setEnabled(true);
-    main->mmChapitre->trigger();
-    EXPECT_TRUE(dialogs.isEmpty());
-    EXPECT_TRUE(logged_(QStringLiteral("Erreur"), QStringLiteral("Impossible d'ouvrir la fenêtre de gestion des chapitres")));
-    EXPECT_EQ(main->Instance(TFenetre::Chapitres), nullptr);
+namespace {
 
-    // A feature command: the unexpected-error handler, which rolls the open transaction back.
+const QString kErreurImprevue = QStringLiteral("Une erreur imprévue est survenue. Consultez le journal de l'application "
+                                               "et relevez le message d'erreur correspondant pour le transmettre au Brelm.");
+
+} // namespace
+
+TEST_F(MainWindowTest, AFailureNoHandlerCaughtIsShownLoggedAndRolledBack)
+{
+    CommandRegistry::RegisterCommand(TCommande::InitEtab, [] { throw DatabaseError(QStringLiteral("Table absente"), 1146); });
     dm->StartTrans();
     main->mmInitEtab->trigger();
     EXPECT_FALSE(dm->InTransaction());
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].kind, int(mkError));
-    EXPECT_EQ(dialogs[0].text, QStringLiteral("Une erreur imprévue est survenue. Consultez le journal de "
-                                              "l'application et relevez le message d'erreur correspondant pour le "
-                                              "transmettre au Brelm."));
-    EXPECT_TRUE(logged_(QStringLiteral("Erreur"),
-                        QStringLiteral("KWEN : Erreur imprévue : La commande « Initialisation d'un nouvel "
-                                       "établissement » n'est pas disponible dans cette version.")));
+    EXPECT_EQ(dialogs[0].text, kErreurImprevue);
+    EXPECT_TRUE(logged_(QStringLiteral("Erreur"), QStringLiteral("KWEN : Erreur imprévue : Table absente")));
 }
 
 TEST_F(MainWindowTest, AFailedRollbackStillGivesTheBoxAndTheLog)
 {
+    CommandRegistry::RegisterCommand(TCommande::InitEtab, [] { throw DatabaseError(QStringLiteral("Table absente"), 1146); });
     dm->StartTrans();
     dm->Connection().close();   // the handler's rollback now fails
     main->mmInitEtab->trigger();
     EXPECT_FALSE(dm->InTransaction());
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].kind, int(mkError));
-    EXPECT_TRUE(logged_(QStringLiteral("Erreur"),
-                        QStringLiteral("KWEN : Erreur imprévue : La commande « Initialisation d'un nouvel "
-                                       "établissement » n'est pas disponible dans cette version.")));
+    EXPECT_TRUE(logged_(QStringLiteral("Erreur"), QStringLiteral("KWEN : Erreur imprévue : Table absente")));
     EXPECT_TRUE(logged_(QStringLiteral("Erreur"), QStringLiteral("KWEN : Annulation de la transaction impossible")));
+}
+
+TEST_F(MainWindowTest, AServiceMissingDeepInACommandIsAWarningNotAFailure)
+{
+    // A registered command that reaches a service of another subsystem not built yet.
+    CommandRegistry::RegisterCommand(TCommande::InitEtab, [] { throw ServiceUnavailable(QStringLiteral("La migration")); });
+    dm->StartTrans();
+    main->mmInitEtab->trigger();
+    EXPECT_TRUE(dm->InTransaction());
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].kind, int(mkWarning));
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("La migration n'est pas disponible dans cette version du programme."));
+    EXPECT_TRUE(logged_(QStringLiteral("Avertissement"),
+                        QStringLiteral("La migration n'est pas disponible dans cette version du programme.")));
+    dm->Rollback();
 }
 
 TEST_F(MainWindowTest, RegisteredCommandsRunAndTheEditorRelabels)

@@ -1,0 +1,345 @@
+// Every command of the main window as the running program answers it: its
+// menus, tool bars, the pop-up of the attached establishments and the
+// establishment choice's "Importation" button either open what they should or
+// say in a warning box, and in the log, that this build does not hold them,
+// leaving an open transaction open. None may end in the unexpected-error box.
+// Then the budget preview through the main window, printed to PDF.
+
+#include "StartupFixture.h"
+#include "../entry/DialogDriving.h"
+
+#include "Main.h"
+#include "PdfReadBack.h"
+#include "ProgramMain.h"
+#include "SelectEtab.h"
+#include "SelectVisuBudget.h"
+#include "SpeedButton.h"
+#include "ImageComboBox.h"
+#include "UBoutonsVek.h"
+#include "UCryptage.h"
+
+#include <QAbstractButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <set>
+
+namespace {
+
+const QString kEtab = QStringLiteral("0750001") + LettreCleEtab(750001);
+
+enum class Answer {
+    Window,        // a document window of this class opens in the frame
+    Dialog,        // a modal dialog of this class opens (the test cancels it)
+    Message,       // the command's own box with this text (a precondition the fixture does not meet)
+    Unavailable,   // "<what> n'est pas disponible dans cette version du programme."
+};
+
+struct CommandRow
+{
+    const char *item;              // object name of the menu item, tool button or pop-up item
+    Answer answer;
+    const char *what;              // the class opened, or the name the warning gives
+    const char *button = nullptr;  // the caption of a button of the dialog the item opens, clicked
+};
+
+// What each command answers in this build. When an issue registers a command,
+// its row changes from Unavailable to the window or dialog it opens, or to the
+// message its checks give on this fixture's establishment.
+const std::vector<CommandRow> kCommands = {
+    // "Préparation Budgétaire" > "Références"
+    {"mmChapitre", Answer::Window, "TfrmSelectChapitre"},
+    {"mmPlan", Answer::Window, "TfrmSelectPlan"},
+    {"mmGestion", Answer::Window, "TfrmSelectCodeGestion"},
+    {"mmRubriques", Answer::Unavailable, "Rubriques de marchés"},
+    // "Budget" > "Saisie"
+    {"mmDeveloppement", Answer::Window, "TfrmViewBudget"},
+    {"mmSAHSaisie", Answer::Unavailable, "Saisie du SAH"},
+    {"mmSAHImpression", Answer::Unavailable, "Impression du SAH"},
+    {"mmSAHGeneration", Answer::Message, "Le Service Annexe d'Hébergement n'a pas été saisi."},
+    {"mmVentil", Answer::Unavailable, "Ventilation des charges communes"},
+    {"mmRecap", Answer::Window, "TfrmSelectEmplois"},
+    {"mmResCA", Answer::Dialog, "TfrmResultCA"},
+    {"mmResAUT", Answer::Dialog, "TfrmResultAC"},
+    // "Budget" > "Service à comptabilité distincte", and the same on the tool button's pop-up
+    {"mmReceptSACD", Answer::Unavailable, "Réception SACD"},
+    {"mmTransSACD", Answer::Unavailable, "Transfert SACD"},
+    {"mmVisuSACD", Answer::Unavailable, "Visualisation SACD"},
+    {"pmSACDReceipt", Answer::Unavailable, "Réception SACD"},
+    {"pmSACDSend", Answer::Unavailable, "Transfert SACD"},
+    {"pmSACDPreview", Answer::Unavailable, "Visualisation SACD"},
+    // "Budget"
+    {"mmVisuBudget", Answer::Dialog, "TfrmSelectVisuBudget"},
+    {"mmCommandePublique", Answer::Unavailable, "Commande Publique"},
+    // "Assistant de migration", "Documents"
+    {"mmImportation", Answer::Unavailable, "Importation"},
+    {"mmExportation", Answer::Unavailable, "Exportation vers la Comptabilité Budgétaire"},
+    {"mmExportationKelvar", Answer::Unavailable, "Exportation vers KELVAR"},
+    {"mmPrintBeforeCA", Answer::Unavailable, "Documents avant Conseil d'Administration"},
+    {"mmPrintCA", Answer::Unavailable, "Documents pour le Conseil d'Administration"},
+    {"mmPrintAUT", Answer::Unavailable, "Documents pour les Autorités de Contrôle"},
+    // The establishment, the utilities, the parameters, the help
+    {"mmChangeEtab", Answer::Dialog, "TdlgSelectEtab"},
+    {"mmChangeEtab", Answer::Unavailable, "Importation", "&Importation..."},
+    {"mmInitEtab", Answer::Dialog, "TfrmInitEtab"},
+    {"mmAppProperty", Answer::Dialog, "TfrmProperty"},
+    {"mmEtab", Answer::Dialog, "TfrmInfoEtab"},
+    {"mmAbout", Answer::Dialog, "TfrmAbout"},
+    // The standard tool bar
+    {"sbSelectEtab", Answer::Dialog, "TdlgSelectEtab"},
+    {"SbEtab", Answer::Dialog, "TfrmInfoEtab"},
+    {"sbViewBudget", Answer::Window, "TfrmViewBudget"},
+    {"sbSAH", Answer::Unavailable, "Saisie du SAH"},
+    {"sbChapitre", Answer::Window, "TfrmSelectChapitre"},
+    {"sbPlan", Answer::Window, "TfrmSelectPlan"},
+    {"sbGestion", Answer::Window, "TfrmSelectCodeGestion"},
+    {"sbProperty", Answer::Dialog, "TfrmProperty"},
+};
+
+// Items the frame answers itself (quit, display, arrangement, help, the list
+// and budget buttons bound by the open window, the pop-up button): tested
+// with the main window.
+const std::set<QString> kFrameItems = {
+    "mmQuit", "mmToolsBar", "mmStatusBar", "mmCascade", "mmMozaiqueHorizontale", "mmMozaiqueVerticale",
+    "mmToutReduire", "mmIndex", "ActionAide", "ActionAidePDF", "ActionManuelPDF", "sbRefresh", "sbPrint",
+    "sbSACD", "sbAdd", "sbModify", "sbDelete", "sbView", "sbAddChapitre", "sbModifChapitre",
+    "sbDeleteChapitre", "sbAddLines", "sbModifLines", "sbDeleteLines"};
+
+const QString kErreurImprevue = QStringLiteral("Une erreur imprévue est survenue. Consultez le journal de l'application "
+                                               "et relevez le message d'erreur correspondant pour le transmettre au Brelm.");
+
+QString Indisponible(const QString &name)
+{
+    return name + QStringLiteral(" n'est pas disponible dans cette version du programme.");
+}
+
+// Cancels every modal dialog that shows while it lives, noting their classes,
+// and first clicks the button of that caption when one is asked for.
+class ModalWatcher
+{
+public:
+    explicit ModalWatcher(const char *button = nullptr)
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this, button] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog == FLast)
+                return;
+            FLast = dialog;
+            FShown << QString::fromLatin1(dialog->metaObject()->className());
+            if (button) {
+                for (auto *b : dialog->findChildren<QAbstractButton *>())
+                    if (b->text() == QLatin1String(button) && b->isVisible()) {
+                        b->click();
+                        return;
+                    }
+                ADD_FAILURE() << "bouton absent : " << button;
+            }
+            dialog->reject();
+        });
+        FTimer.start(10);
+    }
+    QStringList Shown() const { return FShown; }
+
+private:
+    QTimer FTimer;
+    QPointer<QDialog> FLast;
+    QStringList FShown;
+};
+
+class MainCommands : public StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (!s_etabMade) {
+            MakeEtab();
+            s_etabMade = !HasFailure();
+        }
+        scriptLogin({QStringLiteral("vek")});
+        program = std::make_unique<QuillmarProgram>();
+        ASSERT_TRUE(program->Demarre()) << dialogTexts().join(u'|').toStdString();
+        noteLogServer();
+        WhenShown<TdlgSelectEtab>([](TdlgSelectEtab &dialog) {
+            for (int i = 0; i < dialog.cbListEtab->count(); ++i)
+                if (dialog.cbListEtab->itemText(i).startsWith(kEtab))
+                    dialog.cbListEtab->setCurrentIndex(i);
+            QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([] { return EtabCourant == kEtab; }, 10000));
+    }
+
+    // An establishment with its parameters and a balanced chapter A1 of two
+    // lines, one of them with a management code.
+    static void MakeEtab()
+    {
+        exec(QStringLiteral("CALL `%1`.SPINSERTETABLISSEMENT(?, 'LYCEE DU PARC', '01', 'PARIS', 'M')"), {kEtab});
+        for (int year : {2010, 2011}) {
+            exec(QStringLiteral("CALL `%1`.SPINSERTFROMPLANCOMPTEREF(?, 'A')"), {year});
+            exec(QStringLiteral("CALL `%1`.SPINSERTFROMCHAPITRESREF(?, ?, 'A')"), {kEtab, year});
+        }
+        exec(QStringLiteral("CALL `%1`.SPCREATENULLGESTION(?)"), {kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.CODE_GESTIONS VALUES ('ATEL ', ?, 'Atelier bois')"), {kEtab});
+        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET VILLE = 'LYON', COLLECTIVITE_RAT = 'REG69', "
+                            "LIB_COL_RAT = 'REGION RHONE' WHERE ETABLISSEMENT_ID = ?"),
+             {kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
+                            "TYPE_CHAPITRE) VALUES (?, 'A1 ', 2011, 1500, 'D')"),
+             {kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
+                            "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6061   ', '     ', 1000, 'D'), "
+                            "(?, 2011, 'A1 ', '6064   ', 'ATEL ', 500, 'D')"),
+             {kEtab, kEtab});
+    }
+
+    void TearDown() override
+    {
+        if (program)
+            program->Termine();
+        program.reset();
+        StartupFixture::TearDown();
+    }
+
+    TfrmMain &main() const { return *program->MainWindow(); }
+
+    // Triggers the menu or pop-up item, or clicks the tool button, enabled
+    // first: which items the establishment allows is the menu rules' business.
+    void Trigger(const char *name)
+    {
+        if (auto *action = main().findChild<QAction *>(QLatin1String(name))) {
+            action->setEnabled(true);
+            action->trigger();
+            return;
+        }
+        auto *button = main().findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->setEnabled(true);
+        button->click();
+    }
+
+    // The classes of the document windows open in the frame.
+    QStringList OpenWindows() const
+    {
+        QStringList classes;
+        for (QMdiSubWindow *sub : main().MdiArea()->subWindowList())
+            if (sub->widget())
+                classes << QString::fromLatin1(sub->widget()->metaObject()->className());
+        return classes;
+    }
+
+    bool Logged(const QString &type, const QString &msg) const
+    {
+        for (const LoggedEntry &entry : logged)
+            if (entry.type == type && entry.msg == msg)
+                return true;
+        return false;
+    }
+
+    static inline bool s_etabMade = false;
+    std::unique_ptr<QuillmarProgram> program;
+};
+
+TEST_F(MainCommands, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
+{
+    TdmMain &dm = main().dmMain();
+    for (const CommandRow &row : kCommands) {
+        SCOPED_TRACE(std::string(row.item) + (row.button ? " > " + std::string(row.button) : std::string()));
+        dialogs.clear();
+        logged.clear();
+        const bool unavailable = row.answer == Answer::Unavailable;
+        if (unavailable)
+            dm.StartTrans();
+        QStringList dialogsShown;
+        {
+            ModalWatcher watcher(row.button);
+            Trigger(row.item);
+            QCoreApplication::processEvents();
+            dialogsShown = watcher.Shown();
+        }
+        const QString what = QString::fromUtf8(row.what);
+
+        EXPECT_FALSE(dialogTexts().contains(kErreurImprevue));
+        switch (row.answer) {
+        case Answer::Window:
+            EXPECT_TRUE(OpenWindows().contains(what)) << OpenWindows().join(u',').toStdString();
+            break;
+        case Answer::Dialog:
+            EXPECT_EQ(dialogsShown.value(0), what);
+            break;
+        case Answer::Message:
+            EXPECT_TRUE(dialogTexts().contains(what)) << dialogTexts().join(u'|').toStdString();
+            break;
+        case Answer::Unavailable:
+            ASSERT_EQ(dialogs.size(), 1) << dialogTexts().join(u'|').toStdString();
+            EXPECT_EQ(dialogs[0].text, Indisponible(what));
+            EXPECT_EQ(dialogs[0].kind, int(mkWarning));
+            EXPECT_TRUE(Logged(QStringLiteral("Avertissement"), Indisponible(what)));
+            EXPECT_TRUE(dm.InTransaction());
+            EXPECT_TRUE(OpenWindows().isEmpty());
+            dm.Rollback();
+            break;
+        }
+        main().FermeToutesFenetres();
+        ASSERT_TRUE(OpenWindows().isEmpty());
+    }
+}
+
+TEST_F(MainCommands, EveryCommandItemHasItsRow)
+{
+    std::set<QString> rows;
+    for (const CommandRow &row : kCommands)
+        rows.insert(QString::fromLatin1(row.item));
+    for (QAction *action : main().findChildren<QAction *>()) {
+        if (action->objectName().isEmpty() || action->menu())
+            continue;
+        EXPECT_TRUE(rows.count(action->objectName()) || kFrameItems.count(action->objectName()))
+            << action->objectName().toStdString();
+    }
+    for (QAbstractButton *button : main().findChildren<TSpeedButton *>())
+        EXPECT_TRUE(rows.count(button->objectName()) || kFrameItems.count(button->objectName()))
+            << button->objectName().toStdString();
+}
+
+TEST_F(MainCommands, TheBudgetPreviewPrintsTheEstablishmentsChapters)
+{
+    for (const bool avecCodes : {true, false}) {
+        SCOPED_TRACE(avecCodes ? "avec codes de gestion" : "sans code de gestion");
+        const QString pdf = env->path(avecCodes ? QStringLiteral("avec.pdf") : QStringLiteral("sans.pdf"));
+        WhenShown<TfrmSelectVisuBudget>([avecCodes](TfrmSelectVisuBudget &dialog) {
+            EXPECT_TRUE(dialog.rbAvecGestions->isChecked());
+            if (!avecCodes)
+                QTest::mouseClick(dialog.rbSansGestion, Qt::LeftButton);
+            QTest::mouseClick(dialog.BoutonOK1, Qt::LeftButton);
+        });
+        WhenShown<QPrintPreviewDialog>([pdf](QPrintPreviewDialog &preview) {
+            EXPECT_EQ(preview.windowTitle(), QStringLiteral("Aperçu de la saisie des pièces de développement"));
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview.printer()->setOutputFileName(pdf);
+            preview.findChild<QPrintPreviewWidget *>()->print();
+            preview.accept();
+        });
+        main().mmVisuBudget->trigger();
+        EXPECT_FALSE(dialogTexts().contains(kErreurImprevue));
+
+        EXPECT_EQ(pdfInfo(pdf).title, QStringLiteral("Budget-Visualisation"));
+        const QString text = squeezeSpaces(pdfPagesText(pdf).join(u'\n'));
+        for (const char *line : {"Préparation du budget 2011", "LYCEE DU PARC", "A1 Enseignement 1 500.00",
+                                 "6061 Fournitures non stockables", "6064 Fournitures administratives"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("ATEL Atelier bois 500.00")), avecCodes) << text.toStdString();
+    }
+
+    // Cancelled, the choice previews nothing.
+    ModalWatcher watcher;
+    main().mmVisuBudget->trigger();
+    EXPECT_EQ(watcher.Shown(), QStringList{QStringLiteral("TfrmSelectVisuBudget")});
+}
+
+} // namespace
