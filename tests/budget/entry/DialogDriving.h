@@ -3,13 +3,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
-// Runs `act` on the next modal dialog of type D once its loop shows it; a
-// dialog still open afterwards is closed as Cancel would.
+// Runs `act` on the next modal dialog of type D once its loop shows it and it
+// has the focus; a dialog still open afterwards is closed as Cancel would.
 template <class D>
 void WhenShown(std::function<void(D &)> act)
 {
@@ -20,6 +21,10 @@ void WhenShown(std::function<void(D &)> act)
             return;
         timer->stop();
         timer->deleteLater();
+        // Focus changes, and the checks that run on leaving a field, only
+        // happen once the window system has made the dialog the focus window;
+        // on a loaded machine an older activation may still be on its way.
+        (void)QTest::qWaitFor([dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }, 2000);
         act(*dialog);
         QTimer::singleShot(50, dialog, [dialog] {
             if (dialog->isVisible())
