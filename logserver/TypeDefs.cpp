@@ -75,23 +75,76 @@ QString oneLine(const QString &field)
     return result;
 }
 
-// Lines as a text file of the family holds them: CR LF, LF or CR alone.
-QStringList splitLines(const QString &text)
+// A longer line is cut there, the rest of it skipped: a file of any size is
+// read with memory bounded by the messages kept.
+constexpr qsizetype kMaxLogLine = 64 * 1024;
+
+// The lines of a file as the family writes them: CR LF, LF or CR alone.
+class LineReader
 {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+public:
+    explicit LineReader(QFile &file) : FFile(file) {}
+
+    // False at the end of the file; throws FileError when it cannot be read.
+    bool Next(QByteArray &line)
+    {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (FPos == FBuffer.size() && !Fill())
+                return any;
+            if (FSkipLf) {
+                FSkipLf = false;
+                if (FBuffer.at(FPos) == '\n' && ++FPos == FBuffer.size())
+                    continue;
+            }
+            any = true;
+            qsizetype end = FPos;
+            while (end < FBuffer.size() && FBuffer.at(end) != '\r' && FBuffer.at(end) != '\n')
+                ++end;
+            const qsizetype room = kMaxLogLine - line.size();
+            line.append(FBuffer.constData() + FPos, std::min(end - FPos, room));
+            if (end == FBuffer.size()) {
+                FPos = end;
+                continue;
+            }
+            FSkipLf = FBuffer.at(end) == '\r';
+            FPos = end + 1;
+            return true;
+        }
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
+
+private:
+    bool Fill()
+    {
+        FBuffer = FFile.read(64 * 1024);
+        FPos = 0;
+        if (FFile.error() != QFileDevice::NoError)
+            throw FileError(QStringLiteral("Impossible de lire le journal « %1 ».").arg(FFile.fileName()), FFile.fileName());
+        return !FBuffer.isEmpty();
+    }
+
+    QFile &FFile;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+    bool FSkipLf = false;
+};
+
+// The field of that number, empty when the line has fewer.
+QString exactField(const QString &line, int n)
+{
+    const QStringList fields = line.split(QLatin1Char(';'));
+    return n < fields.size() ? fields.at(n) : QString();
+}
+
+// The date and time the file wrote, or the time of reading when it cannot be read.
+QDateTime readLogTime(const QString &field)
+{
+    QDateTime time = QDateTime::fromString(field, kDateTimeFormat);
+    if (!time.isValid())
+        if (const QDate date = QDate::fromString(field, kDateFormat); date.isValid())
+            time = date.startOfDay();
+    return time.isValid() ? time : now();
 }
 
 // A blank line, or one holding control characters (a binary file read by
@@ -174,12 +227,16 @@ void TLogList::AddMsg(int type, const QString &msg, const QString &user, const Q
     message->User = user;
     message->Computer = NomOrdinateur();
     message->Comment = comment;
+    Append(std::move(message));
+}
 
+void TLogList::Append(std::unique_ptr<TLogMessage> message)
+{
     ++FTypeCounts[message->LogType];
     const int index = Count();
     TLogMessage *added = message.get();
+    FUserCounts.add(added->User);
     FMessages.push_back(std::move(message));
-    FUserCounts.add(user);
 
     // Only the type filter decides here; the user and date filters apply at
     // the next Refilter.
@@ -321,22 +378,39 @@ void TLogList::LoadFromLogFile(const QString &name)
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Impossible de lire le journal « %1 ».").arg(name), name);
-    const QStringList lines = splitLines(Cp1252::decode(file.readAll()));
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Impossible de lire le journal « %1 ».").arg(name), name);
+    // The whole file is read before the store changes: a failed read keeps it.
+    std::vector<std::unique_ptr<TLogMessage>> read;
+    LineReader reader(file);
+    QByteArray bytes;
+    while (reader.Next(bytes)) {
+        const QString line = Cp1252::decode(bytes);
+        if (isMessageLine(line))
+            read.push_back(MessageFromLine(line));
+    }
 
     if (FView)
         FView->BeginUpdate();
     Clear();
-    const QChar separator = QLatin1Char(';');
-    for (const QString &line : lines) {
-        if (!isMessageLine(line))
-            continue;
-        AddMsg(LogTypeFromName(ChampN(line, 0, separator)), ChampN(line, 1, separator),
-               ChampN(line, 3, separator), ChampN(line, 4, separator));
-    }
+    for (auto &message : read)
+        Append(std::move(message));
     if (FView)
         FView->EndUpdate();
+}
+
+// The message, the user and the comment are read as ChampN reads them; the
+// date and time and the computer are the file's own, so that a log opened and
+// saved again keeps them.
+std::unique_ptr<TLogMessage> TLogList::MessageFromLine(const QString &line)
+{
+    const QChar separator = QLatin1Char(';');
+    auto message = std::make_unique<TLogMessage>();
+    message->LogType = static_cast<unsigned char>(LogTypeFromName(ChampN(line, 0, separator)));
+    message->Msg = ChampN(line, 1, separator);
+    message->Time = readLogTime(exactField(line, 2));
+    message->User = ChampN(line, 3, separator);
+    message->Comment = ChampN(line, 4, separator);
+    message->Computer = line.count(separator) >= 5 ? exactField(line, 5) : NomOrdinateur();
+    return message;
 }
 
 void TLogList::SetClock(Clock clock)

@@ -113,8 +113,11 @@ public:
     // and leaves any previous file whole.
     bool SaveToLogFile(const QString &name) const;
     bool Save() const { return SaveToLogFile(FFileName); }
-    // Replaces the messages by those of the file; a missing file changes
-    // nothing, one that cannot be read throws FileError and changes nothing.
+    // Replaces the messages by those of the file, each with the date, time
+    // and computer of its line (the time of reading when its date cannot be
+    // read; the reading computer when the line has none); a line longer than
+    // 64 KiB is cut there. A missing file changes nothing, one that cannot be
+    // read throws FileError and changes nothing.
     void LoadFromLogFile(const QString &name);
     void Open() { LoadFromLogFile(FFileName); }
 
@@ -123,6 +126,8 @@ public:
     static void SetClock(Clock clock);
 
 private:
+    void Append(std::unique_ptr<TLogMessage> message);
+    static std::unique_ptr<TLogMessage> MessageFromLine(const QString &line);
     bool Passes(const TLogMessage &message, const QDateTime &from) const;
     void Forget(const TLogMessage &message);
 

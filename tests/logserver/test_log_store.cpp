@@ -219,38 +219,61 @@ TEST_F(LogStore, TheFileHoldsOneWindows1252LinePerMessageEndedByCrLf)
     EXPECT_EQ(TestEnvironment::contentOf(fileName), expected);
 }
 
-TEST_F(LogStore, ReadingBackKeepsMessageUserAndCommentAndDatesThemNow)
+TEST_F(LogStore, ReadingBackKeepsEachLinesFieldsAndDatesOnlyUnreadableDatesNow)
 {
     const QString fileName = env.writeFile(QStringLiteral("lu.log"),
         "Erreur;disque plein;01/01/2020 10:00:00;martin;sauvegarde;POSTE1\r\n"
         "information;abc\r\n"
         "Avertissement;a;b;c;d;e;f;g\r\n"
         "AVERTISSEMENT;message; avec point-virgule;01/01/2020;u;c;POSTE\r\n"
-        "Bizarre;x;d;u;c;p\r\n");
+        "Bizarre;x;31/02/2020;u;c;p\r\n"
+        "Information;minuit;02/01/2020;u;c;\r\n");
     store.AddInfo(QStringLiteral("remplacé"), {}, {});
     now = QDateTime(QDate(2025, 1, 2), QTime(8, 30));
     store.LoadFromLogFile(fileName);
 
-    ASSERT_EQ(store.Count(), 5);
-    const struct { int type; const char *msg, *user, *comment; } lines[] = {
-        {ltError, "disque plein", "martin", "sauvegarde"},
-        {ltInfo, "abc", "abc", "abc"},
-        {ltWarning, "a", "c", "d"},
-        {ltWarning, "message", "01/01/2020", "u"},
-        {ltUnknown, "x", "u", "c"},
+    const QString here = NomOrdinateur();
+    const struct { int type; const char *msg, *user, *comment; QDateTime time; QString computer; } lines[] = {
+        {ltError, "disque plein", "martin", "sauvegarde", QDateTime(QDate(2020, 1, 1), QTime(10, 0)), "POSTE1"},
+        {ltInfo, "abc", "abc", "abc", now, here},
+        {ltWarning, "a", "c", "d", now, "e"},
+        {ltWarning, "message", "01/01/2020", "u", now, "c"},
+        {ltUnknown, "x", "u", "c", now, "p"},
+        {ltInfo, "minuit", "u", "c", QDateTime(QDate(2020, 1, 2), QTime(0, 0)), ""},
     };
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(store.Count(), int(std::size(lines)));
+    for (int i = 0; i < store.Count(); ++i) {
         const TLogMessage &m = *store.GetMessage(i);
         EXPECT_EQ(m.LogType, lines[i].type) << i;
         EXPECT_EQ(m.Msg, QString::fromUtf8(lines[i].msg)) << i;
         EXPECT_EQ(m.User, QString::fromUtf8(lines[i].user)) << i;
         EXPECT_EQ(m.Comment, QString::fromUtf8(lines[i].comment)) << i;
-        EXPECT_EQ(m.Time, now) << i;
-        EXPECT_EQ(m.Computer, NomOrdinateur()) << i;
+        EXPECT_EQ(m.Time, lines[i].time) << i;
+        EXPECT_EQ(m.Computer, lines[i].computer) << i;
     }
-    EXPECT_EQ(store.TypeCount(ltInfo), 1) << "the counters start again from the file";
-    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(store.TypeCount(ltInfo), 2) << "the counters start again from the file";
+    EXPECT_EQ(model.rowCount(), 6);
     EXPECT_EQ(shown.count(), 1) << "an error read back shows the window like any new error";
+}
+
+TEST_F(LogStore, ALogOpenedAndSavedAgainIsTheSameFile)
+{
+    // Written by another computer on other days, then by this store.
+    const QByteArray written = "Erreur;disque plein \xE0 99 %;05/03/2024 14:07:09;martin;sauvegarde;POSTE-A\r\n"
+                               "Information;co\xFBt 5 \x80;06/03/2024;H\xE9l\xE8ne;;POSTE-B\r\n"
+                               "Avertissement;sans poste;07/03/2024 08:00:01;u;c;\r\n";
+    const QString first = env.writeFile(QStringLiteral("premier.log"), written);
+    store.LoadFromLogFile(first);
+    store.AddWarning(QStringLiteral("ajouté ici"), QStringLiteral("dupont"), QStringLiteral("après"));
+    const QString second = env.path(QStringLiteral("second.log"));
+    ASSERT_TRUE(store.SaveToLogFile(second));
+    EXPECT_TRUE(TestEnvironment::contentOf(second).startsWith(written));
+
+    TLogList reopened;
+    reopened.LoadFromLogFile(second);
+    const QString third = env.path(QStringLiteral("troisieme.log"));
+    ASSERT_TRUE(reopened.SaveToLogFile(third));
+    EXPECT_EQ(TestEnvironment::contentOf(third), TestEnvironment::contentOf(second));
 }
 
 TEST_F(LogStore, MalformedTruncatedOrForeignFilesAreReadWithoutHarm)
@@ -271,6 +294,54 @@ TEST_F(LogStore, MalformedTruncatedOrForeignFilesAreReadWithoutHarm)
     }
     store.LoadFromLogFile(env.writeFile(QStringLiteral("u.log"), "Information;d\xC3\xA9j\xC3\xA0\r\n"));
     EXPECT_EQ(store.GetMessage(0)->Msg, QStringLiteral("dÃ©jÃ\u00A0")) << "a foreign encoding is read byte for byte";
+}
+
+namespace {
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 StatusKib(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak resident memory again from the current one.
+bool ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+} // namespace
+
+TEST_F(LogStore, AHugeLineIsCutAndReadWithMemoryBounded)
+{
+    const QString fileName = env.path(QStringLiteral("enorme.log"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Information;");
+        const QByteArray mega(1 << 20, 'x');
+        for (int i = 0; i < 20; ++i)
+            file.write(mega);
+        file.write(";u;c;p\r\nErreur;suivant;01/01/2020;u;c;p\r\n");
+    }
+    if (!ResetPeakMemory())
+        GTEST_SKIP() << "peak memory cannot be reset here";
+    const qint64 before = StatusKib("VmRSS");
+    store.LoadFromLogFile(fileName);
+    const qint64 grown = StatusKib("VmHWM") - before;
+
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.GetMessage(0)->Msg, QString(64 * 1024 - 12, u'x'));
+    EXPECT_EQ(store.GetMessage(1)->Msg, QStringLiteral("suivant"));
+    EXPECT_EQ(store.GetMessage(1)->Time, QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    EXPECT_LT(grown, 4 * 1024) << "KiB for a 20 MB line";
 }
 
 TEST_F(LogStore, MissingOrUnreadableFilesLeaveTheStoreAsItWas)
