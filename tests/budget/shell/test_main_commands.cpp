@@ -119,7 +119,8 @@ QString Indisponible(const QString &name)
 }
 
 // Cancels every modal dialog that shows while it lives, noting their classes,
-// and first clicks the button of that caption when one is asked for.
+// and first clicks the button of that caption when one is asked for. A dialog
+// that will not close is a failure, never a hung test.
 class ModalWatcher
 {
 public:
@@ -127,8 +128,14 @@ public:
     {
         QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this, button] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog == FLast)
+            if (!dialog)
                 return;
+            if (dialog == FLast) {
+                // Still there after its Cancel: hidden, it ends its loop all the same.
+                ADD_FAILURE() << dialog->metaObject()->className() << " ne se ferme pas";
+                dialog->hide();
+                return;
+            }
             FLast = dialog;
             FShown << QString::fromLatin1(dialog->metaObject()->className());
             if (button) {
@@ -159,6 +166,11 @@ protected:
         StartupFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        // A question is answered Yes: leaving a wizard without finishing it asks first.
+        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
+            dialogs.append(shown);
+            return shown.buttons.testFlag(mbYes) ? int(mrYes) : int(mrOk);
+        });
         if (!s_etabMade) {
             MakeEtab();
             s_etabMade = !HasFailure();
