@@ -31,6 +31,7 @@ protected:
     void TearDown() override
     {
         sah.reset();
+        FormatMontant = QStringLiteral("%15.2f");
         EtabFixture::TearDown();
     }
 
@@ -93,7 +94,26 @@ protected:
         return found;
     }
 
+    // COD_ERROR of a call "CALL P(?, ..., @c)" in a session that lets every
+    // value through as the parameter's type takes it.
+    int appelLaxiste(const QString &call, const QVariantList &values)
+    {
+        if (!laxiste.isValid()) {
+            TestDatabase &db = TestDatabase::shared();
+            laxiste = db.connect(db.appUser(), db.appPassword());
+        }
+        QSqlQuery query(laxiste);
+        EXPECT_TRUE(query.exec(QStringLiteral("SET SESSION sql_mode = ''")));
+        EXPECT_TRUE(query.prepare(call)) << call.toStdString();
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT @c")) && query.next());
+        return query.value(0).toInt();
+    }
+
     static inline int numero = 0;
     QString etab;
     std::unique_ptr<TdmSAH> sah;
+    QSqlDatabase laxiste;
 };

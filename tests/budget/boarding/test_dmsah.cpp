@@ -15,32 +15,10 @@ Montant m(const char *text)
 class DmSAHTest : public BoardingFixture
 {
 protected:
-    void TearDown() override
-    {
-        FormatMontant = QStringLiteral("%15.2f");
-        BoardingFixture::TearDown();
-    }
-
-    // COD_ERROR of SPINSERTUPDATETOTALSAH called in a session that lets
-    // every value through as the column would take it.
     int appelTotal(const QVariant &etabAppel, const QString &code, const QString &montant)
     {
-        if (!laxiste.isValid()) {
-            TestDatabase &db = TestDatabase::shared();
-            laxiste = db.connect(db.appUser(), db.appPassword());
-        }
-        QSqlQuery query(laxiste);
-        EXPECT_TRUE(query.exec(QStringLiteral("SET SESSION sql_mode = ''")));
-        EXPECT_TRUE(query.prepare(QStringLiteral("CALL SPINSERTUPDATETOTALSAH(?, ?, ?, @c)")));
-        query.addBindValue(etabAppel);
-        query.addBindValue(code);
-        query.addBindValue(montant);
-        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT @c")) && query.next());
-        return query.value(0).toInt();
+        return appelLaxiste(QStringLiteral("CALL SPINSERTUPDATETOTALSAH(?, ?, ?, @c)"), {etabAppel, code, montant});
     }
-
-    QSqlDatabase laxiste;
 };
 
 // Every rule of the totals: count x price, the first amount, a rate in

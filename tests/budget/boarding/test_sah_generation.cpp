@@ -339,6 +339,51 @@ TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
         EXPECT_EQ(qobject_cast<TfrmSAHGeneration *>(window), nullptr);
 }
 
+// The generation's procedures refuse what their columns cannot hold exactly,
+// whatever the caller's session lets through, and write nothing then.
+TEST_F(SAHGenerationTest, TheProceduresRefuseWhatTheirColumnsCannotHold)
+{
+    montantChapitre("R1", "D", "100");
+    const QStringList avant = etatBudget();
+    const QString chapitre = QStringLiteral("CALL SPINSERTUPDATECHAPMONTGEN(?, ?, ?, ?, ?, ?, @c)");
+    const QString ligne = QStringLiteral("CALL SPINSERTUPDATELIGNESGEN(?, ?, ?, ?, ?, ?, ?, ?, @c)");
+    const QString purge = QStringLiteral("CALL SPPURGESAH(?, ?, ?, @c)");
+    const QString date = QStringLiteral("2011-03-15 00:00:00");
+    struct Case
+    {
+        const char *name;
+        QString call;
+        QVariantList values;
+        int code;
+    };
+    const Case cases[] = {
+        {"chapitre inconnu", chapitre, {etab, "Z9", 2011, "1", "D", 1}, 2},
+        {"établissement trop long", chapitre, {etab + "X", "R1", 2011, "1", "D", 1}, 4},
+        {"chapitre trop long", chapitre, {etab, "R1XX", 2011, "1", "D", 1}, 4},
+        {"année décimale", chapitre, {etab, "R1", "2011.5", "1", "D", 1}, 4},
+        {"cinq décimales", chapitre, {etab, "R1", 2011, "1.00001", "D", 1}, 4},
+        {"montant hors colonne", chapitre, {etab, "R1", 2011, "100000000000000", "D", 1}, 4},
+        {"type minuscule", chapitre, {etab, "R1", 2011, "1", "d", 1}, 4},
+        {"drapeau 2", chapitre, {etab, "R1", 2011, "1", "D", 2}, 4},
+        {"drapeau décimal", chapitre, {etab, "R1", 2011, "1", "D", "0.5"}, 4},
+        {"compte inconnu", ligne, {etab, 2011, "R1", "6999", date, "1", "B4", "D"}, 2},
+        {"sans montant de chapitre", ligne, {etab, 2011, "R1", "7062", date, "1", "B4", "R"}, 2},
+        {"date inexistante", ligne, {etab, 2011, "R1", "6411", "2011-02-30 00:00:00", "1", "B4", "D"}, 4},
+        {"marque minuscule", ligne, {etab, 2011, "R1", "6411", date, "1", "b4", "D"}, 4},
+        {"marque vide", ligne, {etab, 2011, "R1", "6411", date, "1", "", "D"}, 4},
+        {"compte trop long", ligne, {etab, 2011, "R1", "64110000", date, "1", "B4", "D"}, 4},
+        {"compte vide", ligne, {etab, 2011, "R1", " ", date, "1", "B4", "D"}, 4},
+        {"caractère hors latin1", ligne, {etab, 2011, "R1", QStringLiteral("64\u4E2D"), date, "1", "B4", "D"}, 4},
+        {"purge, année hors limites", purge, {etab, 20110, "R1"}, 4},
+        {"purge, chapitre trop long", purge, {etab, 2011, "R1XX"}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(appelLaxiste(c.call, c.values), c.code);
+        EXPECT_EQ(etatBudget(), avant);
+    }
+}
+
 // The wait window stays while the generation runs: neither its close box nor
 // Esc takes it away.
 TEST_F(SAHGenerationTest, TheWaitWindowCannotBeClosed)
