@@ -113,7 +113,8 @@ protected:
     // Waits until the tree has been filled and no further filling follows.
     void settle(QSignalSpy &spy)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() > 0; }, 10000));
+        // Generous: under a loaded machine a rebuild can take seconds.
+        ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() > 0; }, 30000));
         int seen = -1;
         while (seen != spy.count()) {
             seen = spy.count();
