@@ -33,6 +33,7 @@
 #include "SelectEmplois.h"
 #include "BoardingCommands.h"
 #include "VisuBudget.h"
+#include "MigrationCommand.h"
 
 #include <QApplication>
 
@@ -118,6 +119,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterRecapEmploisWindow(*FdmMain);
     RegisterBoardingCommands(*FdmMain, *dmSAH);
     RegisterVisuBudgetCommand(*dmPrintBudget);
+    RegisterMigration(*FdmMain);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

@@ -4,6 +4,20 @@
 
 DELIMITER //
 
+-- Brings the chart of accounts just copied from the budget-accounting
+-- application to this database's rules, so that the next year's chart made
+-- from it (SPCREATEPLANNP1) holds accounts the entry accepts: account codes
+-- padded to their seven characters, and an account without use type takes
+-- the one of its class, 'D' for class 6 and 'R' for class 7. The accounts of
+-- the other classes keep theirs (an empty type serves both sides).
+CREATE PROCEDURE SPUPDATEPLAN()
+MODIFIES SQL DATA
+BEGIN
+  UPDATE PLAN_COMPTES SET COMPTE_ID = RPAD(COMPTE_ID, 7, ' ') WHERE CHAR_LENGTH(COMPTE_ID) < 7;
+  UPDATE PLAN_COMPTES SET TYPE_UTILISATION = IF(LEFT(COMPTE_ID, 1) = '6', 'D', 'R')
+  WHERE COALESCE(TRIM(TYPE_UTILISATION), '') = '' AND LEFT(COMPTE_ID, 1) IN ('6', '7');
+END//
+
 CREATE PROCEDURE SPCREATEPLANNP1(IN AYEAR INT, IN ANEWYEAR INT, IN ATYPE_ETABLISSEMENT VARCHAR(1))
 MODIFIES SQL DATA
 BEGIN

@@ -133,7 +133,8 @@ BEGIN
 END//
 
 -- Removes the data shared by all establishments once none is left: the
--- charts of accounts of every year and the migration marks. The reference
+-- charts of accounts of every year, the migration marks and the migration's
+-- work table. The reference
 -- rows from which a new establishment is made (reference chapters and chart,
 -- real-estate chapters, academies, departments, regions, currencies, purchase
 -- procedures, boarding-service accounts), the constants and the users stay,
@@ -148,6 +149,7 @@ BEGIN
   END IF;
   DELETE FROM PLAN_COMPTES;
   DELETE FROM MIGRATE;
+  DELETE FROM WORKS;
 END//
 
 -- Attaches an establishment (AETAB) to its supporting establishment (SETAB).

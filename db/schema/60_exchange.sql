@@ -19,3 +19,14 @@ CREATE TABLE CUMULS (
   EXC_PREPA        DECIMAL(18,4) NOT NULL DEFAULT 0,
   PRIMARY KEY (ETABLISSEMENT_ID, ETABLISSEMENT)
 ) ENGINE=InnoDB;
+
+-- The migration's work table: the special-service reference chapters of the
+-- budget-accounting application that carry a reserve, copied when the first
+-- establishment is migrated into a database that has none. CHARES is the
+-- reserve's kind.
+CREATE TABLE WORKS (
+  CHANUM VARCHAR(3)  NOT NULL,
+  CHALIB VARCHAR(30),
+  CHARES VARCHAR(1),
+  PRIMARY KEY (CHANUM)
+) ENGINE=InnoDB;

@@ -1,0 +1,88 @@
+#pragma once
+// The copy of one establishment's budget of the running year from the
+// budget-accounting application's database into the budget database, kind of
+// data after kind of data, with the budget database's procedures around the
+// copies; the procedures that roll the chart of accounts and the chapters
+// forward then give the year in preparation its rows.
+//
+// The whole copy runs inside the transaction the caller opened and commits
+// nothing: a refused row or a failed procedure ends the run as failed (logged
+// with the server's message), and the caller's rollback leaves the budget
+// database as it was, the establishment's earlier data and mark included.
+// Rows that meet one key of LIGNES_BUDGETAIRES are merged: their amounts
+// added, the budgeted amount counted once per imputation, the earliest entry
+// date kept. A text longer than its column is cut to the column's width and
+// logged; codes are written padded to their widths.
+
+#include <QChar>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class SqlStoredProc;
+class TdmMain;
+class TdmMigrateVek;
+class TdmMigrateVuloMy;
+
+class TMigrationRun
+{
+public:
+    enum class TKind {
+        Works, Plan, Planc, Pc_Chap, Constante, AllConstante, NbMembreCA, Sacd, CodeGestion, AllCodeGestion,
+        AllSousCat, LignesBud, RubMarche, NomMarche, Emplois
+    };
+
+    TMigrationRun(TdmMain &dm, TdmMigrateVuloMy &source, TdmMigrateVek &vek);
+
+    // Told each step's text as the run reaches it.
+    std::function<void(const QString &)> OnStatus;
+
+    // Removes the establishment from the budget database, copies it from the
+    // source and marks it migrated. False once the failure is logged.
+    bool Execute(const QString &Etab);
+
+    // Values of the run, known once the source establishment is read.
+    QChar TypePlan() const { return FTypePlan; }
+    int TypeEtab() const { return FTypeEtab; }
+
+    // The kinds and procedures in their order.
+    void MigrationWindows();
+    // Copies one kind; nothing is committed.
+    void MigreTable(const QString &Libelle, TKind Kind, const QString &Table);
+    QString RequeteSource(TKind Kind) const;
+    QString RequeteInsertion(TKind Kind) const;
+    // Fills the target's parameters from the source's current row; true
+    // when the row is not to be copied.
+    bool RenseigneParametres(TKind Kind);
+    // Runs the target statement; a refusal is logged and fails the run.
+    void ExecuteQuery(const QString &Failure);
+    bool CodeGestionInutilise(const QString &Code, const QString &Etab);
+    void SupprimeCodeGestion(const QString &Code, const QString &Etab);
+
+private:
+    void Status(const QString &Text) const;
+    void LitEtablissementSource();
+    void ExecuteProcedure(SqlStoredProc *Proc, const QString &Failure);
+    bool TableEtablissementsVide();
+    QString LectureOption(const QString &Name) const;
+    // The widths of the text columns of a target table.
+    void LitLargeurs(const QString &Table);
+    // A text for a column: cut to its width (logged); a code also padded to it.
+    QVariant Texte(const QString &Param, const QVariant &Value, bool Code = false);
+    QVariant Source(const QString &Field) const;
+    void Param(const QString &Name, const QVariant &Value);
+    void RenseigneLigneBudgetaire(bool &Skip);
+    QString TableCible(TKind Kind) const;
+
+    TdmMain &FdmMain;
+    TdmMigrateVuloMy &FSource;
+    TdmMigrateVek &FVek;
+    QString FEtab;
+    QChar FTypePlan = u'A';
+    int FTypeEtab = 1;
+    QString FTableCible;
+    QHash<QString, int> FLargeurs;   // upper-case column -> width
+    QSet<QString> FImputationsVues;
+};
