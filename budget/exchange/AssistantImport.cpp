@@ -1,5 +1,6 @@
 #include "AssistantImport.h"
 
+#include "DataSetGridLink.h"
 #include "DataSetModel.h"
 #include "GetterStyles.h"
 #include "Globales.h"
@@ -119,24 +120,18 @@ QWidget *TfrmAssistImport::NouvellePage(TPage page, const QString &titre)
 
 void TfrmAssistImport::ConstruitEtablissement(QWidget *page)
 {
-    auto *model = new DataSetModel(FSource.qrEtabMy, this);
-    model->setColumnTitle(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("Numéro"));
-    model->setColumnTitle(QStringLiteral("PATRONYME"), QStringLiteral("Nom"));
     DBGridEtab = new TMavoDBGrid(page);
     DBGridEtab->setObjectName(QStringLiteral("DBGridEtab"));
-    DBGridEtab->setModel(model);
+    auto *link = new DataSetGridLink(DBGridEtab, FSource.qrEtabMy);
+    link->Model()->setColumnTitle(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("Numéro"));
+    link->Model()->setColumnTitle(QStringLiteral("PATRONYME"), QStringLiteral("Nom"));
     DBGridEtab->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEtab->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEtab->horizontalHeader()->setStretchLastSection(true);
     DBGridEtab->verticalHeader()->hide();
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    connect(link, &DataSetGridLink::rowsShown, this, [this] {
         DBGridEtab->setColumnHidden(2, true);   // TYPE_SACD
     });
-    connect(DBGridEtab->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && current.row() != FSource.qrEtabMy->recNo())
-                    FSource.qrEtabMy->setRecNo(current.row());
-            });
     connect(FSource.qrEtabMy, &SqlDataSet::currentRowChanged, this, &TfrmAssistImport::LigneChange);
     cbDejaMigre = new QCheckBox(QStringLiteral("Cet établissement a déjà été migré."), page);
     cbDejaMigre->setObjectName(QStringLiteral("cbDejaMigre"));
@@ -287,8 +282,6 @@ void TfrmAssistImport::EntreeEtablissement()
         BtNext->setEnabled(false);
         return;
     }
-    if (!FSource.qrEtabMy->isEmpty())
-        DBGridEtab->setCurrentIndex(DBGridEtab->model()->index(FSource.qrEtabMy->recNo(), 0));
     DBGridEtab->setFocus();
     LigneChange();
 }

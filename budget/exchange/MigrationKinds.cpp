@@ -6,7 +6,7 @@
 #include "Globales.h"
 #include "Montant.h"
 #include "SqlDataSet.h"
-#include "SqlPreparedCommand.h"
+#include "SqlBatchInsert.h"
 #include "UdmMgrVuloMy.h"
 
 using GetterStyles::LogWarning;

@@ -5,7 +5,7 @@
 #include "Globales.h"
 #include "KeyRegistry.h"
 #include "SqlDataSet.h"
-#include "SqlPreparedCommand.h"
+#include "SqlBatchInsert.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 #include "UdmMgrVek.h"
@@ -205,7 +205,7 @@ void TMigrationRun::MigreTable(const QString &Libelle, TKind Kind, const QString
         source.setParam(QStringLiteral("AEtab"), FEtab);
     if (source.hasParam(QStringLiteral("AType")))
         source.setParam(QStringLiteral("AType"), QString(FTypePlan));
-    FSource.tqInsertion = std::make_unique<SqlPreparedCommand>(FdmMain.MyConnection(), RequeteInsertion(Kind));
+    FSource.tqInsertion = std::make_unique<SqlBatchInsert>(FdmMain.MyConnection(), RequeteInsertion(Kind));
     LitLargeurs(TableCible(Kind));
     GetterStyles::ClosedAfter closer(&source);
     source.open();
@@ -213,12 +213,16 @@ void TMigrationRun::MigreTable(const QString &Libelle, TKind Kind, const QString
     for (source.first(); !source.eof(); source.next())
         if (!RenseigneParametres(Kind))
             ExecuteQuery(failure);
+    ExecuteQuery(failure, true);
 }
 
-void TMigrationRun::ExecuteQuery(const QString &Failure)
+void TMigrationRun::ExecuteQuery(const QString &Failure, bool Reste)
 {
     try {
-        FSource.tqInsertion->exec();
+        if (Reste)
+            FSource.tqInsertion->flush();
+        else
+            FSource.tqInsertion->addRow();
     } catch (const DatabaseError &e) {
         LogError(QStringLiteral("KWEN : ") + Failure, e.message() + QStringLiteral("(TdlgMigrate.ExecuteQuery"));
         throw EchecMigration(Failure);

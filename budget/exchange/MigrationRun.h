@@ -56,8 +56,9 @@ public:
     // Fills the target's parameters from the source's current row; true
     // when the row is not to be copied.
     bool RenseigneParametres(TKind Kind);
-    // Runs the target statement; a refusal is logged and fails the run.
-    void ExecuteQuery(const QString &Failure);
+    // Gives the target statement the row (Reste: runs the rows that wait);
+    // a refusal is logged with the server's message and fails the run.
+    void ExecuteQuery(const QString &Failure, bool Reste = false);
     bool CodeGestionInutilise(const QString &Code, const QString &Etab);
     void SupprimeCodeGestion(const QString &Code, const QString &Etab);
 

@@ -8,7 +8,7 @@
 #include "MessageVek.h"
 #include "Registry.h"
 #include "SqlDataSet.h"
-#include "SqlPreparedCommand.h"
+#include "SqlBatchInsert.h"
 #include "Tools.h"
 #include "UdmMain.h"
 #include "VekError.h"

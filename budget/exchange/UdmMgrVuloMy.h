@@ -19,7 +19,7 @@
 #include <memory>
 
 class SqlDataSet;
-class SqlPreparedCommand;
+class SqlBatchInsert;
 class TdmMain;
 
 class TdmMigrateVuloMy : public QObject
@@ -62,10 +62,10 @@ public:
     SqlDataSet *qrTravail = nullptr;
     // The rows of one kind of data during the run.
     SqlDataSet *tqSourceMy = nullptr;
-    // The statement that writes one row during the run, on the budget
+    // The statement that writes the rows during the run, on the budget
     // database's shared connection so that it joins the caller's transaction;
     // replaced for each kind.
-    std::unique_ptr<SqlPreparedCommand> tqInsertion;
+    std::unique_ptr<SqlBatchInsert> tqInsertion;
 
     // The source's settings for the driver; the password is never logged.
     static QString NomBaseSource();
