@@ -1,11 +1,15 @@
 #include "BenchBudget.h"
 
+#include "Globales.h"
+#include "MessageVek.h"
 #include "Montant.h"
+#include "ServerLog.h"
 #include "TestDatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -129,4 +133,23 @@ void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize
                {"ETABLISSEMENT_ID", "CHAPITRE_ID", "ANNEE", "MONTANT_TOTAL", "TYPE_CHAPITRE"}, amounts);
     InsertRows(db, QStringLiteral("LIGNES_BUDGETAIRES"),
                {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "COMPTE_ID", "GESTION_ID", "MONTANT", "TYPE_CHAPITRE"}, lines);
+}
+
+void BenchReportOnStderr(TServerLog &log)
+{
+    SetMessageDlgResponder([](const MessageDlgShown &shown) {
+        std::fprintf(stderr, "message : %s\n", shown.text.toLocal8Bit().constData());
+        return int(mrOk);
+    });
+    GlobalServerLog = &log;
+    TServerLog::SetRecorder([](const QString &type, const QString &msg, const QString &, const QString &detail) {
+        if (type != QLatin1String("Information"))
+            std::fprintf(stderr, "journal : %s | %s\n", msg.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
+    });
+}
+
+double BenchMedian(QList<qint64> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    return milliseconds.isEmpty() ? 0.0 : milliseconds.at(milliseconds.size() / 2) / 1000.0;
 }

@@ -3,9 +3,12 @@
 // accounts, management codes, chapter amounts and budget lines of both years,
 // inserted straight into a fresh database.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+
+class TServerLog;
 
 struct BenchBudgetSize
 {
@@ -21,6 +24,11 @@ inline constexpr int kBenchEnCours = 2010;
 void BenchUseOffscreen();
 // Whether the private MariaDB of scripts/db.sh is up; says how to start it when not.
 bool BenchServerReady();
+// Message boxes answered OK and log entries other than information written
+// to the error output; `log` becomes the program's log client.
+void BenchReportOnStderr(TServerLog &log);
+// The median of durations in milliseconds, in seconds.
+double BenchMedian(QList<qint64> milliseconds);
 
 // One statement with bound values; throws std::runtime_error.
 void BenchExec(QSqlDatabase db, const QString &sql, const QVariantList &values = {});

@@ -38,12 +38,6 @@ constexpr int kComptes = 10;
 const QString kEtab = QStringLiteral("0311234Y");
 const QString kLignes = QStringLiteral("Migration des lignes budgétaires");
 
-double Median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values.at(values.size() / 2) / 1000.0;
-}
-
 // Three characters from a number: the chapter codes of the budget database.
 QString CodeChapitre(int n)
 {
@@ -154,16 +148,8 @@ int main(int argc, char **argv)
         return 1;
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     TestEnvironment environment;
-    SetMessageDlgResponder([](const MessageDlgShown &shown) {
-        std::fprintf(stderr, "message : %s\n", shown.text.toLocal8Bit().constData());
-        return int(mrOk);
-    });
     TServerLog log;
-    GlobalServerLog = &log;
-    TServerLog::SetRecorder([](const QString &type, const QString &msg, const QString &, const QString &detail) {
-        if (type != QLatin1String("Information"))
-            std::fprintf(stderr, "journal : %s | %s\n", msg.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
-    });
+    BenchReportOnStderr(log);
     try {
         TestDatabase db;
         if (!db.isValid())
@@ -201,11 +187,11 @@ int main(int argc, char **argv)
             bare.append(InsertSelect(db.admin(), source.name()));
         std::printf("établissement de %d chapitres et %s lignes budgétaires (médiane de %d)\n", kChapitres,
                     copied.toLocal8Bit().constData(), runs);
-        std::printf("migration entière                 : %8.3f s\n", Median(totals));
-        std::printf("  dont la copie des lignes        : %8.3f s\n", Median(lines));
-        std::printf("INSERT ... SELECT des mêmes lignes : %8.3f s\n", Median(bare));
-        if (Median(bare) > 0)
-            std::printf("rapport lignes / INSERT ... SELECT : %8.1f\n", Median(lines) / Median(bare));
+        std::printf("migration entière                 : %8.3f s\n", BenchMedian(totals));
+        std::printf("  dont la copie des lignes        : %8.3f s\n", BenchMedian(lines));
+        std::printf("INSERT ... SELECT des mêmes lignes : %8.3f s\n", BenchMedian(bare));
+        if (BenchMedian(bare) > 0)
+            std::printf("rapport lignes / INSERT ... SELECT : %8.1f\n", BenchMedian(lines) / BenchMedian(bare));
     } catch (const VekError &e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -49,12 +49,6 @@ bool WaitForTree(TfrmViewBudget &window)
     return !window.DonneesPerimees;
 }
 
-double Median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values.at(values.size() / 2) / 1000.0;
-}
-
 QTreeWidgetItem *FirstChapterNode(QTreeWidget &tree)
 {
     QTreeWidgetItem *root = tree.topLevelItem(0);
@@ -100,9 +94,9 @@ void Measure(TfrmMain &main, int runs)
         if (frmViewBudget)
             throw std::runtime_error("la fenêtre de saisie ne s'est pas fermée");
     }
-    std::printf("ouverture de la fenêtre jusqu'à l'arbre rempli : %8.3f s (médiane de %d)\n", Median(opening), runs);
-    std::printf("lignes d'un chapitre affichées               : %8.3f s\n", Median(chapter));
-    std::printf("arbre reconstruit après une écriture          : %8.3f s\n", Median(refill));
+    std::printf("ouverture de la fenêtre jusqu'à l'arbre rempli : %8.3f s (médiane de %d)\n", BenchMedian(opening), runs);
+    std::printf("lignes d'un chapitre affichées               : %8.3f s\n", BenchMedian(chapter));
+    std::printf("arbre reconstruit après une écriture          : %8.3f s\n", BenchMedian(refill));
 }
 
 } // namespace
@@ -115,16 +109,8 @@ int main(int argc, char **argv)
         return 1;
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     TestEnvironment environment;
-    SetMessageDlgResponder([](const MessageDlgShown &shown) {
-        std::fprintf(stderr, "message : %s\n", shown.text.toLocal8Bit().constData());
-        return int(mrOk);
-    });
     TServerLog log;
-    GlobalServerLog = &log;
-    TServerLog::SetRecorder([](const QString &type, const QString &msg, const QString &, const QString &detail) {
-        if (type != QLatin1String("Information"))
-            std::fprintf(stderr, "journal : %s | %s\n", msg.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
-    });
+    BenchReportOnStderr(log);
 
     try {
         TestDatabase db;

@@ -2,6 +2,7 @@
 
 #include "DataSetGridLink.h"
 #include "DataSetModel.h"
+#include "DialogLayout.h"
 #include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
@@ -86,15 +87,10 @@ TfrmAssistImport::TfrmAssistImport(TdmMain &dm, TdmMigrateVuloMy &source, QWidge
     auto *ligne = new QFrame(this);
     ligne->setFrameShape(QFrame::HLine);
     ligne->setFrameShadow(QFrame::Sunken);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    for (QPushButton *button : {static_cast<QPushButton *>(BtPrevious), static_cast<QPushButton *>(BtNext),
-                                static_cast<QPushButton *>(BtCancel), static_cast<QPushButton *>(BtHelp)})
-        boutons->addWidget(button);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(nbPages, 1);
     layout->addWidget(ligne);
-    layout->addLayout(boutons);
+    layout->addLayout(RightAlignedButtons({BtPrevious, BtNext, BtCancel, BtHelp}));
     resize(560, 400);
 
     // Page 4 shows the installation as it is.

@@ -69,6 +69,15 @@ protected:
         clic(w.BtNext);
     }
 
+    // Through the options to "&Terminer".
+    static void jusquAuTerme(TfrmAssistImport &w, const QString &etab)
+    {
+        jusquAuxOptions(w, etab);
+        clic(w.BtNext);
+        ASSERT_EQ(w.Page(), TfrmAssistImport::Fin);
+        clic(w.BtNext);
+    }
+
     // The run dialog: its timer brought forward, then the run awaited.
     static void attendFin(TdlgMigrateMy &d)
     {
@@ -367,11 +376,7 @@ TEST_F(MigrationWizardTest, ARefusedRowRollsTheWholeMigrationBack)
     dm->KeyIniFile->SetKey(QStringLiteral("VEK\\Migrate"));
     dm->KeyIniFile->WriteValue(QStringLiteral("CloseAfterMigrate"), QStringLiteral("N"));
     bool dialogue = false;
-    WhenShown<TfrmAssistImport>([&](TfrmAssistImport &w) {
-        jusquAuxOptions(w, kEtab);
-        clic(w.BtNext);
-        clic(w.BtNext);
-    });
+    WhenShown<TfrmAssistImport>([](TfrmAssistImport &w) { jusquAuTerme(w, kEtab); });
     WhenShown<TdlgMigrateMy>([&](TdlgMigrateMy &d) {
         dialogue = true;
         attendFin(d);
@@ -405,11 +410,7 @@ TEST_F(MigrationWizardTest, ClosingAfterASuccessCommits)
     dm->KeyIniFile->SetKey(QStringLiteral("VEK\\Migrate"));
     dm->KeyIniFile->WriteValue(QStringLiteral("CloseAfterMigrate"), QStringLiteral("N"));
     bool dialogue = false;
-    WhenShown<TfrmAssistImport>([&](TfrmAssistImport &w) {
-        jusquAuxOptions(w, kEtab);
-        clic(w.BtNext);
-        clic(w.BtNext);
-    });
+    WhenShown<TfrmAssistImport>([](TfrmAssistImport &w) { jusquAuTerme(w, kEtab); });
     WhenShown<TdlgMigrateMy>([&](TdlgMigrateMy &d) {
         dialogue = true;
         attendFin(d);
