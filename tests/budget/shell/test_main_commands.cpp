@@ -45,7 +45,8 @@ struct CommandRow
     const char *item;              // object name of the menu item, tool button or pop-up item
     Answer answer;
     const char *what;              // the class opened, or the name the warning gives
-    const char *button = nullptr;  // the caption of a button of the dialog the item opens, clicked
+    const char *button = nullptr;  // the caption of a button of the dialog the item opens, clicked;
+                                   // a Dialog row then names the dialog that click opens
 };
 
 // What each command answers in this build. When an issue registers a command,
@@ -77,7 +78,7 @@ const std::vector<CommandRow> kCommands = {
     {"mmVisuBudget", Answer::Dialog, "TfrmSelectVisuBudget"},
     {"mmCommandePublique", Answer::Unavailable, "Commande Publique"},
     // "Assistant de migration", "Documents"
-    {"mmImportation", Answer::Unavailable, "Importation"},
+    {"mmImportation", Answer::Dialog, "TfrmAssistImport"},
     {"mmExportation", Answer::Unavailable, "Exportation vers la Comptabilité Budgétaire"},
     {"mmExportationKelvar", Answer::Unavailable, "Exportation vers KELVAR"},
     {"mmPrintBeforeCA", Answer::Unavailable, "Documents avant Conseil d'Administration"},
@@ -85,7 +86,7 @@ const std::vector<CommandRow> kCommands = {
     {"mmPrintAUT", Answer::Unavailable, "Documents pour les Autorités de Contrôle"},
     // The establishment, the utilities, the parameters, the help
     {"mmChangeEtab", Answer::Dialog, "TdlgSelectEtab"},
-    {"mmChangeEtab", Answer::Unavailable, "Importation", "&Importation..."},
+    {"mmChangeEtab", Answer::Dialog, "TfrmAssistImport", "&Importation..."},
     {"mmInitEtab", Answer::Dialog, "TfrmInitEtab"},
     {"mmAppProperty", Answer::Dialog, "TfrmProperty"},
     {"mmEtab", Answer::Dialog, "TfrmInfoEtab"},
@@ -119,8 +120,8 @@ QString Indisponible(const QString &name)
 }
 
 // Cancels every modal dialog that shows while it lives, noting their classes,
-// and first clicks the button of that caption when one is asked for. A dialog
-// that will not close is a failure, never a hung test.
+// and first clicks the button of that caption in the first one when one is
+// asked for. A dialog that will not close is a failure, never a hung test.
 class ModalWatcher
 {
 public:
@@ -138,7 +139,7 @@ public:
             }
             FLast = dialog;
             FShown << QString::fromLatin1(dialog->metaObject()->className());
-            if (button) {
+            if (button && FShown.size() == 1) {
                 for (auto *b : dialog->findChildren<QAbstractButton *>())
                     if (b->text() == QLatin1String(button) && b->isVisible()) {
                         b->click();
@@ -283,7 +284,7 @@ TEST_F(MainCommands, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
             EXPECT_TRUE(OpenWindows().contains(what)) << OpenWindows().join(u',').toStdString();
             break;
         case Answer::Dialog:
-            EXPECT_EQ(dialogsShown.value(0), what);
+            EXPECT_EQ(dialogsShown.value(row.button ? 1 : 0), what) << dialogsShown.join(u',').toStdString();
             break;
         case Answer::Message:
             EXPECT_TRUE(dialogTexts().contains(what)) << dialogTexts().join(u'|').toStdString();
