@@ -64,11 +64,10 @@ bool TMigrationRun::Execute(const QString &Etab)
     LogInfo(QStringLiteral("KWEN:") + suppression, kDetailProcedure);
     Status(suppression);
     try {
-        SqlStoredProc *clear = FdmMain.CreateStoredProc(QStringLiteral("SPCLEARETABLISSEMENT"),
-                                                        {QStringLiteral("SETAB")}, {});
-        std::unique_ptr<SqlStoredProc> owned(clear);
+        const std::unique_ptr<SqlStoredProc> clear(
+            FdmMain.CreateStoredProc(QStringLiteral("SPCLEARETABLISSEMENT"), {QStringLiteral("SETAB")}, {}));
         clear->setParam(QStringLiteral("SETAB"), Etab);
-        ExecuteProcedure(clear, QStringLiteral("KWEN:Impossible de supprimer l'établissement ") + Etab);
+        ExecuteProcedure(clear.get(), QStringLiteral("KWEN:Impossible de supprimer l'établissement ") + Etab);
         // The wizard writes " Windows"; the settings file keeps no blank at its ends.
         if (LectureOption(QStringLiteral("DOS\\Windows")).trimmed() != u"Windows") {
             LogError(QStringLiteral("KWEN:Origine de la migration inconnue"), QStringLiteral("Migration"));
