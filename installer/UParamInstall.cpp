@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString kCleInstallateur = QStringLiteral("\\Software\\Dranvel\\QOB_Inst");
 const QString kDefautIBLinux = QStringLiteral("/usr/interbase");
 const QString kDossierServeurLinux = QStringLiteral("/data/pelrick");
 
@@ -388,7 +387,7 @@ namespace {
 Registry OuvreCle()
 {
     Registry registry(Registry::RootKey::LocalMachine);
-    if (!registry.openKey(kCleInstallateur, true))
+    if (!registry.openKey(CleInstallateur(), true))
         throw VekError(QStringLiteral("Echec lecture dans la base de registre"));
     return registry;
 }

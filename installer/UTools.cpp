@@ -428,6 +428,13 @@ QString CheminHote(const QString &path)
     return WindowsPath::resolve(path);
 }
 
+QString ChangeExtension(const QString &path, const QString &extension)
+{
+    const qsizetype name = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return (dot >= name ? path.left(dot) : path) + extension;
+}
+
 QString LitInfoVersion(const QString &valueName, const QString &program, const QString &defaultValue)
 {
     const QString written = TrimCtl(program);

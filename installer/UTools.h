@@ -286,6 +286,9 @@ QString TailleTexte(qint64 bytes);
 QString AjouteSeparateur(const QString &path);
 // The host path of a path of either form.
 QString CheminHote(const QString &path);
+// The path with its extension (what follows the last dot of its name) replaced
+// by `extension` (".bak"), or `extension` added to a name without one.
+QString ChangeExtension(const QString &path, const QString &extension);
 
 // A value of a program's version: the sidecar "<program>.verinfo" beside it (or
 // beside its name without ".exe"), section 040C04E4 then 040904E4. The running

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libqt6svg6
   libgtest-dev libgmock-dev
   mariadb-server mariadb-client
+  firebird3.0-server firebird3.0-utils libqt6sql6-ibase
   dbus dbus-x11
   poppler-utils
   libzip-dev

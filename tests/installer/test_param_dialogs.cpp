@@ -6,6 +6,7 @@
 #include "FrameCodeEts.h"
 
 #include "InstallerFixture.h"
+#include "ModalWindows.h"
 #include "MessageVek.h"
 #include "TypeInstall.h"
 #include "UBoutonsVek.h"
@@ -27,36 +28,6 @@
 namespace {
 
 QString str(const char *text) { return QString::fromUtf8(text); }
-
-// Runs `act` on each modal window as it shows, until it returns false; counts them.
-class ModalWindows
-{
-public:
-    explicit ModalWindows(std::function<bool(QDialog *)> act = {}) : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start(10);
-    }
-    int shown() const { return m_shown; }
-
-private:
-    void poll()
-    {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog == m_last)
-            return;
-        m_last = dialog;
-        ++m_shown;
-        QObject::connect(dialog, &QDialog::finished, &m_timer, [this] { m_last = nullptr; }); // it may show again
-        if (!m_act || !m_act(dialog))
-            dialog->done(mrCancel); // a window nobody expected must not hang the test
-    }
-
-    std::function<bool(QDialog *)> m_act;
-    QTimer m_timer;
-    QPointer<QDialog> m_last;
-    int m_shown = 0;
-};
 
 class ParamDialogsTest : public InstallerFixture
 {
