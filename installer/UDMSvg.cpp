@@ -141,7 +141,8 @@ QSqlQuery TDMSvg::Prepare(const QString &nom, const QString &requete, const QStr
     const int secret = ParametreMotDePasse(requete);
     for (int i = 0; !aucun && i < valeurs.size(); ++i) {
         FLog << QStringLiteral("  Params[%1]=").arg(i) + (i == secret ? QStringLiteral("********") : valeurs[i]);
-        query.bindValue(QStringLiteral(":param%1").arg(i), valeurs[i]);
+        // An empty value is an empty string, never NULL, which no "=" would match again.
+        query.bindValue(QStringLiteral(":param%1").arg(i), valeurs[i].isNull() ? QStringLiteral("") : valeurs[i]);
     }
     return query;
 }

@@ -6,6 +6,7 @@
 // the Firebird package run as SYSDBA to make and read fixtures.
 
 #include "InstallerFixture.h"
+#include "QtPrinters.h"
 
 #include <QByteArray>
 #include <QString>
