@@ -147,23 +147,27 @@ QSqlQuery TDMSvg::Prepare(const QString &nom, const QString &requete, const QStr
     return query;
 }
 
-QSqlQuery TDMSvg::ActiveSQL(const QString &requete, const QStringList &valeurs)
+QSqlQuery TDMSvg::Lance(const QString &nom, const QString &requete, const QStringList &valeurs, const QString &avant,
+                        const QString &apres)
 {
-    QSqlQuery query = Prepare(QStringLiteral("ActiveSQL"), requete, valeurs);
-    FLog << QStringLiteral(" Activation de la requête");
+    QSqlQuery query = Prepare(nom, requete, valeurs);
+    FLog << avant;
     if (!query.exec())
         throw DatabaseError(query.lastError().text(), query.lastError().nativeErrorCode().toInt());
-    FLog << QStringLiteral(" Requête activée");
+    FLog << apres;
     return query;
+}
+
+QSqlQuery TDMSvg::ActiveSQL(const QString &requete, const QStringList &valeurs)
+{
+    return Lance(QStringLiteral("ActiveSQL"), requete, valeurs, QStringLiteral(" Activation de la requête"),
+                 QStringLiteral(" Requête activée"));
 }
 
 void TDMSvg::ExecuteSQL(const QString &requete, const QStringList &valeurs)
 {
-    QSqlQuery query = Prepare(QStringLiteral("ExecuteSQL"), requete, valeurs);
-    FLog << QStringLiteral(" Execution de la requête");
-    if (!query.exec())
-        throw DatabaseError(query.lastError().text(), query.lastError().nativeErrorCode().toInt());
-    FLog << QStringLiteral(" Requête exécutée");
+    Lance(QStringLiteral("ExecuteSQL"), requete, valeurs, QStringLiteral(" Execution de la requête"),
+          QStringLiteral(" Requête exécutée"));
 }
 
 bool TDMSvg::CheckVersion()

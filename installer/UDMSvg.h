@@ -73,6 +73,8 @@ public:
 
 private:
     QSqlQuery Prepare(const QString &nom, const QString &requete, const QStringList &valeurs);
+    QSqlQuery Lance(const QString &nom, const QString &requete, const QStringList &valeurs, const QString &avant,
+                    const QString &apres);
     void Connecte(const TParamInstall &param);
     void Deconnecte();
 

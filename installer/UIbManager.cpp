@@ -18,6 +18,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPortParDefaut = 3050;
@@ -155,11 +157,11 @@ void TThreadCopy::Corps()
         }
         enAttente += lu;
         for (;;) {
-            const qsizetype fin = enAttente.indexOf('\n') < 0 ? enAttente.indexOf('\r')
-                : enAttente.indexOf('\r') < 0                 ? enAttente.indexOf('\n')
-                                                              : qMin(enAttente.indexOf('\r'), enAttente.indexOf('\n'));
-            if (fin < 0)
+            const auto finLigne = std::find_if(enAttente.cbegin(), enAttente.cend(),
+                                               [](char c) { return c == '\r' || c == '\n'; });
+            if (finLigne == enAttente.cend())
                 break;
+            const qsizetype fin = finLigne - enAttente.cbegin();
             emet(enAttente.left(fin));
             qsizetype suite = fin + 1;
             if (enAttente[fin] == '\r') {

@@ -26,6 +26,9 @@ VEK_FB_PACKAGE=/usr/lib/x86_64-linux-gnu/firebird/3.0
 VEK_FB_SECURITY_SQL=/usr/share/firebird/3.0/security.sql
 VEK_FB_SERVER=/usr/sbin/firebird
 VEK_FB_SOURCE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The port helpers, the password tool and private files are db.sh's.
+# shellcheck source=/dev/null
+source "$VEK_FB_SOURCE_ROOT/scripts/db.sh"
 
 vek_fb__fail() { echo "firebird.sh : $*" >&2; return 1; }
 
@@ -36,18 +39,6 @@ vek_fb__package() {
     if [ -d "$candidate/plugins" ]; then echo "$candidate"; return 0; fi
   done
   vek_fb__fail "Firebird 3 n'est pas installé (paquets firebird3.0-server et firebird3.0-utils)."
-}
-
-vek_fb__port_free() {
-  python3 - "$1" <<'EOF'
-import socket, sys
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-try:
-    s.bind(("127.0.0.1", int(sys.argv[1])))
-except OSError:
-    sys.exit(1)
-EOF
 }
 
 vek_fb__listening() {
@@ -62,12 +53,12 @@ EOF
 
 vek_fb__choose_port() {
   if [ -n "${VEK_FB_PORT:-}" ]; then
-    vek_fb__port_free "$VEK_FB_PORT" || { vek_fb__fail "le port $VEK_FB_PORT est déjà occupé."; return 1; }
+    vek_db__port_free "$VEK_FB_PORT" || { vek_fb__fail "le port $VEK_FB_PORT est déjà occupé."; return 1; }
     echo "$VEK_FB_PORT"
-  elif vek_fb__port_free "$VEK_FB_DEFAULT_PORT"; then
+  elif vek_db__port_free "$VEK_FB_DEFAULT_PORT"; then
     echo "$VEK_FB_DEFAULT_PORT"
   else
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+    vek_db__any_free_port
   fi
 }
 
@@ -93,8 +84,6 @@ vek_fb__run() {
 vek_fb__sysdba_password() {
   local dir="$1" tool param
   if [ -n "${VEK_FB_SYSDBA_PASSWORD:-}" ]; then echo "$VEK_FB_SYSDBA_PASSWORD"; return 0; fi
-  # shellcheck source=/dev/null
-  source "$VEK_FB_SOURCE_ROOT/scripts/db.sh"
   tool="$(vek_db__tool)" || return 1
   param="$dir/Qob_Inst.ini"
   printf '[General]\r\nSourceMDP=%s\r\n' "${VEK_SOURCE_MDP:-0750001U}" >"$param" || return 1
@@ -152,7 +141,7 @@ vek_fb__security() {
 
 vek_fb__save_state() {
   local dir="$1" port="$2"
-  (umask 077 && cat >"$dir/vek-fb.env") <<EOF
+  vek_db__write_private "$dir/vek-fb.env" <<EOF
 VEK_FB_PORT=$port
 VEK_FB_SOURCE_MDP=${VEK_SOURCE_MDP:-0750001U}
 EOF
