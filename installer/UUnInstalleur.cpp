@@ -247,9 +247,8 @@ bool TUnInstalleur::ProposeProgrammePropre()
     return false; // its own uninstaller did the work; the archive stays
 }
 
-QStringList TUnInstalleur::LignesDe(const QString &nom) const
+QStringList TUnInstalleur::LignesDe(const QString &fichier) const
 {
-    const QString fichier = FichierExtrait(nom);
     QFile file(fichier);
     if (fichier.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
@@ -264,7 +263,7 @@ QStringList TUnInstalleur::LignesDe(const QString &nom) const
 QStringList TUnInstalleur::BasesAListe() const
 {
     TXStringList<QString> vues(true, TDuplicates::dupIgnore, Qt::CaseSensitive);
-    for (const QString &ligne : LignesDe(kListeBases))
+    for (const QString &ligne : LignesDe(FichierExtrait(kListeBases)))
         vues.AddObject(MajSansAccent(ligne), new QString(ligne));
     QStringList bases;
     for (int i = 0; i < vues.Count(); ++i)
@@ -343,7 +342,7 @@ void TUnInstalleur::SupprimeBases(const QStringList &bases)
 
 void TUnInstalleur::SupprimeUtilisateurs()
 {
-    const QStringList utilisateurs = LignesDe(kListeUtilisateurs);
+    const QStringList utilisateurs = LignesDe(FichierExtrait(kListeUtilisateurs));
     if (utilisateurs.isEmpty())
         return;
     std::unique_ptr<TIbManager> manager = Manager();
@@ -392,8 +391,12 @@ TParamInstall *TUnInstalleur::GetParamInstall()
     }
     if (FParamReseau)
         return FParamReseau.get();
-    FConteneur.ExtraitDossier(FDossierExtraction, QString());
-    const QStringList param = LignesDe(QStringLiteral("Param.txt"));
+    // Param.txt alone: flattening the whole archive would lay another
+    // application's lists over this one's.
+    QString extrait;
+    QStringList param;
+    if (FConteneur.ExtraitFichier(QStringLiteral("Param.txt"), &extrait))
+        param = LignesDe(extrait);
     QString lecteur;
     if (!param.isEmpty() && QFileInfo::exists(CheminHote(param.first())))
         lecteur = LecteurDe(param.first());

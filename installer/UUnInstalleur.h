@@ -77,6 +77,7 @@ private:
     void LanceDesinstalleurs();
     void LanceCommandesApres(const TFichierZip &archive);
     std::unique_ptr<TIbManager> Manager();
+    // The non-blank lines of a text file, trimmed; none when it cannot be read.
     QStringList LignesDe(const QString &fichier) const;
     QString FichierExtrait(const QString &nom) const;
     TDMSvg &Registre();

@@ -72,6 +72,7 @@ struct UninstallCase
     bool attached = false;
     bool userFails = false;
     Outcome outcome;
+    TTypeInstall kind = tiServeur;
 };
 
 class UninstallerTest : public FirebirdFixture, public testing::WithParamInterface<UninstallCase>
@@ -84,13 +85,26 @@ protected:
         QDir().mkpath(fake);
         qputenv("FAKE_DIR", fake.toLocal8Bit());
         baseFile = driveF + str("/applis/compta/data/compta.gdb"); // a Linux server's paths are lower case
-        param->GetDossierUnInstal(&uninstallFolder);
+    }
+    // The kind's uninstall folder: the parameter file's drive for a server, the
+    // registry value "Local" for a network client.
+    void Kind(TTypeInstall kind)
+    {
+        TypeInstall = kind;
+        if (kind == tiClient) {
+            Registry registre(Registry::RootKey::LocalMachine);
+            ASSERT_TRUE(registre.openKey(CleInstallateur(), true));
+            registre.writeString(str("Local"), str("C:"));
+        }
+        QString uninstallFolder;
+        ASSERT_TRUE(param->GetDossierUnInstal(&uninstallFolder));
         QDir().mkpath(WindowsPath::resolve(uninstallFolder));
         archive = WindowsPath::resolve(uninstallFolder) + str("/Compta.zip");
     }
     ~UninstallerTest() override
     {
         SetMessageDlgResponder({});
+        TypeInstall = tiServeur;
         qunsetenv("VEK_FB_TOOLS_FOLDER");
         qunsetenv("FAIL_USER");
         for (const QString &user : users)
@@ -157,15 +171,17 @@ protected:
         ZipArchive zip;
         ASSERT_TRUE(zip.open(archive, ZipArchive::Mode::Update));
         if (c.withDescription) {
-            const QString description =
-                str("[Application]\r\nNom=Compta\r\nNomLong=Comptabilité\r\nZipUnst=Compta\r\n[Serveur]\r\n"
-                    "AvantUnst=recorder.sh avant, quorvix SRV=127.0.0.1 CHEMIN={unite}\\RozIroda BASE=%1 AUTRE={Unite}\r\n"
-                    "ApresUnst=apres.sh\r\n")
+            const QString commands =
+                str("AvantUnst=recorder.sh avant, quorvix SRV=127.0.0.1 CHEMIN={unite}\\RozIroda BASE=%1 AUTRE={Unite}"
+                    "\r\nApresUnst=apres.sh\r\n")
                     .arg(mariaDb);
+            const QString description = str("[Application]\r\nNom=Compta\r\nNomLong=Comptabilité\r\nZipUnst=Compta\r\n")
+                + (c.kind == tiClient ? str("[Serveur]\r\n[Client]\r\n") : str("[Client]\r\n[Serveur]\r\n")) + commands;
             zip.addData(description.toLatin1(), str("Compta.inf"));
         }
         zip.addData(CheminParam(str("F:")).toLatin1() + "\r\n", str("Param.txt"));
-        zip.addData("readme", str("Autre/lisezmoi.txt")); // a folder of another application stays out of the way
+        // Another application sharing the archive keeps its lists to itself.
+        zip.addData("VEKAUTRE\r\n", str("Autre/ListUtil.dat"));
         if (c.withFolder) {
             zip.addData((kBase + str("\r\n") + kBase.toUpper() + str("\r\n")).toLatin1(), str("Compta/ListGDB.dat"));
             zip.addData((listedUsers.join(str("\r\n")) + str("\r\n")).toLatin1(), str("Compta/ListUtil.dat"));
@@ -187,7 +203,6 @@ protected:
 
     QString fake;
     QString baseFile;
-    QString uninstallFolder;
     QString archive;
     QStringList users;
     QStringList listedUsers;
@@ -198,6 +213,7 @@ protected:
 TEST_P(UninstallerTest, Archive)
 {
     const UninstallCase &c = GetParam();
+    Kind(c.kind);
     const bool installed = c.outcome != Outcome::NotListed && c.outcome != Outcome::ListingError;
     if (installed)
         Install();
@@ -293,7 +309,8 @@ TEST_P(UninstallerTest, Archive)
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         EXPECT_EQ(Ran(), str("recorder.sh\navant\nUNINS000.exe\n/SILENT\napres.sh\n"));
         EXPECT_EQ(QString::fromLatin1(Read(fake + str("/quorvix"))),
-                  str("SRV=127.0.0.1\nCHEMIN=F:\\RozIroda\nBASE=") + mariaDb + str("\nAUTRE={Unite}\n"));
+                  str("SRV=127.0.0.1\nCHEMIN=") + (c.kind == tiClient ? str("C:") : str("F:")) // the archive's drive
+                      + str("\\RozIroda\nBASE=") + mariaDb + str("\nAUTRE={Unite}\n"));
         break;
     case Outcome::InUse:
         ASSERT_EQ(errors.size(), 1);
@@ -330,6 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UninstallCase{"NoApplicationFolder", true, false, false, 0, false, false, Outcome::ListingError},
                     UninstallCase{"RemovalToolRefuses", true, true, false, 1, false, false, Outcome::Refused},
                     UninstallCase{"FullRemoval", true, true, false, 0, false, false, Outcome::Removed},
+                    UninstallCase{"FullRemovalOnANetworkClient", true, true, false, 0, false, false, Outcome::Removed,
+                                  tiClient},
                     UninstallCase{"DatabaseInUse", true, true, false, 0, true, false, Outcome::InUse},
                     UninstallCase{"OwnUninstaller", true, true, true, 0, false, false, Outcome::OwnUninstaller},
                     UninstallCase{"UserLeftBehind", true, true, false, 0, false, true, Outcome::UserLeft}),
