@@ -154,6 +154,13 @@ void TQueryDBF::open()
     DbfReader::open();
 }
 
+void TQueryDBF::releaseResult()
+{
+    close();
+    removeTemporaryResult(filePath());
+    setFilePath({});
+}
+
 void ExecuteDbfSQL(const QString &tablePath, const QString &sqlText, TQueryDBF &query)
 {
     query.close();

@@ -43,6 +43,8 @@ public:
 
     // Runs the statement (ExecuteDbfSQL) and opens its result; nothing when open.
     void open() override;
+    // Closes the query and deletes its result file now rather than at the next open.
+    void releaseResult();
 
 private:
     QString m_sql;

@@ -12,6 +12,7 @@ public:
     SqlTable(const QString &tableName, QObject *owner);
 
     void setTableName(const QString &name);   // throws DatabaseError on a name that is not an identifier
+    const QString &tableName() const { return m_tableName; }
     QString description() const override { return m_tableName; }
 
 private:

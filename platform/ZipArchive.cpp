@@ -279,7 +279,23 @@ bool ZipArchive::extractFlat(qint64 index, const QString &folder, QString *path,
     if (bare.isEmpty())
         return fail(QStringLiteral("L'entrée « %1 » de l'archive %2 n'a pas un nom de fichier admis : elle n'est pas "
                                    "extraite.").arg(entry.name, m_fileName));
-    const QString target = QDir(folder).filePath(bare);
+    if (!extractAs(index, folder, bare, password, maxSize))
+        return false;
+    if (path)
+        *path = QDir(folder).filePath(bare);
+    return true;
+}
+
+bool ZipArchive::extractAs(qint64 index, const QString &folder, const QString &fileName, const QByteArray &password,
+                           qint64 maxSize)
+{
+    Entry entry;
+    if (!checkEntry(index, maxSize, &entry))
+        return false;
+    if (fileName.isEmpty() || flatName(fileName) != fileName)
+        return fail(QStringLiteral("Le nom « %1 » n'est pas un nom de fichier admis : l'entrée %2 n'est pas extraite.")
+                        .arg(fileName, entry.name));
+    const QString target = QDir(folder).filePath(fileName);
     zip_file_t *file = zip_fopen_index_encrypted(m_zip, zip_uint64_t(index), 0,
                                                  password.isEmpty() ? nullptr : password.constData());
     if (!file)
@@ -308,8 +324,6 @@ bool ZipArchive::extractFlat(qint64 index, const QString &folder, QString *path,
         out.cancelWriting();
         return fail(QStringLiteral("L'entrée %1 ne peut pas être extraite dans %2 : %3.").arg(entry.name, target, problem));
     }
-    if (path)
-        *path = target;
     return true;
 }
 

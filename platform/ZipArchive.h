@@ -72,6 +72,11 @@ public:
     // the file written.
     bool extractFlat(qint64 index, const QString &folder, QString *path = nullptr,
                      const QByteArray &password = {}, qint64 maxSize = kDefaultMaxEntrySize);
+    // The same under a name of the caller's (a plain file name, never a path):
+    // a set whose files are known by name lands under those names whatever
+    // case the zip gave them.
+    bool extractAs(qint64 index, const QString &folder, const QString &fileName,
+                   const QByteArray &password = {}, qint64 maxSize = kDefaultMaxEntrySize);
 
     // The bare name an entry is extracted under: the part after its last "/";
     // empty for a folder entry and for a name holding "\", a ".." component or a

@@ -34,6 +34,7 @@
 #include "BoardingCommands.h"
 #include "VisuBudget.h"
 #include "MigrationCommand.h"
+#include "ExchangeCommands.h"
 
 #include <QApplication>
 
@@ -120,6 +121,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterBoardingCommands(*FdmMain, *dmSAH);
     RegisterVisuBudgetCommand(*dmPrintBudget);
     RegisterMigration(*FdmMain);
+    RegisterExchangeWindows(*FdmMain, *dmTransfert);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

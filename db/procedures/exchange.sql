@@ -1,6 +1,8 @@
--- Procedures of the yearly renewal used by the migration: the chart of
--- accounts and an establishment's chapters carried to the next year.
--- Convention: db/README.md. Rows the new year already has are kept.
+-- Procedures of the exchange subsystem: the yearly renewal used by the
+-- migration (the chart of accounts and an establishment's chapters carried to
+-- the next year; rows the new year already has are kept) and the section
+-- totals an attached establishment sends its supporting establishment.
+-- Convention: db/README.md.
 
 DELIMITER //
 
@@ -42,6 +44,48 @@ BEGIN
     AND NOT EXISTS (SELECT 1 FROM CHAPITRES N
                     WHERE N.ETABLISSEMENT_ID = C.ETABLISSEMENT_ID AND N.ANNEE = ANEWYEAR
                       AND N.CHAPITRE_ID = C.CHAPITRE_ID);
+END//
+
+-- The section totals of an establishment's budget, as its supporting
+-- establishment's pieces add them, into the CUMULS row (AETAB, AETABSACD),
+-- replaced. _COURS is the running year AYEAR - 1, _PREPA the year in
+-- preparation AYEAR. Each year is balanced by EQUILIBRE_SECTIONS, whose
+-- section rule is CUMULS_BUDGET's (service 'Z' the second section):
+--   SEC1 = D1 + Pos(AEXCEDENT): the first section with its transfer;
+--   SEC2 = D2 + Neg(AEXCEDENT) + Pos(DELTAFR): the second section with its
+--          transfer and the increase of the working capital;
+--   EXC  = Pos(AEXCEDENT) + Neg(AEXCEDENT): the transfer between them.
+-- So SEC1 + SEC2 is the gross total of both sections (ATOTAL), and less EXC
+-- their net total, as the establishment's own B1.3 and B1.5 print them.
+-- COD_ERROR: 0 done, 2 AETAB is no establishment, 4 invalid argument (a code
+-- of 1 to 8 characters, a whole year from 1901 to 9999).
+CREATE PROCEDURE SPCALCULCUMULS(IN AETAB VARCHAR(64), IN AETABSACD VARCHAR(64), IN AYEAR DECIMAL(24,4),
+                                OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE d1, r1, d2, r2, excedent, deltafr, total DECIMAL(18,4);
+  DECLARE sec1Cours, sec2Cours, excCours DECIMAL(18,4);
+  DECLARE annee INT;
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR CHAR_LENGTH(AETAB) > 8
+     OR AETABSACD IS NULL OR TRIM(AETABSACD) = '' OR CHAR_LENGTH(AETABSACD) > 8
+     OR AYEAR IS NULL OR AYEAR <> FLOOR(AYEAR) OR AYEAR < 1901 OR AYEAR > 9999 THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  SET annee = AYEAR;
+  CALL EQUILIBRE_SECTIONS(AETAB, annee - 1, d1, r1, d2, r2, excedent, deltafr, total);
+  SET sec1Cours = d1 + GREATEST(excedent, 0);
+  SET sec2Cours = d2 + GREATEST(-excedent, 0) + GREATEST(deltafr, 0);
+  SET excCours = ABS(excedent);
+  CALL EQUILIBRE_SECTIONS(AETAB, annee, d1, r1, d2, r2, excedent, deltafr, total);
+  DELETE FROM CUMULS WHERE ETABLISSEMENT_ID = AETAB AND ETABLISSEMENT = AETABSACD;
+  INSERT INTO CUMULS (ETABLISSEMENT_ID, ETABLISSEMENT, SEC1_COURS, SEC1_PREPA, SEC2_COURS, SEC2_PREPA,
+                      EXC_COURS, EXC_PREPA)
+  VALUES (AETAB, AETABSACD, sec1Cours, d1 + GREATEST(excedent, 0), sec2Cours,
+          d2 + GREATEST(-excedent, 0) + GREATEST(deltafr, 0), excCours, ABS(excedent));
+  SET COD_ERROR = 0;
 END//
 
 DELIMITER ;

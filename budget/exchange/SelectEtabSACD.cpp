@@ -1,0 +1,106 @@
+#include "SelectEtabSACD.h"
+
+#include "DBTools.h"
+#include "GetterStyles.h"
+#include "Globales.h"
+#include "HelpTopic.h"
+#include "ImageComboBox.h"
+#include "MessageVek.h"
+#include "Tools.h"
+#include "UBoutonsVek.h"
+#include "UdmMain.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A small school building before each number.
+QPixmap EtablissementPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QColor(0, 51, 153));
+    painter.setBrush(QColor(102, 153, 255));
+    painter.drawRect(2, 6, 11, 8);
+    painter.drawLine(1, 6, 7, 1);
+    painter.drawLine(7, 1, 14, 6);
+    painter.fillRect(6, 10, 3, 4, Qt::white);
+    return picture;
+}
+
+} // namespace
+
+TfrmSelectEtabSACD::TfrmSelectEtabSACD(TdmMain &dm, QWidget *parent) : QDialog(parent), FdmMain(dm)
+{
+    setWindowTitle(QStringLiteral("Sélection d'un établissement SACD"));
+    setProperty(kHelpContextProperty, 160);
+    SetFormFont(this, PoliceEcran);
+    auto *groupe = new QGroupBox(QStringLiteral("Etablissements SACD disponibles "), this);
+    cbEtabSACD = new TImageComboBox(groupe);
+    cbEtabSACD->setObjectName(QStringLiteral("cbEtabSACD"));
+    auto *images = new ImageList(QSize(16, 16), this);
+    images->Add(EtablissementPicture());
+    cbEtabSACD->SetImageList(images);
+    cbEtabSACD->SetImageIndexEqual(0);
+    auto *dansGroupe = new QVBoxLayout(groupe);
+    dansGroupe->addWidget(cbEtabSACD);
+
+    BtOK = new TBoutonOK(this);
+    BtCancel = new TBoutonAnnuler(this);
+    BtHelp = new TBoutonAide(this);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(BtOK);
+    boutons->addWidget(BtCancel);
+    boutons->addWidget(BtHelp);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(groupe);
+    layout->addLayout(boutons);
+    connect(cbEtabSACD, &QComboBox::currentIndexChanged, this, &TfrmSelectEtabSACD::MajOK);
+    MajOK();
+}
+
+QString TfrmSelectEtabSACD::EtabSACD() const
+{
+    return cbEtabSACD->currentIndex() < 0 ? QString() : cbEtabSACD->currentText();
+}
+
+void TfrmSelectEtabSACD::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (FMontre)
+        return;
+    FMontre = true;
+    QStringList etabs;
+    try {
+        FdmMain.tqEtabSACD->close();
+        FdmMain.tqEtabSACD->setParam(QStringLiteral("SEtab"), EtabCourant);
+        QueryToStrings(*FdmMain.tqEtabSACD, {QStringLiteral("ETAB_ID")}, true, etabs);
+    } catch (const VekError &e) {
+        GetterStyles::LogError(QStringLiteral("KWEN : Lecture des établissements SACD impossible"), e.message());
+        MsgError(GetterStyles::ErreursLog);
+    }
+    FdmMain.tqEtabSACD->close();
+    for (const QString &etab : std::as_const(etabs))
+        cbEtabSACD->addItem(GetterStyles::TrimRight(etab));
+    cbEtabSACD->setCurrentIndex(int(cbEtabSACD->count()) - 1);
+    MajOK();
+}
+
+void TfrmSelectEtabSACD::MajOK()
+{
+    BtOK->setEnabled(cbEtabSACD->currentIndex() >= 0);
+}
+
+bool ShowSelectEtabSACD(TdmMain &dm, QString &EtabSACD)
+{
+    TfrmSelectEtabSACD dialog(dm, QApplication::activeWindow());
+    const bool ok = dialog.exec() == mrOk && !dialog.EtabSACD().isEmpty();
+    EtabSACD = ok ? dialog.EtabSACD() : QString();
+    return ok;
+}

@@ -1,0 +1,502 @@
+#include "VekBatchMove.h"
+
+#include "DbfNumber.h"
+#include "DbfWriter.h"
+#include "Montant.h"
+#include "SqlErrors.h"
+#include "SqlTable.h"
+#include "VekError.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <limits>
+
+namespace {
+
+// A source field name is at most this long in a map entry.
+constexpr int kMaxSourceName = 255;
+// Rows of one INSERT statement: a 3,000-line budget goes in 15 round trips.
+constexpr int kRowsPerStatement = 200;
+constexpr int kDateTimeWidth = 30;
+
+struct MapEntry
+{
+    QString target;
+    QString source;
+};
+
+MapEntry SplitEntry(const QString &entry)
+{
+    const qsizetype equals = entry.indexOf(u'=');
+    if (equals < 0)
+        return {entry, entry};
+    return {entry.left(equals), entry.mid(equals + 1).left(kMaxSourceName)};
+}
+
+// The source's column named by an entry; FileError when it has none.
+int SourceColumn(const DataCursor &source, const QString &name)
+{
+    const int column = source.columnOf(name);
+    if (column < 0)
+        throw FileError(QStringLiteral("Le champ %1 est absent de %2.").arg(name, source.description()));
+    return column;
+}
+
+void StartProgress(QProgressBar *bar, int count)
+{
+    if (!bar)
+        return;
+    bar->setRange(0, count);
+    bar->setValue(0);
+}
+
+void Step(QProgressBar *bar)
+{
+    if (bar)
+        bar->setValue(bar->value() + 1);
+}
+
+// The list the copy works with: the caller's when it gave one, else `own`.
+QStringList &MapOf(QStringList *given, QStringList &own)
+{
+    return given ? *given : own;
+}
+
+bool IsDouble(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+// What the writer takes for a value of a column of this kind.
+QVariant DbfValue(const QVariant &value, FieldKind kind)
+{
+    if (value.isNull())
+        return {};
+    if (kind == FieldKind::DateTime)
+        return DateTimeDbfText(value.toDateTime());
+    if (IsDouble(value))
+        return QVariant::fromValue(Montant::fromDouble(value.toDouble()));
+    return value;
+}
+
+// --- The MySQL table's columns -------------------------------------------------
+
+enum class ColumnKind { Text, Decimal, Integer, Date, DateTime, Other };
+
+struct TargetColumn
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Other;
+    qint64 length = 0;          // characters of a text column
+    int precision = 0, scale = 0;
+    qint64 minimum = 0, maximum = 0;   // of an integer column
+    bool nullable = true;
+    bool hasDefault = false;
+    int padTo = 0;              // a fixed-width code
+};
+
+struct IntegerRange
+{
+    const char *type;
+    qint64 minimum, maximum;
+};
+
+constexpr IntegerRange kIntegerRanges[] = {
+    {"tinyint", -128, 127},
+    {"smallint", -32768, 32767},
+    {"mediumint", -8388608, 8388607},
+    {"int", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()},
+    {"bigint", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+};
+
+// The budget's codes, stored padded to their width wherever they are kept.
+int FixedCodeWidth(const QString &column)
+{
+    const QString name = column.toUpper();
+    if (name == u"CHAPITRE_ID")
+        return 3;
+    if (name == u"COMPTE_ID")
+        return 7;
+    if (name == u"GESTION_ID")
+        return 5;
+    return 0;
+}
+
+TargetColumn DescribeColumn(const QSqlQuery &row)
+{
+    TargetColumn column;
+    column.name = row.value(0).toString();
+    const QString type = row.value(1).toString().toLower();
+    column.nullable = row.value(5).toString() == u"YES";
+    column.hasDefault = !row.value(6).isNull();
+    if (type == u"varchar" || type == u"char") {
+        column.kind = ColumnKind::Text;
+        column.length = row.value(2).toLongLong();
+        column.padTo = FixedCodeWidth(column.name);
+    } else if (type == u"decimal") {
+        column.kind = ColumnKind::Decimal;
+        column.precision = row.value(3).toInt();
+        column.scale = row.value(4).toInt();
+    } else if (type == u"date") {
+        column.kind = ColumnKind::Date;
+    } else if (type == u"datetime" || type == u"timestamp") {
+        column.kind = ColumnKind::DateTime;
+    } else {
+        for (const IntegerRange &range : kIntegerRanges)
+            if (type == QLatin1String(range.type)) {
+                column.kind = ColumnKind::Integer;
+                column.minimum = range.minimum;
+                column.maximum = range.maximum;
+            }
+    }
+    return column;
+}
+
+QList<TargetColumn> ReadColumns(const SqlTable &table)
+{
+    QSqlQuery query(QSqlDatabase::database(table.connectionName(), false));
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral(
+            "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, "
+            "IS_NULLABLE, COLUMN_DEFAULT FROM information_schema.COLUMNS "
+            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION")))
+        throwDatabaseError(query.lastError());
+    query.addBindValue(table.tableName());
+    if (!query.exec())
+        throwDatabaseError(query.lastError());
+    QList<TargetColumn> columns;
+    while (query.next())
+        columns.append(DescribeColumn(query));
+    if (columns.isEmpty())
+        throw DatabaseError(QStringLiteral("La table %1 n'existe pas dans la base.").arg(table.tableName()));
+    return columns;
+}
+
+const TargetColumn &ColumnNamed(const QList<TargetColumn> &columns, const QString &name, const QString &table)
+{
+    for (const TargetColumn &column : columns)
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    throw DatabaseError(QStringLiteral("La colonne %1 est absente de la table %2.").arg(name, table));
+}
+
+// --- Values for the MySQL table ----------------------------------------------
+
+// Why a value does not fit its column.
+struct Refusal
+{
+    QString reason;
+};
+
+QString TextOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return value.toString();
+}
+
+QVariant TextValue(const TargetColumn &column, const QVariant &value)
+{
+    QString text = TextOf(value);
+    if (text.size() < column.padTo)
+        text = text.leftJustified(column.padTo, u' ');
+    if (text.size() > column.length)
+        throw Refusal{QStringLiteral("elle a plus de %1 caractères").arg(column.length)};
+    return text;
+}
+
+QVariant DecimalValue(const TargetColumn &column, const QVariant &value)
+{
+    if (IsDouble(value))
+        return Montant::fromDouble(value.toDouble()).toSql();
+    const std::optional<DecimalText> number = parseDecimalText(TextOf(value).toLatin1());
+    if (!number)
+        throw Refusal{QStringLiteral("ce n'est pas un nombre")};
+    QByteArray fraction = number->fraction;
+    while (fraction.endsWith('0'))
+        fraction.chop(1);
+    if (fraction.size() > column.scale)
+        throw Refusal{QStringLiteral("elle a plus de %1 décimales").arg(column.scale)};
+    if (number->integer.size() > column.precision - column.scale)
+        throw Refusal{QStringLiteral("elle est trop grande")};
+    return number->toString();
+}
+
+QVariant IntegerValue(const TargetColumn &column, const QVariant &value)
+{
+    std::optional<qint64> integer;
+    switch (value.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        integer = value.toLongLong();
+        break;
+    case QMetaType::Bool:
+        integer = value.toBool() ? 1 : 0;
+        break;
+    default:
+        if (const std::optional<DecimalText> number = parseDecimalText(TextOf(value).toLatin1()))
+            integer = number->toInteger();
+    }
+    if (!integer)
+        throw Refusal{QStringLiteral("ce n'est pas un nombre entier")};
+    if (*integer < column.minimum || *integer > column.maximum)
+        throw Refusal{QStringLiteral("elle est hors des limites de la colonne")};
+    return *integer;
+}
+
+QDateTime DateTimeOf(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    for (const char *format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime read = QDateTime::fromString(text, QLatin1String(format));
+        if (read.isValid())
+            return read;
+    }
+    return {};
+}
+
+QVariant DateValue(const TargetColumn &column, const QVariant &value)
+{
+    const QDateTime moment = DateTimeOf(value);
+    if (!moment.isValid())
+        throw Refusal{QStringLiteral("ce n'est pas une date")};
+    if (column.kind == ColumnKind::Date)
+        return moment.date();
+    return moment;
+}
+
+QVariant ColumnValue(const TargetColumn &column, const QVariant &value)
+{
+    if (value.isNull()) {
+        if (!column.nullable && !column.hasDefault)
+            throw Refusal{QStringLiteral("la colonne demande une valeur")};
+        return {};
+    }
+    switch (column.kind) {
+    case ColumnKind::Text: return TextValue(column, value);
+    case ColumnKind::Decimal: return DecimalValue(column, value);
+    case ColumnKind::Integer: return IntegerValue(column, value);
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: return DateValue(column, value);
+    case ColumnKind::Other: break;
+    }
+    return value;
+}
+
+QString Quoted(const QString &identifier)
+{
+    return u'`' + identifier + u'`';
+}
+
+// "(?, COALESCE(?, DEFAULT(`MONTANT`)), ...)": a NULL leaves a column that has
+// a default to it, as an insert that does not name the column would.
+QString RowPlaceholders(const QList<const TargetColumn *> &columns)
+{
+    QStringList marks;
+    for (const TargetColumn *column : columns)
+        marks << ((!column->nullable && column->hasDefault)
+                      ? QStringLiteral("COALESCE(?, DEFAULT(%1))").arg(Quoted(column->name))
+                      : QStringLiteral("?"));
+    return u'(' + marks.join(QStringLiteral(", ")) + u')';
+}
+
+// The INSERT statements of one table: full statements of kRowsPerStatement
+// rows, prepared once, and a last one for the rows left.
+class TableInserter
+{
+public:
+    TableInserter(const SqlTable &table, const QList<const TargetColumn *> &columns)
+        : m_database(QSqlDatabase::database(table.connectionName(), false))
+    {
+        QStringList names;
+        for (const TargetColumn *column : columns)
+            names << Quoted(column->name);
+        m_head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(Quoted(table.tableName()), names.join(u','));
+        m_row = RowPlaceholders(columns);
+    }
+
+    void Add(QVariantList &&values)
+    {
+        m_values.append(std::move(values));
+        if (m_values.size() == kRowsPerStatement)
+            Flush();
+    }
+
+    void Flush()
+    {
+        if (m_values.isEmpty())
+            return;
+        const bool full = m_values.size() == kRowsPerStatement;
+        QSqlQuery &query = full ? m_full : m_last;
+        if (!full || !m_fullPrepared) {
+            query = QSqlQuery(m_database);
+            if (!query.prepare(m_head + QStringList(m_values.size(), m_row).join(u',')))
+                throwDatabaseError(query.lastError());
+            m_fullPrepared = m_fullPrepared || full;
+        }
+        for (const QVariantList &row : std::as_const(m_values))
+            for (const QVariant &value : row)
+                query.addBindValue(value);
+        m_values.clear();
+        if (!query.exec())
+            throwDatabaseError(query.lastError());
+        query.finish();
+    }
+
+private:
+    QSqlDatabase m_database;
+    QString m_head, m_row;
+    QList<QVariantList> m_values;
+    QSqlQuery m_full, m_last;
+    bool m_fullPrepared = false;
+};
+
+} // namespace
+
+QString TDbfTable::Path() const
+{
+    if (TableName.isEmpty() || TableName.contains(u'/') || TableName.contains(u'\\') || TableName == u".."
+        || TableName == u".")
+        throw FileError(QStringLiteral("Le nom de table « %1 » n'est pas un nom de fichier.").arg(TableName));
+    return QDir(FilePath).filePath(TableName);
+}
+
+QString DateTimeDbfText(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("dd'/'MM'/'yyyy HH':'mm':'ss"));
+}
+
+DbfField DbfFieldForColumn(const FieldInfo &column, const QString &name)
+{
+    switch (column.kind) {
+    case FieldKind::String:
+        return DbfField::character(name, qBound(1, column.size, DbfField::kMaxCharacterWidth));
+    case FieldKind::Integer:
+        // Display widths: 4 a tinyint, 6 a smallint, 20 a bigint.
+        if (column.size > 0 && column.size <= 6)
+            return DbfField::numeric(name, 4);
+        return DbfField::numeric(name, column.size >= 20 ? 18 : 11);
+    case FieldKind::Decimal:
+    case FieldKind::Float:
+        return DbfField::numeric(name, DbfField::kMaxNumericWidth, Montant::kDecimals);
+    case FieldKind::Date:
+        return DbfField::date(name);
+    case FieldKind::DateTime:
+        return DbfField::character(name, kDateTimeWidth);
+    case FieldKind::Boolean:
+        return DbfField::logical(name);
+    default:
+        throw FileError(QStringLiteral("Le champ %1 n'a pas un type qu'un fichier dBase puisse recevoir.").arg(column.name));
+    }
+}
+
+void BatchMoveDataSet(DataCursor &Source, TDbfTable &Target, QStringList *FieldMap, QProgressBar *ProgressBar)
+{
+    const QString path = Target.Path();
+    const auto closing = qScopeGuard([&Source] { Source.close(); });
+    Source.open();
+    StartProgress(ProgressBar, Source.recordCount());
+
+    QStringList own;
+    QStringList &map = MapOf(FieldMap, own);
+    if (map.isEmpty()) {
+        QStringList taken;
+        for (int i = 0; i < Source.fieldCount(); ++i) {
+            const QString column = Source.fieldInfo(i).name;
+            taken << dbfFieldNameFor(column, taken);
+            map << taken.last() + u'=' + column;
+        }
+    }
+
+    QList<int> columns;
+    QList<FieldKind> kinds;
+    QList<DbfField> fields;
+    for (const QString &text : std::as_const(map)) {
+        const MapEntry entry = SplitEntry(text);
+        columns << SourceColumn(Source, entry.source);
+        kinds << Source.fieldInfo(columns.last()).kind;
+        fields << DbfFieldForColumn(Source.fieldInfo(columns.last()), entry.target);
+    }
+
+    DbfWriter writer;
+    writer.create(path, fields);
+    for (Source.first(); !Source.eof(); Source.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            writer.setValue(i, DbfValue(Source.value(columns[i]), kinds[i]));
+        writer.post();
+        Step(ProgressBar);
+    }
+    writer.close();
+}
+
+void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMap, QProgressBar *ProgressBar)
+{
+    const QList<TargetColumn> tableColumns = ReadColumns(Target);
+    const auto closing = qScopeGuard([&Source] { Source.close(); });
+    Source.open();
+    StartProgress(ProgressBar, Source.recordCount());
+
+    QStringList own;
+    QStringList &map = MapOf(FieldMap, own);
+    if (map.isEmpty()) {
+        if (Source.fieldCount() > tableColumns.size())
+            throw DatabaseError(QStringLiteral("La table %1 n'a que %2 colonnes pour les %3 champs de %4.")
+                                    .arg(Target.tableName())
+                                    .arg(tableColumns.size())
+                                    .arg(Source.fieldCount())
+                                    .arg(Source.description()));
+        for (int i = 0; i < Source.fieldCount(); ++i)
+            map << tableColumns[i].name + u'=' + Source.fieldInfo(i).name;
+    }
+
+    QList<int> sources;
+    QList<const TargetColumn *> targets;
+    for (const QString &text : std::as_const(map)) {
+        const MapEntry entry = SplitEntry(text);
+        sources << SourceColumn(Source, entry.source);
+        targets << &ColumnNamed(tableColumns, entry.target, Target.tableName());
+    }
+    for (const TargetColumn &column : tableColumns)
+        if (!column.nullable && !column.hasDefault && !targets.contains(&column))
+            throw DatabaseError(QStringLiteral("La colonne %1 de la table %2 demande une valeur que %3 ne donne pas.")
+                                    .arg(column.name, Target.tableName(), Source.description()));
+
+    TableInserter inserter(Target, targets);
+    int record = 0;
+    for (Source.first(); !Source.eof(); Source.next()) {
+        ++record;
+        QVariantList values;
+        values.reserve(targets.size());
+        for (int i = 0; i < targets.size(); ++i) {
+            const QVariant value = Source.value(sources[i]);
+            try {
+                values << ColumnValue(*targets[i], value);
+            } catch (const Refusal &refusal) {
+                throw ConversionError(QStringLiteral("La valeur \"%1\" de l'enregistrement n° %2 de %3 ne convient pas "
+                                                     "à la colonne %4 de la table %5 : %6.")
+                                          .arg(TextOf(value))
+                                          .arg(record)
+                                          .arg(Source.description(), targets[i]->name, Target.tableName(),
+                                               refusal.reason));
+            }
+        }
+        inserter.Add(std::move(values));
+        Step(ProgressBar);
+    }
+    inserter.Flush();
+}
