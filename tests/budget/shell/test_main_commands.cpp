@@ -68,12 +68,12 @@ const std::vector<CommandRow> kCommands = {
     {"mmResCA", Answer::Dialog, "TfrmResultCA"},
     {"mmResAUT", Answer::Dialog, "TfrmResultAC"},
     // "Budget" > "Service à comptabilité distincte", and the same on the tool button's pop-up
-    {"mmReceptSACD", Answer::Unavailable, "Réception SACD"},
+    {"mmReceptSACD", Answer::Dialog, "TfrmTransfertSACD"},
     {"mmTransSACD", Answer::Unavailable, "Transfert SACD"},
-    {"mmVisuSACD", Answer::Unavailable, "Visualisation SACD"},
-    {"pmSACDReceipt", Answer::Unavailable, "Réception SACD"},
+    {"mmVisuSACD", Answer::Dialog, "TfrmSelectEtabSACD"},
+    {"pmSACDReceipt", Answer::Dialog, "TfrmTransfertSACD"},
     {"pmSACDSend", Answer::Unavailable, "Transfert SACD"},
-    {"pmSACDPreview", Answer::Unavailable, "Visualisation SACD"},
+    {"pmSACDPreview", Answer::Dialog, "TfrmSelectEtabSACD"},
     // "Budget"
     {"mmVisuBudget", Answer::Dialog, "TfrmSelectVisuBudget"},
     {"mmCommandePublique", Answer::Unavailable, "Commande Publique"},
