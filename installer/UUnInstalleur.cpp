@@ -139,9 +139,11 @@ bool TUnInstalleur::ListeArchives()
             archive->AjouteCommandes(1, appli.Detail().ApresUnst);
             // The application's folder: other folders may stand beside it.
             for (const QString &entree : FConteneur.NomsEntrees()) {
-                const qsizetype slash = entree.lastIndexOf(u'/');
-                if (slash > 0 && MajSansAccent(entree.left(slash)) == MajSansAccent(appli.Nom))
-                    archive->Dossiers.Add(entree.left(slash));
+                const QString dossier = entree.left(qMax<qsizetype>(entree.lastIndexOf(u'/'), 0));
+                // The folder becomes a path under the work folder: never one leading out of it.
+                if (!dossier.isEmpty() && !dossier.split(u'/').contains(QStringLiteral(".."))
+                    && MajSansAccent(dossier) == MajSansAccent(appli.Nom))
+                    archive->Dossiers.Add(dossier);
             }
             FConteneur.Ferme();
             if (archive->Dossiers.Count() != 1)

@@ -99,6 +99,7 @@ struct UninstallCase
     bool userFails = false;
     Outcome outcome;
     TTypeInstall kind = tiServeur;
+    const char *application = "Compta";
 };
 
 class UninstallerTest : public FirebirdFixture, public testing::WithParamInterface<UninstallCase>
@@ -211,21 +212,23 @@ protected:
                 str("AvantUnst=recorder.sh avant, quorvix SRV=127.0.0.1 CHEMIN={unite}\\RozIroda BASE=%1 AUTRE={Unite}"
                     "\r\nApresUnst=apres.sh\r\n")
                     .arg(mariaDb);
-            const QString description = str("[Application]\r\nNom=Compta\r\nNomLong=Comptabilité\r\nZipUnst=Compta\r\n")
+            const QString description = str("[Application]\r\nNom=") + QLatin1String(c.application)
+                + str("\r\nNomLong=Comptabilité\r\nZipUnst=Compta\r\n")
                 + (c.kind == tiClient ? str("[Serveur]\r\n[Client]\r\n") : str("[Client]\r\n[Serveur]\r\n")) + commands;
             zip.addData(description.toLatin1(), str("Compta.inf"));
         }
         zip.addData(CheminParam(str("F:")).toLatin1() + "\r\n", str("Param.txt"));
         // Another application sharing the archive keeps its lists to itself.
         zip.addData("VEKAUTRE\r\n", str("Autre/ListUtil.dat"));
+        const QString folder = QLatin1String(c.application) + u'/';
         if (c.withFolder) {
-            zip.addData((kBase + str("\r\n") + kBase.toUpper() + str("\r\n")).toLatin1(), str("Compta/ListGDB.dat"));
-            zip.addData((listedUsers.join(str("\r\n")) + str("\r\n")).toLatin1(), str("Compta/ListUtil.dat"));
-            zip.addData(kQuorvix, str("Compta/quorvix"), 0755);
+            zip.addData((kBase + str("\r\n") + kBase.toUpper() + str("\r\n")).toLatin1(), folder + str("ListGDB.dat"));
+            zip.addData((listedUsers.join(str("\r\n")) + str("\r\n")).toLatin1(), folder + str("ListUtil.dat"));
+            zip.addData(kQuorvix, folder + str("quorvix"), 0755);
             for (const char *script : {"UNINS000.exe", "apres.sh", "recorder.sh"})
-                zip.addData(kRecorder, str("Compta/") + QLatin1String(script), 0755);
+                zip.addData(kRecorder, folder + QLatin1String(script), 0755);
             if (c.ownUninstaller)
-                zip.addData(kRecorder, str("Compta/qob_dins.exe"), 0755);
+                zip.addData(kRecorder, folder + str("qob_dins.exe"), 0755);
         }
         ASSERT_TRUE(zip.commit()) << zip.errorString().toStdString();
         zip.close();
@@ -381,6 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
     Uninstaller, UninstallerTest,
     testing::Values(UninstallCase{"NoDescriptionSkipped", false, true, false, 0, false, false, Outcome::NotListed},
                     UninstallCase{"NoApplicationFolder", true, false, false, 0, false, false, Outcome::ListingError},
+                    UninstallCase{"FolderLeadingOutOfTheWorkFolder", true, true, false, 0, false, false,
+                                  Outcome::ListingError, tiServeur, ".."},
                     UninstallCase{"RemovalToolRefuses", true, true, false, 1, false, false, Outcome::Refused},
                     UninstallCase{"FullRemoval", true, true, false, 0, false, false, Outcome::Removed},
                     UninstallCase{"FullRemovalOnANetworkClient", true, true, false, 0, false, false, Outcome::Removed,
