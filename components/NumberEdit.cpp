@@ -88,6 +88,10 @@ bool TNumberEdit::MayHold(const QString &text) const
     const QChar separator = decimalSeparator();
     if (!std::all_of(text.begin(), text.end(), isNumberCharacter) || text.count(separator) > 1)
         return false;
+    // "1-2" or "--" would read as nothing and become 0 on leaving.
+    const qsizetype minus = text.lastIndexOf(u'-');
+    if (minus > 0 || (minus == 0 && !FNegativeAllowed))
+        return false;
     const qsizetype p = text.indexOf(separator);
     const QString integerPart = p < 0 ? text : text.left(p);
     const auto digits = std::count_if(integerPart.begin(), integerPart.end(), [](QChar c) { return c.isDigit(); });

@@ -33,8 +33,13 @@ public:
 
     // The text of a value: rounded half away from zero to `decimals` decimals.
     static QString TextOf(Montant value, int decimals);
-    // Whether the edit may hold this text: only "-", digits and one decimal
-    // separator, at most DecimalCount characters after the separator.
+    // Whether a minus sign may begin the text (true at creation).
+    bool NegativeAllowed() const { return FNegativeAllowed; }
+    void SetNegativeAllowed(bool value) { FNegativeAllowed = value; }
+    // Whether the edit may hold this text: digits, one decimal separator with
+    // at most DecimalCount characters after it, and "-" only as the first
+    // character where negatives are allowed. Typing, pasting and dropping all
+    // pass this test.
     bool MayHold(const QString &text) const;
     // Pastes the clipboard's text when it reads entirely as a decimal number.
     void Paste();
@@ -54,5 +59,6 @@ private:
     Qt::Alignment FAlignment = Qt::AlignRight;
     Montant FValue;
     int FDecimalCount = 0;
+    bool FNegativeAllowed = true;
     bool FHasFocus = false;
 };

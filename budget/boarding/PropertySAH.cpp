@@ -156,6 +156,7 @@ QWidget *TfrmPropertySAH::BuildGeneral()
     edNBMAITRE = new TNumberEdit(gbPerception);
     edNBMAITRE->setObjectName(QStringLiteral("edNBMAITRE"));
     edNBMAITRE->SetDecimalCount(0);
+    edNBMAITRE->SetNegativeAllowed(false);
     edNBMAITRE->SetValue(Montant());
     lNBMaitre->setBuddy(edNBMAITRE);
     SetEnabled({edNBMAITRE, lNBMaitre}, false);

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -49,9 +51,23 @@ struct EditCase
     QString textTyped;        // what the edit holds then
     QString textLeft;         // what it shows once left
     const char *valueLeft;
+    bool negatives = true;    // the edit allows negative amounts
+    QString dropped = {};     // when not null: dragged from elsewhere and dropped at the start (selection 0) or further on
 };
 
-TEST(NumberEdit, TypingPastingAndLeaving)
+// Text dragged from another program and dropped before the text or further on.
+void Drop(TNumberEdit *edit, const QString &text, bool atStart)
+{
+    const QPointF at(atStart ? 1 : edit->width() - 2, edit->height() / 2);
+    QMimeData mime;
+    mime.setText(text);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+}
+
+TEST(NumberEdit, TypingPastingDroppingAndLeaving)
 {
     const QString none;
     const EditCase cases[] = {
@@ -66,9 +82,12 @@ TEST(NumberEdit, TypingPastingAndLeaving)
         {"letters and other signs dropped", 2, "", -1, 0, "a1,b2 e3", none, "123", "123.00", "123"},
         {"reformatted on leaving", 2, "", -1, 0, "12.5", none, "12.5", "12.50", "12.5"},
         {"minus alone leaves as zero", 2, "", -1, 0, "-", none, "-", "0.00", "0"},
-        {"1-2 does not read: zero", 0, "", -1, 0, "1-2", none, "1-2", "0", "0"},
-        {"1-2 with two decimals", 2, "", -1, 0, "1-2", none, "1-2", "0.00", "0"},
+        {"a minus after the first character is refused", 0, "", -1, 0, "1-2", none, "12", "12", "12"},
+        {"1- keeps its digit", 2, "", -1, 0, "1-", none, "1", "1.00", "1"},
+        {"one minus only", 2, "", -1, 0, "--5", none, "-5", "-5.00", "-5"},
+        {"a minus typed before the digits", 2, "12", 0, 0, "-", none, "-12", "-12.00", "-12"},
         {"negative amount", 2, "", -1, 0, "-1234.5", none, "-1234.5", "-1234.50", "-1234.5"},
+        {"no minus where negatives are not allowed", 2, "", -1, 0, "-5", none, "5", "5.00", "5", false},
         {"fourteen integer digits at most", 2, "", -1, 0, "123456789012345", none, "12345678901234",
          "12345678901234.00", "12345678901234"},
         {"pasting text is refused", 2, "7", -1, 0, "", "abc", "7", "7.00", "7"},
@@ -77,11 +96,21 @@ TEST(NumberEdit, TypingPastingAndLeaving)
         {"pasting more decimals than accepted is refused", 2, "", -1, 0, "", "1.234", "", "0.00", "0"},
         {"pasting a second separator is refused", 2, "1.5", -1, 0, "", "2.5", "1.5", "1.50", "1.5"},
         {"pasting an exponent is refused", 2, "", -1, 0, "", "1e3", "", "0.00", "0"},
+        {"pasting a minus inside the number is refused", 2, "12", 1, 0, "", "-3", "12", "12.00", "12"},
+        {"pasting 3-5 is refused", 2, "", -1, 0, "", "3-5", "", "0.00", "0"},
+        {"pasting a negative where negatives are not allowed", 2, "", -1, 0, "", "-3.5", "", "0.00", "0", false},
+        {"dropping a negative number before the digits", 2, "12", 0, 0, "", none, "-112", "-112.00", "-112", true,
+         "-1"},
+        {"dropping a minus after the digits is refused", 2, "12", -1, 0, "", none, "12", "12.00", "12", true, "-1"},
+        {"dropping a negative where negatives are not allowed", 2, "12", 0, 0, "", none, "12", "12.00", "12", false,
+         "-1"},
+        {"dropping digits", 2, "12", 0, 0, "", none, "3412", "3412.00", "3412", true, "34"},
     };
     for (const EditCase &c : cases) {
         SCOPED_TRACE(c.name);
         Form form;
         form.edit->SetDecimalCount(c.decimals);
+        form.edit->SetNegativeAllowed(c.negatives);
         form.enter();
         ASSERT_TRUE(form.edit->hasFocus());
         form.edit->setText(c.start);
@@ -92,6 +121,8 @@ TEST(NumberEdit, TypingPastingAndLeaving)
             QGuiApplication::clipboard()->setText(c.pasted);
             QTest::keySequence(form.edit, QKeySequence::Paste);
         }
+        if (!c.dropped.isNull())
+            Drop(form.edit, c.dropped, c.selectionStart == 0);
         EXPECT_EQ(form.edit->text(), c.textTyped);
         form.leave();
         EXPECT_EQ(form.edit->text(), c.textLeft);
