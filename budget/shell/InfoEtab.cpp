@@ -306,7 +306,8 @@ bool TfrmInfoEtab::CompteLignes(bool sah)
                                     : QStringLiteral("Impossible de sélectionner les lignes budgétaires");
         MsgError(message);
         LogError(message + QLatin1Char('.'), QStringLiteral("Impossible d'exécuter la requête."));
-        return false;
+        // Lines that could not be counted may exist: what they fix stays locked.
+        return true;
     }
 }
 

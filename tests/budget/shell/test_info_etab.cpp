@@ -527,4 +527,21 @@ TEST_F(InfoEtabTest, WhatTheBudgetAlreadyHoldsIsNoLongerChanged)
     }
 }
 
+TEST_F(InfoEtabTest, LinesThatCannotBeCountedKeepTheAttachmentLocked)
+{
+    for (const char *table : {"LIGNES_BUDGETAIRES", "LIGNES_SAH"}) {
+        SCOPED_TRACE(table);
+        dialogs.clear();
+        admin(QStringLiteral("RENAME TABLE %1 TO %1_PANNE").arg(QLatin1String(table)));
+        auto dialog = std::make_unique<TfrmInfoEtab>(*dm);
+        dialog->show();
+        admin(QStringLiteral("RENAME TABLE %1_PANNE TO %1").arg(QLatin1String(table)));
+        EXPECT_FALSE(dialog->tsComplement->isEnabled());
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0].kind, int(mkError));
+        EXPECT_TRUE(dialogs[0].text.startsWith(QStringLiteral("Impossible de sélectionner les lignes")));
+        clique(dialog->btCancel);
+    }
+}
+
 } // namespace
