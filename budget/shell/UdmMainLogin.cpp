@@ -38,13 +38,18 @@ bool isInitialisationError(int nativeError)
 
 // A message box shown during the login, with the dialog's keep-in-front
 // timer paused so that the box stays above it.
-void AvertitPendantConnexion(const QString &message, bool resume = true)
+void PendantConnexion(const std::function<void()> &showBox, bool resume = true)
 {
     if (dlgConnexion)
         dlgConnexion->SuspendTopThread(false);
-    MsgWarning(message);
+    showBox();
     if (resume && dlgConnexion)
         dlgConnexion->SuspendTopThread(true);
+}
+
+void AvertitPendantConnexion(const QString &message, bool resume = true)
+{
+    PendantConnexion([&message] { MsgWarning(message); }, resume);
 }
 
 // The administration connection of one detection, removed on every way out.
@@ -131,6 +136,9 @@ bool TdmMain::Login(const QString &APassword, bool &AutreConnexion)
     } catch (const VekError &e) {
         tqSelectMotdePasse->close();
         AutreConnexion = false;
+        // Not the database's: the user must learn why the login did not go through.
+        const QString cause = FilterMessage(e.message());
+        PendantConnexion([&cause] { MsgError(QStringLiteral("Erreur inconnue du système :\n") + cause); });
         GetterStyles::LogError(QStringLiteral("KWEN : Erreur inconnue du système"), e.message());
         return false;
     }

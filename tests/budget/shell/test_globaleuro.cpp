@@ -40,6 +40,10 @@ TEST_F(GlobalEuroTest, AlteredRateFailsTheControl)
     EXPECT_EQ(dialogs.at(0).kind, int(mkError));
     EXPECT_EQ(dialogs.at(0).text,
               QStringLiteral("La clé de contrôle des taux de l'Euro est incorrecte. \nVeuillez corriger votre Base."));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].type, QStringLiteral("Erreur"));
+    EXPECT_EQ(logged[0].msg, QStringLiteral("KWEN : La clé de contrôle des taux de l'Euro est incorrecte."));
+    EXPECT_EQ(logged[0].detail, QStringLiteral("Monnaie nationale : FRF"));
 }
 
 TEST_F(GlobalEuroTest, WithoutNationalCurrencyNoControlIsMade)

@@ -11,6 +11,7 @@
 #include "Main.h"
 #include "PasswordHash.h"
 #include "UBoutonsVek.h"
+#include "VekError.h"
 #include "ProgramMain.h"
 #include "dbf_tools.h"
 
@@ -243,6 +244,32 @@ TEST_F(Login, WrongPasswordThenTheRightOneInAnotherCase)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM `%1`.gen_chrono_sah")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM `%1`.gen_chrono_reserve")).toInt(), 1);
     EXPECT_EQ(GlobalServerLog, nullptr);
+}
+
+TEST_F(Login, AFailureThatIsNotTheDatabasesIsShownAndLogged)
+{
+    scriptLogin({QStringLiteral("vek"), QStringLiteral("vek")});
+    // The first attempt fails right after the connection, on a failure of another kind.
+    bool failed = false;
+    TServerLog::SetRecorder([this, &failed](const QString &type, const QString &msg, const QString &, const QString &detail) {
+        logged.append({type, msg, detail});
+        if (msg == kBaseConnectee && !failed) {
+            failed = true;
+            throw ConversionError(QStringLiteral("Valeur illisible."));
+        }
+    });
+
+    ASSERT_TRUE(start()) << dialogTexts().join(u'|').toStdString();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].kind, int(mkError));
+    EXPECT_EQ(dialogs[0].text, QStringLiteral("Erreur inconnue du système :\nValeur illisible."));
+    const auto error = std::find_if(logged.cbegin(), logged.cend(), [](const LoggedEntry &entry) {
+        return entry.msg == QStringLiteral("KWEN : Erreur inconnue du système");
+    });
+    ASSERT_NE(error, logged.cend()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(error->type, QStringLiteral("Erreur"));
+    EXPECT_EQ(error->detail, QStringLiteral("Valeur illisible."));
+    EXPECT_TRUE(dm->Connecte());
 }
 
 TEST_F(Login, EachFailureWaitsLongerBeforeTheNextAttempt)
