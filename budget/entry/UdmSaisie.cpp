@@ -31,12 +31,16 @@ const char kSelectBudgets[] =
 // for a second statement of the same text).
 const char kCalculCumulate[] = "CALL spCalculCumulate(:AEtab, :AYear, @FSD, @FSR, @SSD, @SSR)";
 
+// The account's line without management code comes first whatever else the
+// chapter holds, so that GetEtatGestion answers 0 for an account that has it
+// and does not depend on the order in which the rows are stored.
 const char kUseCodeGestion[] =
     "select gestion_id from lignes_budgetaires\n"
     "where etablissement_id = :AEtab\n"
     "and annee = :AYear\n"
     "and chapitre_id = :AChapitre\n"
-    "and compte_id = :ACompte";
+    "and compte_id = :ACompte\n"
+    "order by trim(gestion_id) <> '', gestion_id";
 
 const char kGetChapitreAvailable[] =
     "select A.chapitre_id, A.libelle,A.Code_service,A.type_chapitre, A.annee \n"

@@ -87,6 +87,11 @@ TEST_F(DmSaisie, EtatGestionTellsHowTheAccountIsUsedInTheChapter)
     ASSERT_EQ(ChapMont(QStringLiteral("A1"), QStringLiteral("D"), "500"), 0);
     ASSERT_EQ(WriteLigne({"A1", "D", "6063", "", "100"}), 0);
     ASSERT_EQ(WriteLigne({"A1", "D", "6064", "AB", "100"}), 0);
+    // An account with its line without code and lines with codes, written in both orders.
+    ASSERT_EQ(WriteLigne({"A1", "D", "6061", "AB", "10"}), 0);
+    ASSERT_EQ(WriteLigne({"A1", "D", "6061", "", "10"}), 0);
+    ASSERT_EQ(WriteLigne({"A1", "D", "6067", "", "10"}), 0);
+    ASSERT_EQ(WriteLigne({"A1", "D", "6067", "AB", "10"}), 0);
     struct Case { const char *compte; int etat; };
     const Case cases[] = {
         {"6.", 1},                                          // pseudo-account, no query
@@ -95,6 +100,8 @@ TEST_F(DmSaisie, EtatGestionTellsHowTheAccountIsUsedInTheChapter)
         {"6063", 0},                                        // its line has no code
         {"6063       - Fournitures d'entretien", 0},        // a whole item of the account list
         {"6064", 1},                                        // managed with codes
+        {"6061", 0},                                        // its line without code counts first
+        {"6067", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(saisie->GetEtatGestion(EtabCourant, QStringLiteral("A1"), AnneeExercice, QString::fromUtf8(c.compte)),
