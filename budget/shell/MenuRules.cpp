@@ -75,6 +75,7 @@ void otherRules(const MenuContext &c, MenuState &s)
 
 MenuState ComputeMenuState(TdmMain &dm, const MenuContext &context)
 {
+    const TdmMain::LectureEtabUnique lecture(dm);
     MenuState state;
     const QChar statut = context.Etab.isEmpty() ? QChar() : dm.GetStatutJuridique(context.Etab);
     entryRules(dm, context, statut, state);

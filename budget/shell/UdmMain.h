@@ -11,10 +11,12 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class DataField;
 class Registry;
@@ -271,8 +273,25 @@ public:
     SqlDataSet *tqSelectPlans = nullptr;
     SqlDataSet *tqTravail2 = nullptr;
 
+    // While one lives, the getters of an establishment's row read the row once
+    // and answer from that reading: one update of the menus reads it once.
+    class LectureEtabUnique
+    {
+    public:
+        explicit LectureEtabUnique(TdmMain &dm);
+        ~LectureEtabUnique();
+        LectureEtabUnique(const LectureEtabUnique &) = delete;
+        LectureEtabUnique &operator=(const LectureEtabUnique &) = delete;
+
+    private:
+        TdmMain &FdmMain;
+    };
+
 private:
     bool CreateGetterQueries();
+    // Every column of the row as text, blanks trimmed on the right; empty
+    // when the establishment has no row.
+    QHash<QString, QString> LitLigneEtab(const QString &Etab);
     QStringList EtabTexts(const QString &Etab, const QStringList &Columns);
     QString EtabText(const QString &Etab, const QString &Column);
     QString SilentEtabText(const QString &Etab, const QString &Column);
@@ -286,6 +305,10 @@ private:
     qint64 CountOf(SqlDataSet *Query, const QVariantMap &Params);
     bool LogControl(bool Result, const QString &WhenTrue, const QString &WhenFalse);
     void SetEdition(const QString &Column, const QString &Value, const QString &Short);
+
+    // The row read once under LectureEtabUnique.
+    int FLectureUnique = 0;
+    std::optional<std::pair<QString, QHash<QString, QString>>> FLigneEtab;
 
     SqlDataSet *tqSelectEtab = nullptr;
     SqlDataSet *tqGetEtabSACD = nullptr;

@@ -105,6 +105,14 @@ bool TdmMain::CreateGetterQueries()
 
 QStringList TdmMain::EtabTexts(const QString &Etab, const QStringList &Columns)
 {
+    if (FLectureUnique > 0) {
+        if (!FLigneEtab || FLigneEtab->first != Etab)
+            FLigneEtab.emplace(Etab, LitLigneEtab(Etab));
+        QStringList texts;
+        for (const QString &column : Columns)
+            texts.append(FLigneEtab->second.value(column.toUpper()));
+        return texts;
+    }
     tqEtabs->close();
     ClosedAfter closer(tqEtabs);
     tqEtabs->setParam(QStringLiteral("sEtab"), Etab);
@@ -113,6 +121,33 @@ QStringList TdmMain::EtabTexts(const QString &Etab, const QStringList &Columns)
     for (const QString &column : Columns)
         texts.append(tqEtabs->isEmpty() ? QString() : TrimRight(tqEtabs->field(column).asString()));
     return texts;
+}
+
+QHash<QString, QString> TdmMain::LitLigneEtab(const QString &Etab)
+{
+    tqEtabs->close();
+    ClosedAfter closer(tqEtabs);
+    tqEtabs->setParam(QStringLiteral("sEtab"), Etab);
+    tqEtabs->open();
+    QHash<QString, QString> row;
+    if (tqEtabs->isEmpty())
+        return row;
+    for (int i = 0; i < tqEtabs->fieldCount(); ++i) {
+        const QString name = tqEtabs->fieldInfo(i).name;
+        row.insert(name.toUpper(), TrimRight(tqEtabs->field(name).asString()));
+    }
+    return row;
+}
+
+TdmMain::LectureEtabUnique::LectureEtabUnique(TdmMain &dm) : FdmMain(dm)
+{
+    ++FdmMain.FLectureUnique;
+}
+
+TdmMain::LectureEtabUnique::~LectureEtabUnique()
+{
+    if (--FdmMain.FLectureUnique == 0)
+        FdmMain.FLigneEtab.reset();
 }
 
 QString TdmMain::EtabText(const QString &Etab, const QString &Column)

@@ -161,6 +161,23 @@ TEST_F(MainWindowTest, MenuRulesFollowTheEstablishment)
     }
 }
 
+TEST_F(MainWindowTest, OneUpdateOfTheMenusReadsTheEstablishmentsRowOnce)
+{
+    insertEtab(QStringLiteral("0100001A"), row({{"STATUT_JURIDIQUE", "2"}, {"SAH", "O"}, {"EDITION_CA", "O"}}));
+    main->SetEtab(QStringLiteral("0100001A"));
+    // The server counts the rows each table gives.
+    admin(QStringLiteral("SET GLOBAL userstat = 1"));
+    const QString rowsRead = QStringLiteral("SELECT COALESCE(SUM(ROWS_READ), 0) FROM information_schema.TABLE_STATISTICS "
+                                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'etablissements'");
+    const qint64 before = adminValue(rowsRead).toLongLong();
+    main->MajMenus();
+    const qint64 read = adminValue(rowsRead).toLongLong() - before;
+    admin(QStringLiteral("SET GLOBAL userstat = 0"));
+    EXPECT_EQ(read, 1);
+    EXPECT_TRUE(main->mmSAH->menuAction()->isVisible());
+    EXPECT_TRUE(main->mmSACD->menuAction()->isVisible());
+}
+
 TEST_F(MainWindowTest, OnlyYesQuits)
 {
     main->show();
