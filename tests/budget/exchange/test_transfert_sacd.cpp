@@ -156,7 +156,8 @@ protected:
     {
         TfrmMain &main = MainWindow(sacd);
         bool driven = false;
-        const QString folder = cle.path();
+        // One separator typed after the folder changes nothing.
+        const QString folder = cle.path() + u'/';
         WhenShown<TfrmTransfertSACD>([&driven, type, folder](TfrmTransfertSACD &wizard) {
             EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Assistant de réception - Etablissement SACD"));
             EXPECT_EQ(wizard.rgReception.Tag(), type) << "le type reçu est le premier offert";
