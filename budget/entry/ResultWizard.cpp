@@ -5,13 +5,13 @@
 #include "Tools.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
+#include "WizardPicture.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -20,23 +20,15 @@
 
 namespace {
 
-// A ballot box on the family's blue, the wizards' picture.
+// A ballot box, the wizards' picture.
 QPixmap ballotPicture()
 {
-    QPixmap picture(120, 280);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, picture.height());
-    gradient.setColorAt(0, QColor(0, 51, 153));
-    gradient.setColorAt(1, QColor(102, 153, 255));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.setBrush(QColor(255, 255, 255, 60));
-    painter.drawRect(25, 150, 70, 55);
-    painter.drawLine(45, 150, 75, 150);
-    painter.setBrush(Qt::white);
-    painter.drawRect(48, 105, 24, 40);
-    return picture;
+    return WizardPicture([](QPainter &painter) {
+        painter.drawRect(25, 150, 70, 55);
+        painter.drawLine(45, 150, 75, 150);
+        painter.setBrush(Qt::white);
+        painter.drawRect(48, 105, 24, 40);
+    });
 }
 
 } // namespace

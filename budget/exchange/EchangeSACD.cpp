@@ -2,12 +2,15 @@
 
 #include "DbfReader.h"
 #include "GetterStyles.h"
+#include "MessageVek.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
 #include "VekError.h"
+#include "ZipTransfert.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <functional>
 
 namespace {
@@ -149,6 +152,32 @@ QList<int> TypesActifsSupport(int Mode, const QString &Transfert, const QString 
         default: return false;
         }
     });
+}
+
+void RefusEchange(const QString &Raison, const QString &Detail)
+{
+    GetterStyles::LogError(QStringLiteral("KWEN : ") + Raison, Detail);
+    MsgError(Raison);
+}
+
+bool DezipperEnsemble(TdmMain &dm, const QString &Zip, const QString &Source, const QStringList &Fichiers,
+                      const QString &Detail, QString &Travail)
+{
+    if (!QFileInfo::exists(Zip)) {
+        MessageDlgVek(QStringLiteral("Le fichier de transfert est introuvable en %1.").arg(Source), mkWarning, mbOK);
+        return false;
+    }
+    QString erreur;
+    try {
+        dm.GetDossierTransfert(Travail);
+        dm.SupprimeFichiers(Travail, Fichiers);
+        if (ExtraitEnsemble(Zip, Travail, Fichiers, &erreur))
+            return true;
+    } catch (const VekError &e) {
+        erreur = e.message();
+    }
+    RefusEchange(erreur, Detail);
+    return false;
 }
 
 int LitAnneeExercice(TdmMain &dm)

@@ -49,6 +49,17 @@ QList<int> TypesActifsSupport(int Mode, const QString &Transfert, const QString 
 // shows; AnneeExercice when CONSTANTES cannot be read (logged).
 int LitAnneeExercice(TdmMain &dm);
 
+// A refusal of an exchange: logged as "KWEN : " and the reason, with the
+// detail, and shown.
+void RefusEchange(const QString &Raison, const QString &Detail);
+
+// The set of a received zip extracted into the exchange work folder, which
+// Travail gets, after the set's earlier files there are deleted. A missing
+// zip gives the warning "Le fichier de transfert est introuvable en <Source>.",
+// a zip refused by ExtraitEnsemble an error (RefusEchange); false then.
+bool DezipperEnsemble(TdmMain &dm, const QString &Zip, const QString &Source, const QStringList &Fichiers,
+                      const QString &Detail, QString &Travail);
+
 // What a received dBase file must hold before it is taken in.
 struct ControleFichier
 {

@@ -1,6 +1,7 @@
 #include "SelectEtabSACD.h"
 
 #include "DBTools.h"
+#include "DialogLayout.h"
 #include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -53,14 +53,9 @@ TfrmSelectEtabSACD::TfrmSelectEtabSACD(TdmMain &dm, QWidget *parent) : QDialog(p
     BtOK = new TBoutonOK(this);
     BtCancel = new TBoutonAnnuler(this);
     BtHelp = new TBoutonAide(this);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(BtOK);
-    boutons->addWidget(BtCancel);
-    boutons->addWidget(BtHelp);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(groupe);
-    layout->addLayout(boutons);
+    layout->addLayout(RightAlignedButtons({BtOK, BtCancel, BtHelp}));
     connect(cbEtabSACD, &QComboBox::currentIndexChanged, this, &TfrmSelectEtabSACD::MajOK);
     MajOK();
 }

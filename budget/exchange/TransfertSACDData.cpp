@@ -77,8 +77,7 @@ Resultat ResultatDuType(int Type)
 
 void Refus(const QString &raison)
 {
-    GetterStyles::LogError(QStringLiteral("KWEN : ") + raison, kDetail);
-    MsgError(raison);
+    RefusEchange(raison, kDetail);
 }
 
 } // namespace
@@ -212,7 +211,8 @@ bool TransfertSACDData::EffectuerReception(int Type, const QString &Dossier)
         ok = RecoitResultat(Type, source);
     } else {
         ok = DezipperReception(Type, source) && RecoitAccord(Type);
-        FdmMain.SupprimeFichiers(FTravail, FFichiersRecus);
+        if (!FTravail.isEmpty())
+            FdmMain.SupprimeFichiers(FTravail, FFichiersRecus);
     }
     if (!ok)
         return false;
@@ -223,25 +223,9 @@ bool TransfertSACDData::EffectuerReception(int Type, const QString &Dossier)
 
 bool TransfertSACDData::DezipperReception(int Type, const QString &Source)
 {
-    const QString zip = NomZipTransfert(Source, EtabCourant, Annee, NomTypeTransfert(Type));
-    if (!QFileInfo::exists(zip)) {
-        MessageDlgVek(QStringLiteral("Le fichier de transfert est introuvable en %1.").arg(Source), mkWarning, mbOK);
-        return false;
-    }
-    try {
-        FdmMain.GetDossierTransfert(FTravail);
-    } catch (const VekError &e) {
-        Refus(e.message());
-        return false;
-    }
     FFichiersRecus = FichiersDuType(Type);
-    FdmMain.SupprimeFichiers(FTravail, FFichiersRecus);
-    QString erreur;
-    if (!ExtraitEnsemble(zip, FTravail, FFichiersRecus, &erreur)) {
-        Refus(erreur);
-        return false;
-    }
-    return true;
+    return DezipperEnsemble(FdmMain, NomZipTransfert(Source, EtabCourant, Annee, NomTypeTransfert(Type)), Source,
+                            FFichiersRecus, kDetail, FTravail);
 }
 
 bool TransfertSACDData::RecoitAccord(int Type)

@@ -93,8 +93,7 @@ QString Selection(const EtapeReception &etape)
 
 void Refus(const QString &raison)
 {
-    GetterStyles::LogError(QStringLiteral("KWEN : ") + raison, kDetail);
-    MsgError(raison);
+    RefusEchange(raison, kDetail);
 }
 
 // The result file replaces the one there only when the user agrees; it is
@@ -251,26 +250,12 @@ bool TransfertSupportData::EffectuerReception(int Type, const QString &Dossier, 
 {
     WaitCursor wait;
     const QString source = SousDossierTransfert(Dossier, EtabSACD);
-    const QString zip = NomZipTransfert(source, EtabSACD, Annee, NomTypeTransfert(Type));
-    if (!QFileInfo::exists(zip)) {
-        wait.restore();
-        MessageDlgVek(QStringLiteral("Le fichier de transfert est introuvable en %1.").arg(source), mkWarning, mbOK);
-        return false;
-    }
-    try {
-        FdmMain.GetDossierTransfert(FTravail);
-    } catch (const VekError &e) {
-        Refus(e.message());
-        return false;
-    }
     FFichiersRecus = FichiersDuType(Type);
-    FdmMain.SupprimeFichiers(FTravail, FFichiersRecus);
-    QString erreur;
-    bool ok = ExtraitEnsemble(zip, FTravail, FFichiersRecus, &erreur);
-    if (!ok)
-        Refus(erreur);
+    bool ok = DezipperEnsemble(FdmMain, NomZipTransfert(source, EtabSACD, Annee, NomTypeTransfert(Type)), source,
+                               FFichiersRecus, kDetail, FTravail);
     ok = ok && ControleEnsemble(Type, EtabSACD) && RecoitEnsemble(Type, EtabSACD);
-    FdmMain.SupprimeFichiers(FTravail, FFichiersRecus);
+    if (!FTravail.isEmpty())
+        FdmMain.SupprimeFichiers(FTravail, FFichiersRecus);
     if (!ok)
         return false;
     wait.restore();

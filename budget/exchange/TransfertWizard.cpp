@@ -1,6 +1,7 @@
 #include "TransfertWizard.h"
 
 #include "ButtonGlyphs.h"
+#include "DialogLayout.h"
 #include "EchangeSACD.h"
 #include "FoldrDlg.h"
 #include "Globales.h"
@@ -9,6 +10,7 @@
 #include "RadioGroup.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
+#include "WizardPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,25 +27,17 @@
 
 namespace {
 
-// Two buildings and the folder that goes between them, on the family's blue.
+// Two buildings and the folder that goes between them.
 QPixmap ExchangePicture()
 {
-    QPixmap picture(120, 280);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, picture.height());
-    gradient.setColorAt(0, QColor(0, 51, 153));
-    gradient.setColorAt(1, QColor(102, 153, 255));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.setBrush(QColor(255, 255, 255, 60));
-    painter.drawRect(15, 170, 35, 45);
-    painter.drawRect(70, 150, 35, 65);
-    painter.setBrush(Qt::white);
-    painter.drawRect(45, 105, 30, 22);
-    painter.drawLine(32, 160, 55, 130);
-    painter.drawLine(88, 140, 65, 130);
-    return picture;
+    return WizardPicture([](QPainter &painter) {
+        painter.drawRect(15, 170, 35, 45);
+        painter.drawRect(70, 150, 35, 65);
+        painter.setBrush(Qt::white);
+        painter.drawRect(45, 105, 30, 22);
+        painter.drawLine(32, 160, 55, 130);
+        painter.drawLine(88, 140, 65, 130);
+    });
 }
 
 QLabel *Titre(const QString &texte, QWidget *parent)
@@ -140,15 +133,10 @@ TransfertWizard::TransfertWizard(const Textes &textes, QWidget *parent)
     auto *trait = new QFrame(this);
     trait->setFrameShape(QFrame::HLine);
     trait->setFrameShadow(QFrame::Sunken);
-    auto *barre = new QHBoxLayout;
-    barre->addStretch();
-    for (QPushButton *bouton : {static_cast<QPushButton *>(BtPrevious), static_cast<QPushButton *>(BtNext),
-                                static_cast<QPushButton *>(BtCancel), static_cast<QPushButton *>(BtHelp)})
-        barre->addWidget(bouton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(trait);
-    layout->addLayout(barre);
+    layout->addLayout(RightAlignedButtons({BtPrevious, BtNext, BtCancel, BtHelp}));
 
     connect(BtNext, &QPushButton::clicked, this, &TransfertWizard::BtNextClick);
     connect(BtPrevious, &QPushButton::clicked, this, &TransfertWizard::BtPreviousClick);

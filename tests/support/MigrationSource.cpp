@@ -1,9 +1,9 @@
 #include "MigrationSource.h"
 
+#include "SqlScript.h"
 #include "TestDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,23 +84,15 @@ bool MigrationSource::exec(const QString &sql, QString *error) const
     return false;
 }
 
-// Statements end with ";" at a line's end; "--" lines are comments.
 bool MigrationSource::load(Rows rows)
 {
-    QFile file(fixtureFile());
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("%1 illisible.").arg(file.fileName());
+    bool readable = false;
+    const QStringList statements = SqlStatements(fixtureFile(), &readable);
+    if (!readable) {
+        m_error = QStringLiteral("%1 illisible.").arg(fixtureFile());
         return false;
     }
-    QString statement;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        statement += line + u'\n';
-        if (!line.trimmed().endsWith(u';'))
-            continue;
-        const QString sql = statement.trimmed().chopped(1);
-        statement.clear();
+    for (const QString &sql : statements) {
         if (rows == Rows::None && !sql.startsWith(QLatin1String("CREATE")))
             continue;
         QString failure;

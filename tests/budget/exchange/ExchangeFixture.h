@@ -18,6 +18,7 @@
 #include "Main.h"
 #include "MessageVek.h"
 #include "ServerLog.h"
+#include "SqlScript.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TransfertSACD.h"
@@ -180,18 +181,11 @@ protected:
 
     static void Seed(Side &side, const QString &fixture)
     {
-        QFile file(QStringLiteral(EXCHANGE_FIXTURES "/") + fixture);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
-        QString statement;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().startsWith(QLatin1String("--")))
-                continue;
-            statement += line + u'\n';
-            if (line.trimmed().endsWith(u';')) {
-                Sql(side, statement.trimmed().chopped(1));
-                statement.clear();
-            }
-        }
+        bool readable = false;
+        const QStringList statements = SqlStatements(QStringLiteral(EXCHANGE_FIXTURES "/") + fixture, &readable);
+        ASSERT_TRUE(readable) << fixture.toStdString();
+        for (const QString &statement : statements)
+            Sql(side, statement);
     }
 
     // A statement of the test's own on the side's database, values bound.

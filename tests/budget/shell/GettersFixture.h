@@ -3,6 +3,7 @@
 // and year set, and the small SQL fixtures of fixtures/ loaded on demand.
 
 #include "ShellFixture.h"
+#include "SqlScript.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -43,18 +44,11 @@ protected:
     // Runs the statements of a SQL file, one per ";" at a line's end.
     static void loadFixtureFile(const QString &path)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        QString statement;
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.trimmed().startsWith(QLatin1String("--")))
-                continue;
-            statement += line + u'\n';
-            if (line.trimmed().endsWith(u';')) {
-                admin(statement.trimmed().chopped(1));
-                statement.clear();
-            }
-        }
+        bool readable = false;
+        const QStringList statements = SqlStatements(path, &readable);
+        ASSERT_TRUE(readable) << path.toStdString();
+        for (const QString &statement : statements)
+            admin(statement);
     }
 
     // One statement of the test's own with bound values, as the administration account.
