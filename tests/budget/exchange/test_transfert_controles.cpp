@@ -216,6 +216,9 @@ TEST_F(TransfertControles, BadInputChangesNothing)
 
         EXPECT_EQ(result, int(mrNone)) << "l'assistant reste ouvert";
         EXPECT_TRUE(WasShown(QString::fromUtf8(c.message))) << ShownTexts().toStdString();
+        if (name == u"un zip introuvable") {
+            EXPECT_EQ(ShownTexts(), QStringLiteral("Le fichier de transfert est introuvable en %1.").arg(subfolder));
+        }
         EXPECT_FALSE(WasShown(QStringLiteral("terminée."))) << ShownTexts().toStdString();
         const State after = Now();
         EXPECT_EQ(after.sacdTables, before.sacdTables);
