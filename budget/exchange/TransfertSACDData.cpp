@@ -107,11 +107,10 @@ QString TransfertSACDData::MessageFin(int Type)
     }
 }
 
-bool TransfertSACDData::Etape_(const QString &Texte)
+void TransfertSACDData::Etape_(const QString &Texte)
 {
     if (Etape)
         Etape(Texte);
-    return true;
 }
 
 bool TransfertSACDData::EffectuerTransfert(int Type, const QString &Dossier)
@@ -146,19 +145,26 @@ bool TransfertSACDData::EcritEnsemble(int Type, const QString &Travail)
     const QStringList fichiers = FichiersDuType(Type);
     for (const EtapeEnvoi &etape : kEnvoi) {
         const QString fichier = QString::fromLatin1(etape.fichier);
+        const QString texte = QString::fromUtf8(etape.texte);
         if (!fichiers.contains(fichier))
             continue;
-        if (fichier == u"CU.DBF") {
-            // Stale totals would be sent as the budget's.
-            if (!FTransfert.CalculCumuls()) {
-                Refus(QStringLiteral("Impossible de \"%1\" : le calcul des cumuls a échoué.")
-                          .arg(QString::fromUtf8(etape.texte)));
-                return false;
-            }
+        // Stale totals would be sent as the budget's.
+        if (fichier == u"CU.DBF" && !FTransfert.CalculCumuls()) {
+            Refus(QStringLiteral("Impossible de \"%1\" : le calcul des cumuls a échoué.").arg(texte));
+            return false;
         }
         if (fichier == u"CSTE.DBF")
             PiecesSACD(Type);
-        if (!EcritFichier(fichier, Travail))
+        TDbfTable &table = FTransfert.*etape.table;
+        SqlDataSet &requete = *(FTransfert.*etape.requete);
+        FTransfert.SetTableDBF(table, Travail, fichier);
+        Etape_(texte);
+        requete.close();
+        if (requete.hasParam(QStringLiteral("AEtab")))
+            requete.setParam(QStringLiteral("AEtab"), EtabCourant);
+        if (requete.hasParam(QStringLiteral("ACFA")))
+            requete.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
+        if (!FTransfert.CopierVersDBF(requete, table, texte))
             return false;
     }
     for (const QString &fichier : fichiers)
@@ -167,25 +173,6 @@ bool TransfertSACDData::EcritEnsemble(int Type, const QString &Travail)
             return false;
         }
     return true;
-}
-
-bool TransfertSACDData::EcritFichier(const QString &Fichier, const QString &Travail)
-{
-    for (const EtapeEnvoi &etape : kEnvoi) {
-        if (Fichier != QLatin1String(etape.fichier))
-            continue;
-        TDbfTable &table = FTransfert.*etape.table;
-        SqlDataSet &requete = *(FTransfert.*etape.requete);
-        FTransfert.SetTableDBF(table, Travail, Fichier);
-        Etape_(QString::fromUtf8(etape.texte));
-        requete.close();
-        if (requete.hasParam(QStringLiteral("AEtab")))
-            requete.setParam(QStringLiteral("AEtab"), EtabCourant);
-        if (requete.hasParam(QStringLiteral("ACFA")))
-            requete.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
-        return FTransfert.CopierVersDBF(requete, table, QString::fromUtf8(etape.texte));
-    }
-    return false;
 }
 
 // The pieces are printed by the supporting establishment from what it

@@ -45,13 +45,12 @@ public:
 
 private:
     bool EcritEnsemble(int Type, const QString &Travail);
-    bool EcritFichier(const QString &Fichier, const QString &Travail);
     void PiecesSACD(int Type);
     bool DezipperReception(int Type, const QString &Source);
     bool RecoitAccord(int Type);
     bool RecoitResultat(int Type, const QString &Source);
     bool MajStatutTransfert(int Type);
-    bool Etape_(const QString &Texte);
+    void Etape_(const QString &Texte);
 
     TdmMain &FdmMain;
     TdmTransfert &FTransfert;

@@ -341,23 +341,29 @@ bool TransfertSupportData::RecoitFichier(int Etape, const QString &EtabSACD)
 
 bool TransfertSupportData::RecoitIdentite(const QString &EtabSACD)
 {
-    Etape_(QStringLiteral("Réception des paramètres"));
+    const QString texte = QStringLiteral("Réception des paramètres");
+    Etape_(texte);
     TQueryDBF &identite = FTransfert.tqSupportReceiptCSTE;
     FTransfert.SetQueryDBF(identite, FTravail, QString::fromLatin1(kIdentite));
     const auto liberation = qScopeGuard([&identite] { identite.releaseResult(); });
-    identite.open();
-    identite.first();
     static const char *const colonnes[][2] = {
         {"PATRONYME", "PATRONYME"}, {"ADRESSE1", "ADRESSE1"},      {"ADRESSE2", "ADRESSE2"},
         {"CODE_POSTAL", "CODE_POSTA"}, {"VILLE", "VILLE"},          {"TELEPHONE", "TELEPHONE"},
         {"COLLECTIVITE_RAT", "COLLECTIVI"}, {"LIB_COL_RAT", "LIB_COL_RA"},
     };
-    QVariantMap valeurs{{QStringLiteral("AEtab"), EtabCourant}, {QStringLiteral("AEtabSACD"), EtabSACD}};
-    for (const auto &colonne : colonnes)
-        valeurs.insert(QString::fromLatin1(colonne[0]),
-                       GetterStyles::TrimRight(identite.value(QString::fromLatin1(colonne[1])).toString()));
-    ExecuteRequete(*FTransfert.tqInsertion, QString::fromLatin1(kMajIdentite), valeurs);
-    return true;
+    try {
+        identite.open();
+        identite.first();
+        QVariantMap valeurs{{QStringLiteral("AEtab"), EtabCourant}, {QStringLiteral("AEtabSACD"), EtabSACD}};
+        for (const auto &colonne : colonnes)
+            valeurs.insert(QString::fromLatin1(colonne[0]),
+                           GetterStyles::TrimRight(identite.value(QString::fromLatin1(colonne[1])).toString()));
+        ExecuteRequete(*FTransfert.tqInsertion, QString::fromLatin1(kMajIdentite), valeurs);
+        return true;
+    } catch (const VekError &e) {
+        Refus(QStringLiteral("Impossible de \"%1\" : %2").arg(texte, FilterMessage(e.message())));
+        return false;
+    }
 }
 
 bool TransfertSupportData::MajStatutTransfert(int Type, const QString &EtabSACD)
