@@ -7,6 +7,7 @@
 #include "DbfFixtures.h"
 #include "DbfReader.h"
 #include "FileSizeLimit.h"
+#include "GetterStyles.h"
 #include "ZipArchive.h"
 #include "ZipTransfert.h"
 
@@ -273,6 +274,35 @@ TEST_F(TransfertControles, AStepFailingMidReceptionRollsBack)
     EXPECT_EQ(Value(support, QStringLiteral("select montant from lignes_transferts where compte_id = '6061' and "
                                             "annee = 2011 and gestion_id = ''")),
               QStringLiteral("1234.5678"));
+}
+
+// Inside a transaction its caller holds (the export takes the answer in
+// first), a failed reception undoes its own work only: the caller's earlier
+// change and its transaction stay.
+TEST_F(TransfertControles, AReceptionInACallersTransactionUndoesItsOwnWorkOnly)
+{
+    ASSERT_EQ(Attached(1, 1), int(mrOk)) << ShownTexts().toStdString();
+    ASSERT_EQ(Supporting(0, 1), int(mrOk)) << ShownTexts().toStdString();
+    ASSERT_EQ(Supporting(1, 2), int(mrOk)) << ShownTexts().toStdString();
+    Set agreement = Unzip(AgreementZip());
+    agreement[0].second = Rewritten(model.path(), agreement[0].second, [](QList<DbfField> &) {},
+                                    [](QList<QVariantList> &rows) { rows.append(rows.first()); });
+    Zip(AgreementZip(), agreement);
+
+    TdmMain &dm = *sacd.dm;
+    dm.StartTrans();
+    ExecuteRequete(*sacd.transfert->tqInsertion, QStringLiteral("update etablissements set ville = 'LYON'"), {});
+    EXPECT_EQ(Attached(0, 2), int(mrNone));
+    ASSERT_TRUE(dm.InTransaction());
+    const auto value = [&dm](const char *sql) {
+        return GetterStyles::FirstValue(dm.MyConnection(), QString::fromLatin1(sql), {}).toString();
+    };
+    EXPECT_EQ(value("select ville from etablissements"), QStringLiteral("LYON"));
+    EXPECT_EQ(value("select count(*) from lignes_budgetaires where annee = 2011"), QStringLiteral("4"));
+    EXPECT_EQ(value("select count(*) from temp"), QStringLiteral("0"));
+    EXPECT_EQ(value("select transfert_sacd from etablissements"), QStringLiteral("1"));
+    dm.Rollback();
+    EXPECT_EQ(Value(sacd, QStringLiteral("select ville from etablissements")), QStringLiteral("PARIS"));
 }
 
 // An answer is never written over the user's No, nor sent empty; a status
