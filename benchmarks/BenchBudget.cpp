@@ -15,21 +15,6 @@
 
 namespace {
 
-// Rows inserted a few hundred at a time, every value bound.
-void InsertRows(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
-{
-    const QString row = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    for (qsizetype start = 0; start < rows.size(); start += 400) {
-        const qsizetype count = std::min<qsizetype>(400, rows.size() - start);
-        QVariantList values;
-        for (qsizetype i = start; i < start + count; ++i)
-            values += rows.at(i);
-        BenchExec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                     .arg(table, columns.join(u','), QStringList(count, row).join(u',')),
-             values);
-    }
-}
-
 struct ChapterKind
 {
     QString type, service, accountPrefix;
@@ -71,6 +56,20 @@ QList<QVariantList> Accounts(const BenchBudgetSize &size)
 }
 
 } // namespace
+
+void BenchInsertRows(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const QString row = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (qsizetype start = 0; start < rows.size(); start += 400) {
+        const qsizetype count = std::min<qsizetype>(400, rows.size() - start);
+        QVariantList values;
+        for (qsizetype i = start; i < start + count; ++i)
+            values += rows.at(i);
+        BenchExec(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                     .arg(table, columns.join(u','), QStringList(count, row).join(u',')),
+             values);
+    }
+}
 
 void BenchExec(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
@@ -124,14 +123,14 @@ void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize
             amounts.append({etab, code, year, total.toSql(), kind.type});
         }
     }
-    InsertRows(db, QStringLiteral("CODE_GESTIONS"), {"GESTION_ID", "ETABLISSEMENT_ID", "LIBELLE"}, codes);
-    InsertRows(db, QStringLiteral("PLAN_COMPTES"),
+    BenchInsertRows(db, QStringLiteral("CODE_GESTIONS"), {"GESTION_ID", "ETABLISSEMENT_ID", "LIBELLE"}, codes);
+    BenchInsertRows(db, QStringLiteral("PLAN_COMPTES"),
                {"ANNEE", "TYPE_ETABLISSEMENT", "COMPTE_ID", "LIBELLE", "TYPE_UTILISATION", "OP_CAPITAL"}, Accounts(size));
-    InsertRows(db, QStringLiteral("CHAPITRES"),
+    BenchInsertRows(db, QStringLiteral("CHAPITRES"),
                {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "LIBELLE", "TYPE_CHAPITRE", "CODE_SERVICE"}, chapters);
-    InsertRows(db, QStringLiteral("CHAPITRES_MONTANTS"),
+    BenchInsertRows(db, QStringLiteral("CHAPITRES_MONTANTS"),
                {"ETABLISSEMENT_ID", "CHAPITRE_ID", "ANNEE", "MONTANT_TOTAL", "TYPE_CHAPITRE"}, amounts);
-    InsertRows(db, QStringLiteral("LIGNES_BUDGETAIRES"),
+    BenchInsertRows(db, QStringLiteral("LIGNES_BUDGETAIRES"),
                {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "COMPTE_ID", "GESTION_ID", "MONTANT", "TYPE_CHAPITRE"}, lines);
 }
 

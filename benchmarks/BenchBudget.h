@@ -5,7 +5,9 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class TServerLog;
@@ -32,6 +34,9 @@ double BenchMedian(QList<qint64> milliseconds);
 
 // One statement with bound values; throws std::runtime_error.
 void BenchExec(QSqlDatabase db, const QString &sql, const QVariantList &values = {});
+// Rows inserted a few hundred at a time, every value bound.
+void BenchInsertRows(QSqlDatabase db, const QString &table, const QStringList &columns,
+                     const QList<QVariantList> &rows);
 
 // The establishment "LYCEE JULES FERRY" and its budget; throws std::runtime_error.
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size);

@@ -37,6 +37,7 @@ QChar TypeSACDEtabCourant;
 bool IsPiecesImprimees = false;
 bool IsEPCPEtabCourant = false;
 int NbFenetresEPCP = 0;
+QString DestinataireCommandePublique;
 int ModeDocument = 0;
 
 namespace {
@@ -83,6 +84,7 @@ void setStartValues()
     IsPiecesImprimees = false;
     IsEPCPEtabCourant = false;
     NbFenetresEPCP = 0;
+    DestinataireCommandePublique.clear();
     ModeDocument = 0;
 }
 

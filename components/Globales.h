@@ -41,6 +41,9 @@ extern QChar TypeSACDEtabCourant;
 extern bool IsPiecesImprimees;
 extern bool IsEPCPEtabCourant;
 extern int NbFenetresEPCP;
+// The recipient printed at the top of the procurement forecast and of pieces
+// B14 and B7: " ", "Avant le C.A.", "Pour le C.A." or "Pour les A.C.".
+extern QString DestinataireCommandePublique;
 extern int ModeDocument;                // 0 before the board, 1 board, 2 transfers, 3 authorities
 
 // Start of the program, before any window: saves the user's format settings, forces the

@@ -135,10 +135,10 @@ bool TValidComboBox::TextIsAnItem() const
 void TValidComboBox::textTyped(const QString &text)
 {
     // Erasing must be able to shorten the text: completing it again would put back what was erased.
-    if (!FUpdating && !FDeleting && !text.isEmpty()) {
+    if (FAutoComplete && !FUpdating && !FDeleting && !text.isEmpty()) {
         for (int i = 0; i < count(); ++i) {
             const QString item = itemText(i);
-            if (!item.startsWith(text, Qt::CaseSensitive))
+            if (!item.startsWith(text, FCompletionCase))
                 continue;
             FUpdating = true;
             lineEdit()->setText(item);

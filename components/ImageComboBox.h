@@ -53,6 +53,10 @@ public:
 
     bool AlwaysValid() const { return FAlwaysValid; }
     void SetAlwaysValid(bool value) { FAlwaysValid = value; }
+    // Typed text is completed with the first item beginning with it, by
+    // default in the same case; without completion the text stays as typed.
+    void SetAutoComplete(bool value) { FAutoComplete = value; }
+    void SetCompletionCase(Qt::CaseSensitivity value) { FCompletionCase = value; }
     // True when the text is one of the items, compared without regard to case.
     bool TextIsAnItem() const;
 
@@ -69,6 +73,8 @@ private:
     void textTyped(const QString &text);
 
     bool FAlwaysValid = true;
+    bool FAutoComplete = true;
+    Qt::CaseSensitivity FCompletionCase = Qt::CaseSensitive;
     bool FUpdating = false;
     bool FDeleting = false;
 };

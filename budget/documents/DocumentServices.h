@@ -36,8 +36,10 @@ struct BudgetDocuments
     std::function<void(int Destination, int DocType, bool NomSaisie)> PrintPieceB14;
     std::function<void(int Destination, int DocType)> PrintPieceB7;
     // The procurement forecast of one establishment for a board batch (DocType
-    // 1 or 2): a hidden forecast window whose report borrows the general
-    // pieces' printer setup, prints and gives its print dialog back.
+    // 1 or 2), printed without dialog on the printer setup of ReportAutonome
+    // (ServiceUnavailable while that is empty). Patronyme is the name printed,
+    // empty for the working establishment's; the document is "EPCP-pour CA"
+    // for the working establishment, "EPCP<Etab>-pour CA" for another.
     std::function<void(const QString &Etab, const QString &Patronyme, int DocType)> PrintEtatPrevisionnel;
 };
 

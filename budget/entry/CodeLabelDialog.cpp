@@ -40,11 +40,20 @@ CodeLabelDialog::CodeLabelDialog(const QString &caption, int helpContext, const 
     lbCode->setBuddy(edCode);
     auto *lbLib = new QLabel(QStringLiteral("&Libellé "), this);
     lbLib->setBuddy(edLib);
-    auto *edits = new QFormLayout;
-    edits->addRow(lbCode, edCode);
-    edits->addRow(lbLib, edLib);
+    FEdits = new QFormLayout;
+    FEdits->addRow(lbCode, edCode);
+    FEdits->addRow(lbLib, edLib);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(edits);
+    layout->addLayout(FEdits);
+}
+
+void CodeLabelDialog::InsertFirstField(const QString &caption, QWidget *field)
+{
+    field->setParent(this);
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(field);
+    FEdits->insertRow(0, label, field);
+    setTabOrder(field, edCode);
 }
 
 QGroupBox *CodeLabelDialog::MarksGroup(const QList<QCheckBox *> &marks)

@@ -8,6 +8,7 @@
 #include <QList>
 
 class QCheckBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class TBoutonAide;
@@ -31,6 +32,8 @@ protected:
     CodeLabelDialog(const QString &caption, int helpContext, const QString &codeCaption, int codeLength,
                     QWidget *parent);
 
+    // A captioned field above the number, first in the tab order.
+    void InsertFirstField(const QString &caption, QWidget *field);
     // The group of marks the dialog shows but the user may not change.
     QGroupBox *MarksGroup(const QList<QCheckBox *> &marks);
     // Lays the dialog out: edits, the groups in a row, buttons. Call once.
@@ -39,4 +42,7 @@ protected:
     // fixed key, the label focused. View: both shown only, OK hidden, Cancel
     // becomes "Fermer" and has the focus.
     void ApplyMode(int mode, const QString &caption);
+
+private:
+    QFormLayout *FEdits;
 };

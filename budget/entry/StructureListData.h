@@ -27,6 +27,7 @@ struct TListCommands
     bool Modify = false;
     bool Delete = false;
     bool View = false;
+    bool Print = true;
 
     bool operator==(const TListCommands &) const = default;
 };

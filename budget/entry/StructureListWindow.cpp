@@ -17,11 +17,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 
 StructureListWindow::StructureListWindow(TdmMain &dm, StructureListData *data, QWidget *parent)
+    : StructureListWindow(dm, data, true, parent)
+{
+}
+
+StructureListWindow::StructureListWindow(TdmMain &dm, StructureListData &programData, QWidget *parent)
+    : StructureListWindow(dm, &programData, false, parent)
+{
+}
+
+StructureListWindow::StructureListWindow(TdmMain &dm, StructureListData *data, bool ownsData, QWidget *parent)
     : TfrmSelect(parent), FdmMain(dm), FData(data), FList(data->Liste())
 {
-    FData->setParent(this);
+    if (ownsData)
+        FData->setParent(this);
     pnStatut->hide();
     Label4->hide();
     cbTri->hide();
@@ -64,6 +76,50 @@ void StructureListWindow::SetupSelection(const QString &menuCaption, const QStri
     connect(cbSelection, &QComboBox::currentIndexChanged, this, [this](int index) {
         Edatteindre2->clear();
         FData->Selectionner(index);
+    });
+}
+
+void StructureListWindow::SetupSearchSelection(const QString &menuCaption, const QStringList &items,
+                                               const SearchValues &values,
+                                               const std::function<void(int, const QString &)> &apply)
+{
+    SetupSelection(menuCaption, items);
+    disconnect(cbSelection, nullptr, this, nullptr);
+    // The values are chosen, never typed.
+    cbSearch->setEditable(false);
+    cbSearch->hide();
+    connect(cbSelection, &QComboBox::currentIndexChanged, this, [this, values, apply](int index) {
+        Edatteindre2->clear();
+        {
+            const QSignalBlocker quiet(cbSearch);
+            cbSearch->clear();
+            if (index > 0)
+                for (const auto &[key, text] : values(index))
+                    cbSearch->addItem(text, key);
+            cbSearch->setCurrentIndex(cbSearch->count() > 0 ? 0 : -1);
+        }
+        cbSearch->setVisible(index > 0);
+        apply(index, SearchKey());
+    });
+    connect(cbSearch, &QComboBox::currentIndexChanged, this,
+            [this, apply] { apply(cbSelection->currentIndex(), SearchKey()); });
+}
+
+QString StructureListWindow::SearchKey() const
+{
+    return cbSearch->currentIndex() < 0 ? QString() : cbSearch->currentData().toString();
+}
+
+void StructureListWindow::SetupSort(const QStringList &items, const std::function<void(int)> &apply)
+{
+    cbTri->clear();
+    cbTri->addItems(items);
+    cbTri->setCurrentIndex(0);
+    Label4->show();
+    cbTri->show();
+    connect(cbTri, &QComboBox::currentIndexChanged, this, [this, apply](int index) {
+        Edatteindre2->clear();
+        apply(index);
     });
 }
 
@@ -139,10 +195,13 @@ void StructureListWindow::OpenList()
 void StructureListWindow::DataChange()
 {
     const TListCommands commands = FData->Commandes();
-    const std::pair<QAction *, QAction *> items[] = {
-        {mmSelectionAdd, pmAdd}, {mmSelectionModify, pmModify}, {mmselectionDelete, pmDelete}, {mmSelectionView, pmView}};
-    const bool states[] = {commands.Add, commands.Modify, commands.Delete, commands.View};
-    for (int i = 0; i < 4; ++i) {
+    const std::pair<QAction *, QAction *> items[] = {{mmSelectionAdd, pmAdd},
+                                                     {mmSelectionModify, pmModify},
+                                                     {mmselectionDelete, pmDelete},
+                                                     {mmSelectionView, pmView},
+                                                     {mmSelectionPrint, pmPrint}};
+    const bool states[] = {commands.Add, commands.Modify, commands.Delete, commands.View, commands.Print};
+    for (int i = 0; i < 5; ++i) {
         items[i].first->setEnabled(states[i]);
         items[i].second->setEnabled(states[i]);
     }
@@ -169,8 +228,13 @@ void StructureListWindow::RefreshData()
 
 void StructureListWindow::PrintReport(Report &report)
 {
+    PrintReport([this, &report] { report.print(Report::Screen, this); });
+}
+
+void StructureListWindow::PrintReport(const std::function<void()> &preview)
+{
     try {
-        report.print(Report::Screen, this);
+        preview();
     } catch (const std::exception &) {
         RefreshData();
         throw;

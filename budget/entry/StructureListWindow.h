@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <functional>
+#include <utility>
 
 class Report;
 class SqlDataSet;
@@ -41,9 +42,19 @@ protected:
     // The window owns the data module, whose list it shows and whose rules
     // it asks on every change of the list.
     StructureListWindow(TdmMain &dm, StructureListData *data, QWidget *parent);
+    // The same over a data module of the program, which outlives the window.
+    StructureListWindow(TdmMain &dm, StructureListData &programData, QWidget *parent);
 
     // Call once from the derived constructor, in this order.
     void SetupSelection(const QString &menuCaption, const QStringList &items);
+    // A selection whose items but the first offer values in the search combo:
+    // `values` gives the (key, text) pairs of an item; `apply` filters the
+    // list on the item and the key chosen (empty when there is none).
+    using SearchValues = std::function<QList<std::pair<QString, QString>>(int selection)>;
+    void SetupSearchSelection(const QString &menuCaption, const QStringList &items, const SearchValues &values,
+                              const std::function<void(int selection, const QString &key)> &apply);
+    // The sort combo: `apply` reads the list again in the order chosen.
+    void SetupSort(const QStringList &items, const std::function<void(int)> &apply);
     void SetupGrid(const QList<GridColumn> &columns);
     void SetupSearch(const QString &keyField, int keyWidth);
     // First opening, deferred, with the record filter off.
@@ -52,6 +63,8 @@ protected:
     // The list's report on the screen preview, then the list reloaded, also
     // when the report fails.
     void PrintReport(Report &report);
+    // The same for a report that `preview` prepares and shows.
+    void PrintReport(const std::function<void()> &preview);
     // The rows the operations act on need a current row of an open list.
     bool HasRow() const { return FData->HasRow(); }
     // Deletes the current row once the user said Yes to `question`; the list
@@ -63,7 +76,9 @@ protected:
     TdmMain &FdmMain;
 
 private:
+    StructureListWindow(TdmMain &dm, StructureListData *data, bool ownsData, QWidget *parent);
     void DataChange();
+    QString SearchKey() const;
     void ApplyColumns();
     void SearchChange(const QString &text);
 

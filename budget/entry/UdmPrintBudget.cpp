@@ -195,15 +195,6 @@ void TdmPrintBudget::CalculeTotaux()
                     Montant::fromSqlValue(tqChapitres->valueAt(row, montant1))});
 }
 
-namespace {
-
-QString ProgramAmountMask()
-{
-    return MasqueMontant.isEmpty() ? AmountMask::forDecimals(2) : MasqueMontant;
-}
-
-} // namespace
-
 void TdmPrintBudget::ppReportBudgetBeforePrint()
 {
     ppReportBudget->Heading = ReadBudgetHeading(FdmMain);

@@ -108,4 +108,14 @@ inline QVariant FirstValue(const QString &connection, const QString &sql, const 
     return query.isEmpty() ? QVariant() : query.value(0);
 }
 
+// A statement that returns no rows, run the same way: the rows it changed.
+inline qint64 ExecStatement(const QString &connection, const QString &sql, const QVariantMap &params)
+{
+    SqlDataSet query(sql, nullptr);
+    query.setConnectionName(connection);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    return query.execSql();
+}
+
 } // namespace GetterStyles

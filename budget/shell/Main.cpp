@@ -220,6 +220,7 @@ MenuContext TfrmMain::MenuContextNow() const
     context.Etab = FEtab;
     context.CodeMetropole = CodeMetropole;
     context.EPCP = IsEPCPEtabCourant;
+    context.ListesEPCPOuvertes = NbFenetresEPCP > 0;
     context.LecteurPdf = IsLecteurPdf();
     if (context.LecteurPdf) {
         context.AidePdfPresente = QFileInfo(DossierAide(kDossierProgrammeBudget) + kAidePdf).isFile();

@@ -22,6 +22,8 @@ void entryRules(TdmMain &dm, const MenuContext &c, QChar statut, MenuState &s)
         item->Enabled = e;
     for (MenuItemState *item : {&s.Etab, &s.Chapitre, &s.Plan, &s.Gestion, &s.VisuBudget})
         item->Enabled = e;
+    // The establishment may not change under an open procurement list.
+    s.Etab.Enabled = e && !c.ListesEPCPOuvertes;
     s.Developpement.Enabled = e && dm.IsSaisieAutorisee(c.Etab);
 
     setBoth(s.CommandePublique, e && c.EPCP);

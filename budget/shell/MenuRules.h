@@ -19,6 +19,7 @@ struct MenuContext {
     QString Etab;                 // the id the main window holds; empty: none chosen
     QChar CodeMetropole;
     bool EPCP = false;            // the working establishment follows the procurement forecast
+    bool ListesEPCPOuvertes = false;   // a procurement list window is open (NbFenetresEPCP > 0)
     bool LecteurPdf = false;
     bool AidePdfPresente = false;
     bool ManuelPdfPresent = false;

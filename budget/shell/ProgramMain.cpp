@@ -35,6 +35,8 @@
 #include "VisuBudget.h"
 #include "MigrationCommand.h"
 #include "ExchangeCommands.h"
+#include "SelectCommandePublique.h"
+#include "SelectRubriqueMarche.h"
 
 #include <QApplication>
 
@@ -122,6 +124,8 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterVisuBudgetCommand(*dmPrintBudget);
     RegisterMigration(*FdmMain);
     RegisterExchangeWindows(*FdmMain, *dmTransfert);
+    RegisterCommandePubliqueWindow(*FdmMain);
+    RegisterRubriquesMarchesWindow(*FdmMain);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

@@ -59,6 +59,7 @@ TEST(Globales, StartForcesThePointAndEndPutsTheUserSettingsBack)
     EXPECT_FALSE(IsPiecesImprimees);
     EXPECT_FALSE(IsEPCPEtabCourant);
     EXPECT_EQ(NbFenetresEPCP, 0);
+    EXPECT_EQ(DestinataireCommandePublique, "");
     EXPECT_EQ(ModeDocument, 0);
 
     // The run changes its formats; the end restores what the user had.

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 // Runs `act` on the next modal dialog of type D once its loop shows it and it
 // has the focus; a dialog still open afterwards is closed as Cancel would.
@@ -41,4 +43,26 @@ inline void Type(QLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// Runs each act, in turn, on the next modal dialog of type D that shows.
+template <class D>
+void OnEachDialog(QList<std::function<void(D &)>> acts)
+{
+    auto *timer = new QTimer(qApp);
+    auto seen = std::make_shared<QList<QPointer<D>>>();
+    auto pending = std::make_shared<QList<std::function<void(D &)>>>(std::move(acts));
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, pending] {
+        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dialog || seen->contains(dialog))
+            return;
+        seen->append(dialog);
+        const auto act = pending->takeFirst();
+        if (pending->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        act(*dialog);
+    });
+    timer->start(10);
 }

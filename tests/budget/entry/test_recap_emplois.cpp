@@ -6,6 +6,7 @@
 
 #include "EntryListFixture.h"
 
+#include "DialogDriving.h"
 #include "DocumentServices.h"
 #include "Emplois.h"
 #include "QtPrinters.h"
@@ -27,29 +28,6 @@ namespace {
 
 const QString kPlusDeMille = QStringLiteral("Le nombre saisi doit être inférieur à 1000.");
 const QString kObligatoire = QStringLiteral("La saisie du nombre est obligatoire.");
-
-using DialogAct = std::function<void(TfrmEmplois &)>;
-
-// Runs each act, in turn, on the next post dialog that shows.
-void OnEachDialog(QList<DialogAct> acts)
-{
-    auto *timer = new QTimer(qApp);
-    auto seen = std::make_shared<QList<QPointer<TfrmEmplois>>>();
-    auto pending = std::make_shared<QList<DialogAct>>(std::move(acts));
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, pending] {
-        auto *dialog = qobject_cast<TfrmEmplois *>(QApplication::activeModalWidget());
-        if (!dialog || seen->contains(dialog))
-            return;
-        seen->append(dialog);
-        const DialogAct act = pending->takeFirst();
-        if (pending->isEmpty()) {
-            timer->stop();
-            timer->deleteLater();
-        }
-        act(*dialog);
-    });
-    timer->start(10);
-}
 
 // The number typed over the whole text, as a user selecting it first would.
 void TypeNombre(TfrmEmplois &dialog, const QString &text)
@@ -223,7 +201,7 @@ TEST_F(RecapEmploisTest, TheWindowChainsCreationsAndRefusesADuplicateNature)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Saisie de l'état récapitulatif des emplois"));
     EXPECT_FALSE(window->mmSelectionModify->isEnabled());
     QList<int> modes;
-    OnEachDialog({
+    OnEachDialog<TfrmEmplois>({
         [&](TfrmEmplois &d) {
             modes << d.Mode();
             QTest::keyClicks(d.edNature, QStringLiteral("agents d'entretien"));
@@ -255,7 +233,7 @@ TEST_F(RecapEmploisTest, TheWindowChainsCreationsAndRefusesADuplicateNature)
 
     admin(QStringLiteral("DELETE FROM RECAP_EMPLOIS"));
     dialogs.clear();
-    OnEachDialog({[](TfrmEmplois &d) {
+    OnEachDialog<TfrmEmplois>({[](TfrmEmplois &d) {
         QTest::keyClicks(d.mmComment, QStringLiteral(" et contractuels"));
         QTest::mouseClick(d.BtOK, Qt::LeftButton);
     }});
