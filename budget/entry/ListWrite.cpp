@@ -93,3 +93,17 @@ bool RunListWrite(SqlStoredProc &proc, const ListWriteMessages &messages)
     MsgError(messages.failureBox);
     return false;
 }
+
+bool RunStatementWrite(const QString &connection, const QString &sql, const QVariantMap &params,
+                       const StatementWriteMessages &messages)
+{
+    try {
+        GetterStyles::ExecStatement(connection, sql, params);
+    } catch (const DatabaseError &) {
+        MsgError(messages.failureBox);
+        LogError(messages.failureLog, messages.detail);
+        return false;
+    }
+    LogInfo(messages.doneLog, messages.detail);
+    return true;
+}

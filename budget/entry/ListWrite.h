@@ -4,6 +4,7 @@
 // as error, with the operation's detail) and a failure shown to the user.
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class SqlStoredProc;
@@ -39,3 +40,17 @@ ListWriteMessages SuppressionMessages(const ListWriteSubject &subject, const QSt
 // Runs the procedure with the parameters already set. True only when the
 // procedure answered 0; every other outcome has been logged and shown.
 bool RunListWrite(SqlStoredProc &proc, const ListWriteMessages &messages);
+
+// The texts of a write made by one statement rather than a procedure.
+struct StatementWriteMessages
+{
+    QString detail;             // the log's detail
+    QString doneLog;            // information once the statement ran
+    QString failureBox;         // error box when the server refused it...
+    QString failureLog;         // ...and its error entry
+};
+
+// Runs the statement on the connection, its values bound. True when it ran;
+// a refusal of the server has been shown and logged.
+bool RunStatementWrite(const QString &connection, const QString &sql, const QVariantMap &params,
+                       const StatementWriteMessages &messages);

@@ -4,6 +4,7 @@
 #include "DocumentServices.h"
 #include "EtatPrevisionnelReport.h"
 #include "GetterStyles.h"
+#include "ListWrite.h"
 #include "Globales.h"
 #include "ServiceUnavailable.h"
 #include "SqlDataSet.h"
@@ -68,6 +69,9 @@ QString OrdreEtat(TTriEPCP tri)
 }
 
 const QString kDetail = QStringLiteral("Mise à jour de la table NOMENCLATURES_MARCHES.");
+// A row's procedure, from the short label the list shows.
+const QString kProcedureDuLibelle =
+    QStringLiteral("(select PROCEDURE_ACHAT_ID from PROCEDURES_ACHATS where LIBELLE_ABREGE = :procedure)");
 const QString kEchecInsertion = QStringLiteral("Impossible d'insérer  l'enregistrement dans NOMENCLATURES_MARCHES.");
 
 QString CodeStocke(const QString &code)
@@ -243,15 +247,6 @@ QChar TdmSelectCommPuB::GetCategorieRubrique(const QString &Code)
     return categorie.isEmpty() ? QChar(u' ') : categorie.at(0);
 }
 
-int TdmSelectCommPuB::GetProcedureAchatId(const QString &Libelle)
-{
-    return GetterStyles::FirstValue(FdmMain.MyConnection(),
-                                    QStringLiteral("select PROCEDURE_ACHAT_ID from PROCEDURES_ACHATS "
-                                                   "where LIBELLE_ABREGE = :ALibelle"),
-                                    {{QStringLiteral("ALibelle"), Libelle}})
-        .toInt();
-}
-
 // The row is made from the stored heading and procedure: one of them missing
 // writes nothing, and is a failure.
 bool TdmSelectCommPuB::Inserer(const TNomenclatureMarche &Ligne, bool *Existe)
@@ -291,41 +286,30 @@ bool TdmSelectCommPuB::Inserer(const TNomenclatureMarche &Ligne, bool *Existe)
 
 bool TdmSelectCommPuB::Modifier(const QString &CodeRubrique, const QString &Procedure, Montant Seuil)
 {
-    try {
-        GetterStyles::ExecStatement(FdmMain.MyConnection(),
-                                    QStringLiteral("UPDATE NOMENCLATURES_MARCHES SET SEUIL_EPCP = :seuil_epcp "
-                                                   "WHERE ETABLISSEMENT_ID = :sEtab and CODE_RUBRIQUE = :code_rubrique "
-                                                   "and PROCEDURE_ACHAT_ID = :procedure_achat_id"),
-                                    {{QStringLiteral("seuil_epcp"), QVariant::fromValue(Seuil)},
-                                     {QStringLiteral("sEtab"), EtabCourant},
-                                     {QStringLiteral("code_rubrique"), CodeStocke(CodeRubrique)},
-                                     {QStringLiteral("procedure_achat_id"), GetProcedureAchatId(Procedure)}});
-    } catch (const DatabaseError &) {
-        MsgError(QStringLiteral("Impossible de modifier cette prévision de marché."));
-        LogError(QStringLiteral("Impossible de modifier l'enregistrement dans NOMENCLATURES_MARCHES."), kDetail);
-        return false;
-    }
-    LogInfo(QStringLiteral("Modification de l'enregistrement dans NOMENCLATURES_MARCHES réussie"), kDetail);
-    return true;
+    return RunStatementWrite(FdmMain.MyConnection(),
+                             QStringLiteral("UPDATE NOMENCLATURES_MARCHES SET SEUIL_EPCP = :seuil_epcp "
+                                            "WHERE ETABLISSEMENT_ID = :sEtab and CODE_RUBRIQUE = :code_rubrique "
+                                            "and PROCEDURE_ACHAT_ID = ") + kProcedureDuLibelle,
+                             {{QStringLiteral("seuil_epcp"), QVariant::fromValue(Seuil)},
+                              {QStringLiteral("sEtab"), EtabCourant},
+                              {QStringLiteral("code_rubrique"), CodeStocke(CodeRubrique)},
+                              {QStringLiteral("procedure"), Procedure}},
+                             {kDetail, QStringLiteral("Modification de l'enregistrement dans NOMENCLATURES_MARCHES réussie"),
+                              QStringLiteral("Impossible de modifier cette prévision de marché."),
+                              QStringLiteral("Impossible de modifier l'enregistrement dans NOMENCLATURES_MARCHES.")});
 }
 
 bool TdmSelectCommPuB::Supprimer(const QString &CodeRubrique, const QString &Procedure)
 {
-    try {
-        GetterStyles::ExecStatement(FdmMain.MyConnection(),
-                                    QStringLiteral("DELETE FROM NOMENCLATURES_MARCHES WHERE ETABLISSEMENT_ID = :sEtab "
-                                                   "and CODE_RUBRIQUE = :code_rubrique "
-                                                   "and PROCEDURE_ACHAT_ID = :procedure_achat_id"),
-                                    {{QStringLiteral("sEtab"), EtabCourant},
-                                     {QStringLiteral("code_rubrique"), CodeStocke(CodeRubrique)},
-                                     {QStringLiteral("procedure_achat_id"), GetProcedureAchatId(Procedure)}});
-    } catch (const DatabaseError &) {
-        MsgError(QStringLiteral("Impossible de supprimer cette prévision de marché."));
-        LogError(QStringLiteral("Impossible de supprimer l'enregistrement dans NOMENCLATURES_MARCHES."), kDetail);
-        return false;
-    }
-    LogInfo(QStringLiteral("Suppression de l'enregistrement dans NOMENCLATURES_MARCHES réussie"), kDetail);
-    return true;
+    return RunStatementWrite(FdmMain.MyConnection(),
+                             QStringLiteral("DELETE FROM NOMENCLATURES_MARCHES WHERE ETABLISSEMENT_ID = :sEtab "
+                                            "and CODE_RUBRIQUE = :code_rubrique and PROCEDURE_ACHAT_ID = ") + kProcedureDuLibelle,
+                             {{QStringLiteral("sEtab"), EtabCourant},
+                              {QStringLiteral("code_rubrique"), CodeStocke(CodeRubrique)},
+                              {QStringLiteral("procedure"), Procedure}},
+                             {kDetail, QStringLiteral("Suppression de l'enregistrement dans NOMENCLATURES_MARCHES réussie"),
+                              QStringLiteral("Impossible de supprimer cette prévision de marché."),
+                              QStringLiteral("Impossible de supprimer l'enregistrement dans NOMENCLATURES_MARCHES.")});
 }
 
 QList<TLigneEtatPrevisionnel> TdmSelectCommPuB::LignesEtat(const QString &Etab, const TFiltreEPCP &Filtre,

@@ -66,8 +66,6 @@ public:
     QStringList GetListeProcedures();
     // A blank when the heading is unknown.
     QChar GetCategorieRubrique(const QString &Code);
-    // 0 when no procedure has that label.
-    int GetProcedureAchatId(const QString &Libelle);
 
     // Each write logs and shows its outcome; true when the row was written.
     // An existing row is only said to exist (Existe then set).

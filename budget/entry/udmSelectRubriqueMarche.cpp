@@ -2,6 +2,7 @@
 
 #include "CategoriesMarche.h"
 #include "GetterStyles.h"
+#include "ListWrite.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "SqlErrors.h"
@@ -164,45 +165,38 @@ TInsertionRubrique TdmSelectRubriqueMarche::Inserer(TRubriqueMarche &Rubrique)
 
 bool TdmSelectRubriqueMarche::Modifier(const QString &Code, const QString &Libelle)
 {
-    try {
-        GetterStyles::ExecStatement(FdmMain.MyConnection(),
-                                    QStringLiteral("UPDATE RUBRIQUES_MARCHES SET LIBELLE = :Libelle "
-                                                   "WHERE ETABLISSEMENT_ID = :sEtab and CODE = :code"),
-                                    {{QStringLiteral("Libelle"), Libelle},
-                                     {QStringLiteral("sEtab"), EtabCourant},
-                                     {QStringLiteral("code"), Code}});
-    } catch (const DatabaseError &) {
-        MsgError(kEchecModification);
-        LogError(kEchecModification, kDetail);
-        return false;
-    }
-    LogInfo(QStringLiteral("Modification de l'enregistrement dans RUBRIQUES_MARCHES réussie"), kDetail);
-    return true;
+    return RunStatementWrite(FdmMain.MyConnection(),
+                             QStringLiteral("UPDATE RUBRIQUES_MARCHES SET LIBELLE = :Libelle "
+                                            "WHERE ETABLISSEMENT_ID = :sEtab and CODE = :code"),
+                             {{QStringLiteral("Libelle"), Libelle},
+                              {QStringLiteral("sEtab"), EtabCourant},
+                              {QStringLiteral("code"), Code}},
+                             {kDetail, QStringLiteral("Modification de l'enregistrement dans RUBRIQUES_MARCHES réussie"),
+                              kEchecModification, kEchecModification});
 }
 
 bool TdmSelectRubriqueMarche::Supprimer(const QString &Code)
 {
     const QVariantMap params{{QStringLiteral("sEtab"), EtabCourant}, {QStringLiteral("code"), Code}};
+    qint64 used = 0;
     try {
-        const qint64 used = GetterStyles::FirstValue(FdmMain.MyConnection(),
-                                                     QStringLiteral("SELECT COUNT(CODE_RUBRIQUE) FROM "
-                                                                    "NOMENCLATURES_MARCHES WHERE ETABLISSEMENT_ID = "
-                                                                    ":sEtab and CODE_RUBRIQUE = :code"),
-                                                     params)
-                                .toLongLong();
-        if (used != 0) {
-            MsgWarning(QStringLiteral("La rubrique est utilisée: Suppression impossible de cette rubrique"));
-            return false;
-        }
-        GetterStyles::ExecStatement(FdmMain.MyConnection(),
-                                    QStringLiteral("DELETE FROM RUBRIQUES_MARCHES WHERE ETABLISSEMENT_ID = :sEtab "
-                                                   "and CODE = :code"),
-                                    params);
+        used = GetterStyles::FirstValue(FdmMain.MyConnection(),
+                                        QStringLiteral("SELECT COUNT(CODE_RUBRIQUE) FROM NOMENCLATURES_MARCHES "
+                                                       "WHERE ETABLISSEMENT_ID = :sEtab and CODE_RUBRIQUE = :code"),
+                                        params)
+                   .toLongLong();
     } catch (const DatabaseError &) {
         MsgError(kEchecSuppression);
         LogError(kEchecSuppression, kDetail);
         return false;
     }
-    LogInfo(QStringLiteral("Suppression de l'enregistrement dans RUBRIQUES_MARCHES réussie"), kDetail);
-    return true;
+    if (used != 0) {
+        MsgWarning(QStringLiteral("La rubrique est utilisée: Suppression impossible de cette rubrique"));
+        return false;
+    }
+    return RunStatementWrite(FdmMain.MyConnection(),
+                             QStringLiteral("DELETE FROM RUBRIQUES_MARCHES WHERE ETABLISSEMENT_ID = :sEtab and CODE = :code"),
+                             params,
+                             {kDetail, QStringLiteral("Suppression de l'enregistrement dans RUBRIQUES_MARCHES réussie"),
+                              kEchecSuppression, kEchecSuppression});
 }

@@ -91,7 +91,7 @@ TEST_F(RubriquesMarchesTest, CreationAnswersWithTheHeadingStored)
 
 // The list's commands on an empty list: only Add and Print; Delete there
 // neither asks nor logs. Then a heading in use by the forecast is kept with
-// its warning until its forecast row is deleted.
+// its warning until the forecast window deletes its forecast row.
 TEST_F(RubriquesMarchesTest, ADeletionNeedsARowAndAHeadingNoForecastUses)
 {
     auto *window = ouvre<TfrmselectRubriqueMarche>(TFenetre::RubriquesMarches);
@@ -120,7 +120,16 @@ TEST_F(RubriquesMarchesTest, ADeletionNeedsARowAndAHeadingNoForecastUses)
                                      kUtilisee}));
     EXPECT_EQ(nombre(QStringLiteral("SELECT COUNT(*) FROM RUBRIQUES_MARCHES")), 2);
 
-    admin(QStringLiteral("DELETE FROM NOMENCLATURES_MARCHES"));
+    // The forecast row goes through the forecast window.
+    auto *prevision = ouvre<TfrmSelectCommandePublique>(TFenetre::CommandePublique);
+    ASSERT_NE(prevision, nullptr);
+    dialogs.clear();
+    prevision->mmselectionDelete->trigger();
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Confirmez-vous la suppression de cette nomenclature de marché\u00A0?")});
+    EXPECT_EQ(nombre(QStringLiteral("SELECT COUNT(*) FROM NOMENCLATURES_MARCHES")), 0);
+    EXPECT_EQ(prevision->List().recordCount(), 0);
+    ferme(prevision);
+
     dialogs.clear();
     ASSERT_TRUE(window->List().locate(QStringLiteral("CODE"), {QStringLiteral("ENTR")}));
     window->mmselectionDelete->trigger();
