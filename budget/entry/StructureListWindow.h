@@ -1,8 +1,10 @@
 #pragma once
 // What the list windows of the budget structure (chapters, chart of
-// accounts) add to the selection-window base: a grid showing chosen columns
-// of the list under their titles, codes shown as their meaning; the selection
-// combo over the list's record filter; the "A&tteindre" search on the key
+// accounts, management codes, procurement headings and forecast) add to the
+// selection-window base: a grid showing chosen columns of the list under
+// their titles, codes shown as their meaning; the selection combo over the
+// list's record filter, with its search values and its sort when the list
+// has them; the "A&tteindre" search on the key
 // field; the enabling of the commands from the data module's rules on every
 // change of the list; and the reloads the operations end with.
 
