@@ -57,7 +57,7 @@ const std::vector<CommandRow> kCommands = {
     {"mmChapitre", Answer::Window, "TfrmSelectChapitre"},
     {"mmPlan", Answer::Window, "TfrmSelectPlan"},
     {"mmGestion", Answer::Window, "TfrmSelectCodeGestion"},
-    {"mmRubriques", Answer::Unavailable, "Rubriques de marchés"},
+    {"mmRubriques", Answer::Window, "TfrmselectRubriqueMarche"},
     // "Budget" > "Saisie"
     {"mmDeveloppement", Answer::Window, "TfrmViewBudget"},
     {"mmSAHSaisie", Answer::Unavailable, "Saisie du SAH"},
@@ -76,7 +76,7 @@ const std::vector<CommandRow> kCommands = {
     {"pmSACDPreview", Answer::Dialog, "TfrmSelectEtabSACD"},
     // "Budget"
     {"mmVisuBudget", Answer::Dialog, "TfrmSelectVisuBudget"},
-    {"mmCommandePublique", Answer::Unavailable, "Commande Publique"},
+    {"mmCommandePublique", Answer::Window, "TfrmSelectCommandePublique"},
     // "Assistant de migration", "Documents"
     {"mmImportation", Answer::Dialog, "TfrmAssistImport"},
     {"mmExportation", Answer::Unavailable, "Exportation vers la Comptabilité Budgétaire"},
