@@ -1,11 +1,13 @@
 #include "IniFile.h"
 
 #include "Cp1252.h"
+#include "IniText.h"
 #include "VekError.h"
 
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -21,53 +23,8 @@ FileError writeError(const QString &fileName)
     return FileError(QStringLiteral("Impossible d'écrire dans %1").arg(fileName), fileName);
 }
 
-struct Line
-{
-    enum Kind { Other, Section, Entry };
-
-    QByteArray bytes;        // as in the file, without its line end
-    QByteArray end;          // "\r\n", "\n" or empty for a last line without one
-    Kind kind = Other;
-    QString name;            // section or key name
-    QString value;           // raw value of an entry, trimmed
-};
-
-bool sameName(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
-Line parseLine(QByteArray bytes, QByteArray end)
-{
-    Line line;
-    line.bytes = std::move(bytes);
-    line.end = std::move(end);
-    const QString text = Cp1252::decode(line.bytes).trimmed();
-    if (text.isEmpty() || text.startsWith(u';'))
-        return line;
-    if (text.startsWith(u'[')) {
-        const qsizetype close = text.lastIndexOf(u']');
-        if (close > 0) {
-            line.kind = Line::Section;
-            line.name = text.mid(1, close - 1).trimmed();
-        }
-        return line;
-    }
-    const qsizetype equals = text.indexOf(u'=');
-    line.name = (equals < 0 ? text : text.left(equals)).trimmed();
-    if (!line.name.isEmpty()) {
-        line.kind = Line::Entry;
-        line.value = equals < 0 ? QString() : text.mid(equals + 1).trimmed();
-    }
-    return line;
-}
-
-QString unquoted(const QString &raw)
-{
-    if (raw.size() >= 2 && raw.front() == raw.back() && (raw.front() == u'"' || raw.front() == u'\''))
-        return raw.mid(1, raw.size() - 2);
-    return raw;
-}
+using IniText::Line;
+using IniText::SameName;
 
 // The whole file as lines, with the lookups every operation needs.
 class Document
@@ -87,26 +44,15 @@ public:
             return;
         }
         const QByteArray content = file.readAll();
-        qsizetype start = 0;
-        while (start < content.size()) {
-            qsizetype newline = content.indexOf('\n', start);
-            if (newline < 0) {
-                m_lines.push_back(parseLine(content.mid(start), {}));
-                break;
-            }
-            const bool crlf = newline > start && content[newline - 1] == '\r';
-            const qsizetype textEnd = crlf ? newline - 1 : newline;
-            m_lines.push_back(parseLine(content.mid(start, textEnd - start),
-                                        crlf ? QByteArray("\r\n") : QByteArray("\n")));
-            start = newline + 1;
-        }
+        m_encoding = IniText::EncodingOf(content);
+        m_lines = IniText::Parse(content);
     }
 
     // Index of the first header of that name, or -1.
     qsizetype findSection(const QString &section) const
     {
         for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
-            if (m_lines[i].kind == Line::Section && sameName(m_lines[i].name, section))
+            if (m_lines[i].kind == Line::Section && SameName(m_lines[i].name, section))
                 return i;
         }
         return -1;
@@ -128,7 +74,7 @@ public:
         if (header < 0)
             return -1;
         for (qsizetype i = header + 1, stop = sectionEnd(header); i < stop; ++i) {
-            if (m_lines[i].kind == Line::Entry && sameName(m_lines[i].name, key))
+            if (m_lines[i].kind == Line::Entry && SameName(m_lines[i].name, key))
                 return i;
         }
         return -1;
@@ -141,14 +87,13 @@ public:
         const qsizetype header = findSection(section);
         if (header < 0)
             return result;
+        QSet<QString> seen;
         for (qsizetype i = header + 1, stop = sectionEnd(header); i < stop; ++i) {
             const Line &line = m_lines[i];
-            if (line.kind != Line::Entry)
-                continue;
-            const bool seen = std::any_of(result.begin(), result.end(),
-                                          [&](const Line *l) { return sameName(l->name, line.name); });
-            if (!seen)
+            if (line.kind == Line::Entry && !seen.contains(IniText::NameKey(line.name))) {
+                seen.insert(IniText::NameKey(line.name));
                 result.push_back(&line);
+            }
         }
         return result;
     }
@@ -160,7 +105,8 @@ public:
         const qsizetype existing = findEntry(section, key);
         if (existing >= 0) {
             Line &line = m_lines[existing];
-            line = parseLine(Cp1252::encode(line.name + u'=' + value), line.end);
+            line = IniText::ParseLine(IniText::Encode(QString(line.name + u'=' + value), m_encoding), line.end,
+                                      m_encoding);
             return;
         }
         qsizetype header = findSection(section);
@@ -176,7 +122,7 @@ public:
 
     qsizetype appendSection(const QString &section)
     {
-        if (!m_lines.empty() && !Cp1252::decode(m_lines.back().bytes).trimmed().isEmpty())
+        if (!m_lines.empty() && (m_lines.back().kind != Line::Other || !m_lines.back().bytes.trimmed().isEmpty()))
             insert(qsizetype(m_lines.size()), QString());
         insert(qsizetype(m_lines.size()), u'[' + section + u']');
         return qsizetype(m_lines.size()) - 1;
@@ -189,7 +135,7 @@ public:
             return false;
         bool removed = false;
         for (qsizetype i = sectionEnd(header) - 1; i > header; --i) {
-            if (m_lines[i].kind == Line::Entry && sameName(m_lines[i].name, key)) {
+            if (m_lines[i].kind == Line::Entry && SameName(m_lines[i].name, key)) {
                 m_lines.erase(m_lines.begin() + i);
                 removed = true;
             }
@@ -233,10 +179,12 @@ private:
         const QByteArray end = lineEnd();
         if (at > 0 && m_lines[at - 1].end.isEmpty())
             m_lines[at - 1].end = end;
-        m_lines.insert(m_lines.begin() + at, parseLine(Cp1252::encode(text), end));
+        m_lines.insert(m_lines.begin() + at, IniText::ParseLine(IniText::Encode(text, m_encoding), end, m_encoding));
     }
 
     std::vector<Line> m_lines;
+    // A file that carries the UTF-8 mark gets its new lines in UTF-8 too.
+    IniText::Encoding m_encoding = IniText::Encoding::Cp1252;
 };
 
 void checkWritable(const QString &fileName, const QString &text)
@@ -299,7 +247,7 @@ std::optional<QString> IniFile::readRaw(const QString &section, const QString &k
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const std::optional<QString> raw = readRaw(section, key);
-    return raw ? unquoted(*raw) : defaultValue;
+    return raw ? IniText::Unquoted(*raw) : defaultValue;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
@@ -315,14 +263,13 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 QStringList IniFile::readSections() const
 {
     QStringList names;
+    QSet<QString> seen;
     const Document document(m_fileName);
     for (const Line &line : document.lines()) {
-        if (line.kind != Line::Section)
-            continue;
-        const bool seen = std::any_of(names.cbegin(), names.cend(),
-                                      [&](const QString &n) { return sameName(n, line.name); });
-        if (!seen)
+        if (line.kind == Line::Section && !seen.contains(IniText::NameKey(line.name))) {
+            seen.insert(IniText::NameKey(line.name));
             names << line.name;
+        }
     }
     return names;
 }
@@ -341,7 +288,7 @@ QStringList IniFile::readSectionValues(const QString &section) const
     QStringList pairs;
     const Document document(m_fileName);
     for (const Line *line : document.entries(section.trimmed()))
-        pairs << line->name + u'=' + unquoted(line->value);
+        pairs << line->name + u'=' + IniText::Unquoted(line->value);
     return pairs;
 }
 

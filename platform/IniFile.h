@@ -1,8 +1,9 @@
 #pragma once
-// An INI file read and written the way the family's other programs expect:
-// sections and keys compared without regard to case, the first match wins,
-// values trimmed (and stripped of one pair of enclosing quotes), Windows-1252
-// text, CRLF or LF line ends. Nothing is cached: every read looks at the file
+// An INI file read and written the way the family's other programs expect,
+// its text read by IniText as every program and tool reads it: sections and
+// keys compared without regard to case, the first match wins, values trimmed
+// (and stripped of one pair of enclosing quotes), Windows-1252 text (UTF-8
+// behind a byte-order mark), CR LF, LF or CR line ends. Nothing is cached: every read looks at the file
 // as it is now, every write goes straight to the file, through a temporary file
 // renamed into place, and leaves every other line as it was (comments, blank
 // lines, order, line ends). Writers take turns through a lock file beside it

@@ -1,5 +1,6 @@
 #include "ParamInstallFile.h"
 
+#include "IniText.h"
 #include "UCryptage.h"
 
 #include <QDir>
@@ -14,14 +15,6 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-bool isSectionHeader(const QByteArray &line, QByteArray *name)
-{
-    if (!line.startsWith('[') || !line.endsWith(']'))
-        return false;
-    *name = line.mid(1, line.size() - 2).trimmed();
-    return true;
 }
 
 // The key file's path for a parameter file.
@@ -60,21 +53,9 @@ QString readSourceMdp(const QString &iniFile)
     QFile file(iniFile);
     if (!file.open(QIODevice::ReadOnly))
         return QString::fromLatin1(kMissing);
-    bool inGeneral = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed(); // also drops CR of CR LF
-        QByteArray section;
-        if (isSectionHeader(line, &section)) {
-            inGeneral = section.compare("GENERAL", Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (!inGeneral || equals <= 0)
-            continue;
-        if (line.left(equals).trimmed().compare("SOURCEMDP", Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(line.mid(equals + 1).trimmed()).toUpper();
-    }
-    return QString::fromLatin1(kMissing);
+    const std::optional<QString> code =
+        IniText::Value(IniText::Parse(file.readAll()), QStringLiteral("GENERAL"), QStringLiteral("SOURCEMDP"));
+    return code ? code->toUpper() : QString::fromLatin1(kMissing);
 }
 
 QString deriveAdminPassword(const QString &iniFile, QString *error)

@@ -1,8 +1,8 @@
 #pragma once
 // The installer's parameter file "Qob_Inst.ini" as the family's programs read
-// it, and the derivation key kept beside it. Programs that can link the
-// family's INI class use it; this reader serves the installer and the tools
-// that stand on Qt Core alone.
+// it, and the derivation key kept beside it. The file is read as every INI
+// file of the family (IniText): the tools that stand on Qt Core alone and the
+// programs find the same code in it.
 
 #include <QByteArray>
 #include <QString>

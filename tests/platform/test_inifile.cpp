@@ -1,9 +1,13 @@
 #include "IniFile.h"
+#include "ParamInstallFile.h"
+#include "UCryptage.h"
 #include "VekError.h"
 
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -88,6 +92,66 @@ TEST_F(IniFileTest, MissingFileReadsEmpty)
     EXPECT_EQ(ini.readString("a", "b", "d"), "d");
     EXPECT_TRUE(ini.readSections().isEmpty());
     EXPECT_FALSE(ini.sectionExists("a"));
+}
+
+// The parameter file as the installer, a text editor or another system writes
+// it: the programs (IniFile), the derivation (ParamInstallFile) and the tool
+// the scripts run find the same code in every one.
+TEST_F(IniFileTest, TheProgramsAndTheDerivationToolReadTheParameterFileAlike)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct { const char *name; QByteArray content; } files[] = {
+        {"Windows", "[General]\r\nSourceMDP=0750001U\r\n"},
+        {"byte-order mark", mark + "[General]\r\nSourceMDP=0750001U\r\n"},
+        {"mark and a comment first", mark + "; écrit par un éditeur\n[GENERAL]\nsourcemdp = 0750001u\n"},
+        {"CR alone", "[Autre]\rSourceMDP=1111111A\r[General]\rSourceMDP=0750001U\rHost=X\r"},
+        {"double quotes", "[General]\r\nSourceMDP=\"0750001U\"\r\n"},
+        {"single quotes", "[General]\nSourceMDP='0750001U'\n"},
+        {"quotes and mark, no last line end", mark + "[General]\r\nSourceMDP = \"0750001U\""},
+    };
+    const QString derived = DeriveMotDePasse(QStringLiteral("0750001U"));
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString file = env.writeFile(QStringLiteral("Qob_Inst.ini"), f.content);
+        EXPECT_EQ(IniFile(file).readString(QStringLiteral("General"), QStringLiteral("SourceMDP")).toUpper(),
+                  QStringLiteral("0750001U"));
+        EXPECT_EQ(ParamInstallFile::readSourceMdp(file), QStringLiteral("0750001U"));
+        EXPECT_EQ(ParamInstallFile::deriveAdminPassword(file), derived);
+        QProcess tool;
+        tool.start(QStringLiteral(VEK_CRYPTAGE_TOOL), {QStringLiteral("admin-password"), file});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), derived)
+            << tool.readAllStandardError().toStdString();
+    }
+}
+
+TEST_F(IniFileTest, AMarkedFileIsReadAsUtf8AndKeepsItsMarkAndLineEnds)
+{
+    const QString file = write("\xEF\xBB\xBF[Général]\rNom=Hélène\r");
+    IniFile ini(file);
+    EXPECT_EQ(ini.readSections(), QStringList{QStringLiteral("Général")});
+    EXPECT_EQ(ini.readString(QStringLiteral("GÉNÉRAL"), QStringLiteral("nom")), QStringLiteral("Hélène"));
+    ini.writeString(QStringLiteral("Général"), QStringLiteral("Ville"), QStringLiteral("Orléans"));
+    EXPECT_EQ(TestEnvironment::contentOf(file), QByteArray("\xEF\xBB\xBF[Général]\rNom=Hélène\rVille=Orléans\r"));
+}
+
+// Listing compares each name once, whatever the number of keys.
+TEST_F(IniFileTest, ListsTheKeysOfAHugeSectionAtOnce)
+{
+    QByteArray content = "[Grande]\r\n";
+    for (int i = 0; i < 64000; ++i)
+        content += "Cle" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    content += "CLE7=doublon\r\n[Suite]\r\n[grande]\r\n";
+    IniFile ini(write(content));
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList keys = ini.readSection(QStringLiteral("Grande"));
+    const QStringList sections = ini.readSections();
+    const qint64 ms = timer.elapsed();
+    ASSERT_EQ(keys.size(), 64000);
+    EXPECT_EQ(keys.at(63999), QStringLiteral("Cle63999"));
+    EXPECT_EQ(sections, (QStringList{QStringLiteral("Grande"), QStringLiteral("Suite")}));
+    EXPECT_LT(ms, 1000) << "64 000 clés listées en " << ms << " ms";
 }
 
 TEST_F(IniFileTest, WritesThroughKeepingEveryOtherLine)
