@@ -144,18 +144,17 @@ TEST_F(ChapitresDataTest, ServiceAndTypeStayWhileTheChapterHasAmountsOrLines)
     }
 }
 
-// A modification the server refuses outright (a label longer than its
-// column) is shown and logged, not dropped.
-TEST_F(ChapitresDataTest, AModificationTheServerRefusesIsShownAndLogged)
+// A label longer than its column is refused by the procedure (4), shown and
+// logged, not cut.
+TEST_F(ChapitresDataTest, ALabelTooLongIsRefusedShownAndLogged)
 {
     const QString tropLong(31, QLatin1Char('x'));
     EXPECT_FALSE(data->Modifier(QStringLiteral("B"), tropLong, QStringLiteral("G"), QStringLiteral("D")));
     ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_EQ(dialogs[0].text, QStringLiteral("Erreur de modification du chapitre. Impossible de lancer la requête."));
+    EXPECT_EQ(dialogs[0].text, kErreurModification);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0].type, QStringLiteral("Erreur"));
-    EXPECT_EQ(logged[0].msg,
-              QStringLiteral("Impossible de modifier B, %1 dans CHAPITRES. Impossible de lancer la requête. ").arg(tropLong));
+    EXPECT_EQ(logged[0].msg, QStringLiteral("Impossible de modifier B, %1 dans CHAPITRES (Code: 4)").arg(tropLong));
     EXPECT_EQ(chapitre(QStringLiteral("B"), "LIBELLE"), QStringLiteral("Vie de l'élève"));
 }
 

@@ -100,10 +100,8 @@ TEST_F(PlanComptesDataTest, ModificationIsLoggedAndAServerRefusalIsShown)
     dialogs.clear();
     const QString tropLong(40, QLatin1Char('y'));
     EXPECT_FALSE(data->Modifier(QStringLiteral("2184"), tropLong, QString(), 1));
-    EXPECT_EQ(dialogs.value(0).text, QStringLiteral("Erreur de modification du compte. Impossible de lancer la requête."));
-    EXPECT_EQ(logged.value(0).msg,
-              QStringLiteral("Impossible de modifier 2184, %1 dans PLAN_COMPTES. Impossible de lancer la requête. ")
-                  .arg(tropLong));
+    EXPECT_EQ(dialogs.value(0).text, QStringLiteral("Erreur de modification du compte"));
+    EXPECT_EQ(logged.value(0).msg, QStringLiteral("Impossible de modifier 2184, %1 dans PLAN_COMPTES (Code: 4)").arg(tropLong));
     EXPECT_EQ(compte(QStringLiteral("2184"), "LIBELLE"), QStringLiteral("Mobilier scolaire"));
 }
 
