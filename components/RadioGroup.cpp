@@ -1,6 +1,7 @@
 #include "RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -33,4 +34,15 @@ void TRadioGroup::SetItemIndex(int index)
     for (QRadioButton *button : FButtons)
         button->setChecked(false);
     FGroup->setExclusive(true);
+}
+
+void TRadioGroup::SetColumns(int columns)
+{
+    if (columns < 1 || FButtons.isEmpty())
+        return;
+    delete layout();
+    auto *grid = new QGridLayout(this);
+    const int rows = (Count() + columns - 1) / columns;
+    for (int i = 0; i < Count(); ++i)
+        grid->addWidget(FButtons.at(i), i % rows, i / rows);
 }

@@ -21,6 +21,8 @@ public:
     int ItemIndex() const;
     // -1, or any index outside the items, clears the choice.
     void SetItemIndex(int index);
+    // Lays the items out in that many columns, filled one after the other.
+    void SetColumns(int columns);
 
 signals:
     // The user chose an item (not emitted by SetItemIndex).

@@ -1,6 +1,7 @@
 #include "ResultCA.h"
 
 #include "CommandRegistry.h"
+#include "DatePicker.h"
 #include "FocusReturn.h"
 #include "Globales.h"
 #include "HelpTopic.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,22 +26,6 @@ namespace {
 
 constexpr int kHelpContext = 121;   // + the page
 constexpr int kLargeurVote = 2;
-
-// The vote date's picker, which tells when the user leaves it.
-class VoteDateEdit : public QDateEdit
-{
-public:
-    using QDateEdit::QDateEdit;
-    std::function<void()> OnExit;
-
-protected:
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QDateEdit::focusOutEvent(event);
-        if (OnExit && !FocusReturn::IsNotALeave(*event))
-            OnExit();
-    }
-};
 
 TNumberEdit *countEdit(const char *name, QWidget *parent)
 {
@@ -118,7 +102,7 @@ void TfrmResultCA::CreatePageResultat()
 void TfrmResultCA::CreatePageVote()
 {
     QWidget *page = AddPage(QStringLiteral("Résultat du vote du Conseil d'Administration - Information"));
-    auto *date = new VoteDateEdit(page);
+    auto *date = new TDatePicker(page);
     date->setObjectName(QStringLiteral("dtVoteCA"));
     date->setCalendarPopup(true);
     date->OnExit = [this] { RunGuarded([this] { dtVoteCAExit(); }); };

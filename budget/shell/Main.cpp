@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -303,6 +304,7 @@ void TfrmMain::mmAppPropertyClick()
 
 bool TfrmMain::FermeFenetres()
 {
+    const QScopedValueRollback<bool> closing(FFermetureDesFenetres, true);
     const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QPointer<QMdiSubWindow> window = *it;
@@ -317,6 +319,7 @@ bool TfrmMain::FermeFenetres()
 
 bool TfrmMain::FermeToutesFenetres()
 {
+    const QScopedValueRollback<bool> closing(FFermetureDesFenetres, true);
     // Each turn closes one window, so a window that refuses, or that stays
     // shown once closed, ends the loop.
     for (;;) {

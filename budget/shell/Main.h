@@ -61,6 +61,9 @@ public:
     bool FermeFenetres();
     // The same without the log, letting the closed windows go before the next.
     bool FermeToutesFenetres();
+    // True while one of the two above runs: a window closing then is closed
+    // by the program, not by the user.
+    bool FermetureDesFenetres() const { return FFermetureDesFenetres; }
     // Opens the single-instance window, or brings the open one to the front.
     // A failure is logged with the window's own text; nothing then. A window
     // this build does not hold answers as SignaleIndisponible.
@@ -173,6 +176,7 @@ private:
     QList<QPointer<QAction>> FMergedActions;
     QList<QAction *> FWindowListActions;
     bool FShown = false;
+    bool FFermetureDesFenetres = false;
 };
 
 // The program's one main window; null before it is created and after it is freed.

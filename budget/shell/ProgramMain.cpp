@@ -37,6 +37,8 @@
 #include "ExchangeCommands.h"
 #include "SelectCommandePublique.h"
 #include "SelectRubriqueMarche.h"
+#include "ChargesCommunes.h"
+#include "SelectReserve.h"
 
 #include <QApplication>
 
@@ -126,6 +128,8 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterExchangeWindows(*FdmMain, *dmTransfert);
     RegisterCommandePubliqueWindow(*FdmMain);
     RegisterRubriquesMarchesWindow(*FdmMain);
+    RegisterChargesCommunes(*FdmMain);
+    RegisterReservesWindow(*dmReserve);
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

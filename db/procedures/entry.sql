@@ -677,3 +677,188 @@ READS SQL DATA
 CALL LISTE_BUDGET_GESTIONS(AETAB, AYEAR, ACURRENTYEAR, ACHAP1, ACOMPTE, ATYPECHAPITRE, 1)//
 
 DELIMITER ;
+
+-- The annexes: shared charges, reserves and working capital. Parameters are
+-- declared wider than their columns and checked here (the boarding service's
+-- checks), so that a value the column cannot hold exactly is refused whatever
+-- the caller's session lets through; once checked they go into locals of the
+-- columns' own types.
+
+DELIMITER //
+
+-- Creates or replaces the shared-charges row of the establishment and
+-- heading: afterwards it holds the four participations, the agreement date
+-- and the open credits given. The heading is a real-estate one (CHAPITRE_IMMO
+-- of a CHAPITRE_DEFAUTS row with IMMOBILIER = 1) or 'G', the row of the
+-- totals, and is stored without its trailing blanks.
+-- A NULL participation or credit is stored as 0: a NULL would make the sums
+-- of the checks NULL, which read as covered.
+-- 2: the establishment does not exist. 4: another heading, a negative
+-- participation, a date that does not exist, or a value its column cannot hold.
+CREATE PROCEDURE SPINSERTUPDATECHARGESCOMMUNES(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4,
+                                               IN ACHAP VARCHAR(255) CHARACTER SET utf8mb4,
+                                               IN APART_SUPPORT DECIMAL(40,12), IN APART_ET1 DECIMAL(40,12),
+                                               IN APART_ET2 DECIMAL(40,12), IN APART_ET3 DECIMAL(40,12),
+                                               IN ADATE_CONVENTION VARCHAR(255) CHARACTER SET utf8mb4,
+                                               IN ACREDITS_OUVERTS DECIMAL(40,12), OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE support DECIMAL(40,12) DEFAULT COALESCE(APART_SUPPORT, 0);
+  DECLARE et1 DECIMAL(40,12) DEFAULT COALESCE(APART_ET1, 0);
+  DECLARE et2 DECIMAL(40,12) DEFAULT COALESCE(APART_ET2, 0);
+  DECLARE et3 DECIMAL(40,12) DEFAULT COALESCE(APART_ET3, 0);
+  DECLARE credits DECIMAL(40,12) DEFAULT COALESCE(ACREDITS_OUVERTS, 0);
+  DECLARE heading VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(TRAILING ' ' FROM ACHAP);
+  DECLARE convention DATETIME DEFAULT NULL;
+  DECLARE etab VARCHAR(8);
+  DECLARE chap VARCHAR(3);
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR 1292 SET convention = NULL;
+    SET convention = CAST(ADATE_CONVENTION AS DATETIME);
+  END;
+  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR NOT SAH_TEXTE_VALIDE(heading, 3) OR heading = '' OR convention IS NULL
+     OR NOT SAH_MONTANT_VALIDE(support) OR NOT SAH_MONTANT_VALIDE(et1) OR NOT SAH_MONTANT_VALIDE(et2)
+     OR NOT SAH_MONTANT_VALIDE(et3) OR NOT SAH_MONTANT_VALIDE(credits)
+     OR support < 0 OR et1 < 0 OR et2 < 0 OR et3 < 0 THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = SETAB, chap = heading;
+  IF CAST(chap AS BINARY) <> BINARY 'G'
+     AND NOT EXISTS (SELECT 1 FROM CHAPITRE_DEFAUTS
+                     WHERE IMMOBILIER = 1 AND CAST(CHAPITRE_IMMO AS BINARY) = CAST(chap AS BINARY)) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = etab) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  INSERT INTO charges_communes (ETABLISSEMENT_ID, CHAPITRE_ID, PARTICIPATION_SUPPORT, PARTICIPATION_ET1,
+                                PARTICIPATION_ET2, PARTICIPATION_ET3, DATE_CONVENTION, CREDITS_OUVERTS)
+  VALUES (etab, chap, support, et1, et2, et3, convention, credits)
+  ON DUPLICATE KEY UPDATE PARTICIPATION_SUPPORT = VALUES(PARTICIPATION_SUPPORT),
+                          PARTICIPATION_ET1 = VALUES(PARTICIPATION_ET1), PARTICIPATION_ET2 = VALUES(PARTICIPATION_ET2),
+                          PARTICIPATION_ET3 = VALUES(PARTICIPATION_ET3), DATE_CONVENTION = VALUES(DATE_CONVENTION),
+                          CREDITS_OUVERTS = VALUES(CREDITS_OUVERTS);
+  SET COD_ERROR = 0;
+END//
+
+-- ALIGNE 0 creates a reserve line of the establishment, numbered from
+-- gen_chrono_reserve; another number changes that line. ALIB is empty for
+-- the general-service line, else the number of a special-service chapter of
+-- the fiscal year (CONSTANTES), stored without its blanks.
+-- Only the establishment's own lines (ETABLISSEMENT NULL) are read or
+-- written: the lines received from its attached establishments neither count
+-- nor change.
+-- PRINT, the line as lists and pieces show it, is "Service général", or the
+-- chapter, " - " and the chapter's label of the fiscal year.
+-- The program calls it in a transaction of its own: a number taken from
+-- gen_chrono_reserve then goes back with a line that fails.
+-- 1: a second general-service line, or a chapter another line already uses.
+-- 2: the establishment, the chapter or the line to change does not exist.
+-- 4: a line number that is not a whole number from 0, or a value its column
+-- cannot hold.
+CREATE PROCEDURE SPINSERTUPDATERESERVE(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4, IN ALIGNE DECIMAL(20,6),
+                                       IN ALIB VARCHAR(255) CHARACTER SET utf8mb4,
+                                       IN AMONTANT_BILAN DECIMAL(40,12), IN AMONTANT_NA DECIMAL(40,12),
+                                       IN AMONTANT_DEPOT DECIMAL(40,12), IN AMONTANT_STOCK DECIMAL(40,12),
+                                       IN AMONTANT_RESERVE DECIMAL(40,12), IN AMONTANT_AUTORISE DECIMAL(40,12),
+                                       IN AMONTANT_PROPOSE DECIMAL(40,12), OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE chapitre VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(ALIB);
+  DECLARE etab VARCHAR(8);
+  DECLARE ligne INT;
+  DECLARE lib VARCHAR(30);
+  DECLARE affichage VARCHAR(60) DEFAULT NULL;
+  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR ALIGNE IS NULL OR ALIGNE <> FLOOR(ALIGNE) OR ALIGNE NOT BETWEEN 0 AND 2147483647
+     OR NOT SAH_TEXTE_VALIDE(chapitre, 3)
+     OR NOT SAH_MONTANT_VALIDE(AMONTANT_BILAN) OR NOT SAH_MONTANT_VALIDE(AMONTANT_NA)
+     OR NOT SAH_MONTANT_VALIDE(AMONTANT_DEPOT) OR NOT SAH_MONTANT_VALIDE(AMONTANT_STOCK)
+     OR NOT SAH_MONTANT_VALIDE(AMONTANT_RESERVE) OR NOT SAH_MONTANT_VALIDE(AMONTANT_AUTORISE)
+     OR NOT SAH_MONTANT_VALIDE(AMONTANT_PROPOSE) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = SETAB, ligne = ALIGNE, lib = chapitre;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = etab)
+     OR (ligne <> 0 AND NOT EXISTS (SELECT 1 FROM RESERVES WHERE ETABLISSEMENT_ID = etab AND LIGNE_ID = ligne
+                                    AND ETABLISSEMENT IS NULL)) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  IF lib = '' THEN
+    SET affichage = 'Service général';
+  ELSE
+    SELECT CONCAT(TRIM(TRAILING ' ' FROM C.CHAPITRE_ID), ' - ', COALESCE(C.LIBELLE, '')) INTO affichage
+    FROM CHAPITRES C JOIN CONSTANTES K ON K.ANNEE_EXERCICE = C.ANNEE
+    WHERE C.ETABLISSEMENT_ID = etab AND C.CHAPITRE_ID = lib LIMIT 1;
+    IF affichage IS NULL THEN
+      SET COD_ERROR = 2; LEAVE proc;
+    END IF;
+  END IF;
+  IF EXISTS (SELECT 1 FROM RESERVES WHERE ETABLISSEMENT_ID = etab AND ETABLISSEMENT IS NULL AND LIBELLE = lib
+             AND LIGNE_ID <> ligne) THEN
+    SET COD_ERROR = 1; LEAVE proc;
+  END IF;
+  IF ligne = 0 THEN
+    INSERT INTO gen_chrono_reserve () VALUES ();
+    SET ligne = LAST_INSERT_ID();
+    INSERT INTO RESERVES (ETABLISSEMENT_ID, LIGNE_ID, LIBELLE, MONTANT_BILAN, MONTANT_NA, MONTANT_DEPOT,
+                          MONTANT_STOCK, MONTANT_RESERVE, MONTANT_AUTORISE, MONTANT_PROPOSE, PRINT, ETABLISSEMENT)
+    VALUES (etab, ligne, lib, AMONTANT_BILAN, AMONTANT_NA, AMONTANT_DEPOT, AMONTANT_STOCK, AMONTANT_RESERVE,
+            AMONTANT_AUTORISE, AMONTANT_PROPOSE, affichage, NULL);
+  ELSE
+    UPDATE RESERVES SET LIBELLE = lib, MONTANT_BILAN = AMONTANT_BILAN, MONTANT_NA = AMONTANT_NA,
+                        MONTANT_DEPOT = AMONTANT_DEPOT, MONTANT_STOCK = AMONTANT_STOCK,
+                        MONTANT_RESERVE = AMONTANT_RESERVE, MONTANT_AUTORISE = AMONTANT_AUTORISE,
+                        MONTANT_PROPOSE = AMONTANT_PROPOSE, PRINT = affichage
+    WHERE ETABLISSEMENT_ID = etab AND LIGNE_ID = ligne AND ETABLISSEMENT IS NULL;
+  END IF;
+  SET COD_ERROR = 0;
+END//
+
+-- Deletes one of the establishment's own reserve lines; a line received from
+-- an attached establishment is never touched. 2: no such own line.
+-- 4: a line number that is not a whole number, or an establishment its
+-- column cannot hold.
+CREATE PROCEDURE SPDELETERESERVE(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4, IN ALIGNE DECIMAL(20,6),
+                                 OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE etab VARCHAR(8);
+  DECLARE ligne INT;
+  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR ALIGNE IS NULL OR ALIGNE <> FLOOR(ALIGNE)
+     OR ALIGNE NOT BETWEEN 1 AND 2147483647 THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = SETAB, ligne = ALIGNE;
+  DELETE FROM RESERVES WHERE ETABLISSEMENT_ID = etab AND LIGNE_ID = ligne AND ETABLISSEMENT IS NULL;
+  SET COD_ERROR = IF(ROW_COUNT() = 0, 2, 0);
+END//
+
+-- Creates or updates the establishment's own working-capital row, whose
+-- ETABLISSEMENT is eight blanks; the rows received from attached
+-- establishments are not this procedure's: AETABLISSEMENT other than blanks
+-- gives 4, as does a NULL amount or one its column cannot hold.
+-- 2: the establishment does not exist.
+CREATE PROCEDURE SPINSERTUPDATEROULEMENT(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4,
+                                         IN AETABLISSEMENT VARCHAR(255) CHARACTER SET utf8mb4,
+                                         IN ACREDIT_COMPTE DECIMAL(40,12), IN ADEBIT_COMPTE DECIMAL(40,12),
+                                         IN ADEPOT_COMPTE DECIMAL(40,12), OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE etab VARCHAR(8);
+  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR NOT SAH_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) <> ''
+     OR NOT SAH_MONTANT_VALIDE(ACREDIT_COMPTE) OR NOT SAH_MONTANT_VALIDE(ADEBIT_COMPTE)
+     OR NOT SAH_MONTANT_VALIDE(ADEPOT_COMPTE) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = SETAB;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = etab) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  INSERT INTO ROULEMENTS (ETABLISSEMENT_ID, ETABLISSEMENT, CREDIT_COMPTE, DEBIT_COMPTE, DEPOT_COMPTE)
+  VALUES (etab, '        ', ACREDIT_COMPTE, ADEBIT_COMPTE, ADEPOT_COMPTE)
+  ON DUPLICATE KEY UPDATE CREDIT_COMPTE = VALUES(CREDIT_COMPTE), DEBIT_COMPTE = VALUES(DEBIT_COMPTE),
+                          DEPOT_COMPTE = VALUES(DEPOT_COMPTE);
+  SET COD_ERROR = 0;
+END//
+
+DELIMITER ;

@@ -7,6 +7,7 @@
 #include "EntryListFixture.h"
 
 #include "DialogDriving.h"
+#include "Refus.h"
 #include "HelpTopic.h"
 #include "NumberEdit.h"
 #include "QtPrinters.h"
@@ -39,27 +40,6 @@ struct Vote
 };
 
 const Vote kVoteValide{"20", "15", "1", "1", "1", "10", "2"};
-
-// A trigger of the test's own that refuses a statement, dropped on the way out.
-class Refus
-{
-public:
-    Refus(const QString &name, const QString &event, const QString &body) : FName(name)
-    {
-        run(QStringLiteral("DROP TRIGGER IF EXISTS ") + FName);
-        run(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(name, event, body));
-    }
-    ~Refus() { run(QStringLiteral("DROP TRIGGER IF EXISTS ") + FName); }
-
-private:
-    static void run(const QString &sql)
-    {
-        QSqlQuery query(TestDatabase::shared().admin());
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-    }
-
-    QString FName;
-};
 
 } // namespace
 

@@ -63,7 +63,7 @@ const std::vector<CommandRow> kCommands = {
     {"mmSAHSaisie", Answer::Unavailable, "Saisie du SAH"},
     {"mmSAHImpression", Answer::Unavailable, "Impression du SAH"},
     {"mmSAHGeneration", Answer::Message, "Le Service Annexe d'Hébergement n'a pas été saisi."},
-    {"mmVentil", Answer::Unavailable, "Ventilation des charges communes"},
+    {"mmVentil", Answer::Dialog, "TfrmChargesCommunes"},
     {"mmRecap", Answer::Window, "TfrmSelectEmplois"},
     {"mmResCA", Answer::Dialog, "TfrmResultCA"},
     {"mmResAUT", Answer::Dialog, "TfrmResultAC"},
