@@ -87,6 +87,27 @@ protected:
         return adminValue(sql).toString();
     }
 
+    // Every box recorded; a question (Yes and No) answered with `reponse`,
+    // any other box with OK.
+    void RepondAuxQuestions()
+    {
+        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
+            this->dialogs.append(shown);
+            return shown.buttons.testFlag(mbYes) ? reponse : int(mrOk);
+        });
+    }
+
+    // The texts of the boxes shown, in order.
+    QStringList textes() const
+    {
+        QStringList list;
+        for (const MessageDlgShown &shown : this->dialogs)
+            list << shown.text;
+        return list;
+    }
+
+    int reponse = mrYes;
+
     // The messages of a type ("Information", "Erreur", "Avertissement").
     QList<LoggedMessage> journal(const QString &type) const
     {

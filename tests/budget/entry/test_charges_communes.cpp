@@ -85,10 +85,7 @@ protected:
         EntryListFixtureOn<MainWindowFixture>::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
-            dialogs.append(shown);
-            return shown.buttons.testFlag(mbYes) ? reponse : int(mrOk);
-        });
+        RepondAuxQuestions();
         admin(QStringLiteral("DELETE FROM charges_communes"));
         admin(QStringLiteral("UPDATE CONSTANTES SET NB_DECIMALES = 2"));
         // Open credits of 1750.50 for the fiscal year; the running year's
@@ -131,15 +128,6 @@ protected:
         return ShowChargesCommunes(*dm);
     }
 
-    QStringList textes() const
-    {
-        QStringList list;
-        for (const MessageDlgShown &shown : dialogs)
-            list << shown.text;
-        return list;
-    }
-
-    int reponse = mrYes;
 };
 
 // A first allocation lists each real-estate heading once, then 'G', dated

@@ -59,10 +59,7 @@ protected:
         EntryListFixtureOn<MainWindowFixture>::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
-            dialogs.append(shown);
-            return shown.buttons.testFlag(mbYes) ? int(mrYes) : int(mrOk);
-        });
+        RepondAuxQuestions();
         for (const char *table : {"RESERVES", "ROULEMENTS"})
             admin(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         admin(QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '1'"));
@@ -137,13 +134,6 @@ protected:
         return dialog;
     }
 
-    QStringList textes() const
-    {
-        QStringList list;
-        for (const MessageDlgShown &shown : dialogs)
-            list << shown.text;
-        return list;
-    }
 
     std::unique_ptr<TdmReserve> reserves;
 };
