@@ -105,10 +105,11 @@ protected:
                   .arg(montant));
     }
 
-    // A row written as the procedure writes it.
+    // A row written as the procedure writes it: the other participations and
+    // the credits NULL, which it stores as 0.
     static void ligne(const QString &chapitre, const QString &support, const QString &date)
     {
-        admin(QStringLiteral("CALL SPINSERTUPDATECHARGESCOMMUNES('%1', '%2', %3, 0, 0, 0, '%4', 0, @c)")
+        admin(QStringLiteral("CALL SPINSERTUPDATECHARGESCOMMUNES('%1', '%2', %3, NULL, NULL, NULL, '%4', NULL, @c)")
                   .arg(kEtab, chapitre, support, date));
     }
 
