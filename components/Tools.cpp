@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "Globales.h"
 #include "MessageVek.h"
+#include "SaveFile.h"
 #include "ServerLog.h"
 #include "UCryptage.h"
 #include "VekError.h"
@@ -16,7 +17,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <algorithm>
 #include <limits>
 
@@ -136,8 +136,7 @@ bool WriteValuesFile(const QString &FileName, const QStringList &Names, const QS
         if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0) != mrYes)
             return false;
     }
-    QSaveFile file(FileName);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    return SaveFileContent(FileName, content);
 }
 
 QString ReadValueFromFile(const QString &FileName, const QString &Name)

@@ -1,6 +1,7 @@
 #include "UDMSvg.h"
 
 #include "Cp1252.h"
+#include "SaveFile.h"
 #include "UIbManager.h"
 #include "UListAppliPelrick.h"
 #include "UParamInstall.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QUuid>
 #include <QVariant>
@@ -77,10 +77,7 @@ void TDMSvgLog::Enregistre() const
 {
     if (NomFichier.isEmpty())
         return;
-    QSaveFile fichier(NomFichier);
-    const QByteArray contenu = Cp1252::encode(join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && fichier.write(contenu) == contenu.size())
-        fichier.commit();
+    SaveFileContent(NomFichier, Cp1252::encode(join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     TFileList journaux(QFileInfo(NomFichier).path(), faAnyFile, QStringLiteral("DMSvg*.log"));
     journaux.Lit(false);
     journaux.Trie();

@@ -5,6 +5,7 @@
 #include "MessageVek.h"
 #include "ParamInstallFile.h"
 #include "Registry.h"
+#include "SaveFile.h"
 #include "TypeInstall.h"
 #include "UCryptage.h"
 #include "UFileINF.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -273,12 +273,9 @@ bool TParamInstall::EcritFichier(const QString &fichier)
         return Echec(QStringLiteral("Aucun fichier de paramètres n'est désigné."));
     try {
         const QByteArray content = Contenu();
-        // Unbuffered: a short write (a full disk) shows in the count, where
-        // QSaveFile's own flush would let commit() succeed on a cut file.
-        QSaveFile file(CheminHote(FileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
-            || !file.commit())
-            return Echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(FileName, file.errorString()));
+        QString raison;
+        if (!SaveFileContent(CheminHote(FileName), content, &raison))
+            return Echec(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(FileName, raison));
     } catch (const VekError &error) {
         return Echec(error.message());
     }

@@ -1,6 +1,7 @@
 #include "ServerRegistration.h"
 
 #include "Eventra_TLB.h"
+#include "SaveFile.h"
 #include "VekError.h"
 
 #include <QDBusConnection>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace ServerRegistration {
@@ -99,8 +99,7 @@ void RegisterServer(const QString &program)
     current.close();
     if (!QDir().mkpath(ServicesFolder()))
         throw FileError(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(ServicesFolder()), ServicesFolder());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!SaveFileContent(fileName, content))
         throw FileError(QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(fileName), fileName);
     askBusToReload();
 }

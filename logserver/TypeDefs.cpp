@@ -2,12 +2,12 @@
 
 #include "Cp1252.h"
 #include "LibTools.h"
+#include "SaveFile.h"
 #include "VekError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -364,9 +364,7 @@ bool TLogList::SaveToLogFile(const QString &name) const
         content += Cp1252::encode(LogMessageToLine(*message));
         content += "\r\n";
     }
-    QSaveFile file(name);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!SaveFileContent(name, content, nullptr, true))
         throw FileError(writeFailure(name), name);
     return true;
 }

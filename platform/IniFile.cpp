@@ -2,11 +2,11 @@
 
 #include "Cp1252.h"
 #include "IniText.h"
+#include "SaveFile.h"
 #include "VekError.h"
 
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -158,8 +158,7 @@ public:
         QByteArray content;
         for (const Line &line : m_lines)
             content += line.bytes + line.end;
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        if (!SaveFileContent(fileName, content))
             throw writeError(fileName);
     }
 

@@ -3,12 +3,12 @@
 #include "Cp1252.h"
 #include "IniFile.h"
 #include "MessageVek.h"
+#include "SaveFile.h"
 #include "ServerLog.h"
 #include "Globales.h"
 #include "VekError.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -88,8 +88,7 @@ bool TProgramList::Save()
 {
     if (FFileName.isEmpty())
         return false;
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents()) < 0 || !file.commit())
+    if (!SaveFileContent(FFileName, contents()))
         return false;
     FModified = false;
     return true;

@@ -177,6 +177,10 @@ void TdmMain::GetDossierTransfert(QString &Folder)
 
 void TdmMain::SupprimeFichiers(const QString &Folder, const QStringList &Names)
 {
+    // No folder yet (a wizard closed before its work folder was made) is not
+    // the current folder.
+    if (Folder.isEmpty())
+        return;
     for (const QString &name : Names)
         if (IsPlainFileName(name))
             QFile::remove(QDir(Folder).filePath(name));

@@ -440,6 +440,11 @@ TEST_F(GettersTest, ExchangeWorkFolder)
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("LB.DBF")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("garde.dbf")));
     EXPECT_TRUE(QFile::exists(system.path() + QStringLiteral("/vek/dehors.dbf")));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    dm->SupprimeFichiers(QString(), {QStringLiteral("garde.dbf")});
+    QDir::setCurrent(current);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("garde.dbf")));
 
     // A work folder planted as a link elsewhere is refused.
     QTemporaryDir other, elsewhere;
