@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -61,19 +64,34 @@ bool ZipArchive::open(const QString &fileName, Mode mode)
     close();
     m_error.clear();
     int code = 0;
-    const int flags = mode == Mode::Update ? ZIP_CREATE : ZIP_RDONLY;
+    int flags = mode == Mode::Read ? ZIP_RDONLY : ZIP_CREATE;
     if (QFileInfo(fileName).isDir())
         return fail(QStringLiteral("L'archive %1 est un dossier.").arg(fileName));
-    m_zip = zip_open(QFile::encodeName(fileName).constData(), flags, &code);
+    const QByteArray native = QFile::encodeName(fileName);
+    if (mode == Mode::CreateExclusive) {
+        // The name is ours from here on: nobody else's file is ever replaced.
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const QString reason = errno == EEXIST ? QStringLiteral("un fichier de ce nom existe déjà")
+                                                   : QString::fromLocal8Bit(std::strerror(errno));
+            return fail(QStringLiteral("L'archive %1 ne peut pas être créée : %2.").arg(fileName, reason));
+        }
+        ::close(fd);
+        flags |= ZIP_TRUNCATE;
+    }
+    m_zip = zip_open(native.constData(), flags, &code);
     if (!m_zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString reason = frenchReason(code, zip_error_strerror(&error));
         zip_error_fini(&error);
+        if (mode == Mode::CreateExclusive)
+            QFile::remove(fileName);
         return fail(QStringLiteral("L'archive %1 ne peut pas être ouverte : %2.").arg(fileName, reason));
     }
     m_fileName = fileName;
     m_mode = mode;
+    m_removeUncommitted = mode == Mode::CreateExclusive;
     return true;
 }
 
@@ -82,6 +100,38 @@ void ZipArchive::close()
     if (m_zip)
         zip_discard(m_zip);
     m_zip = nullptr;
+    if (m_removeUncommitted)
+        QFile::remove(m_fileName);
+    m_removeUncommitted = false;
+}
+
+QByteArray ZipArchive::comment() const
+{
+    int length = 0;
+    const char *text = m_zip ? zip_get_archive_comment(m_zip, &length, ZIP_FL_ENC_RAW) : nullptr;
+    return text ? QByteArray(text, length) : QByteArray();
+}
+
+bool ZipArchive::setComment(const QByteArray &comment)
+{
+    if (!m_zip || m_mode == Mode::Read)
+        return fail(QStringLiteral("Aucune archive n'est ouverte en écriture."));
+    if (comment.size() > 0xFFFF)
+        return fail(QStringLiteral("Le commentaire de l'archive %1 est trop long.").arg(m_fileName));
+    if (zip_set_archive_comment(m_zip, comment.constData(), zip_uint16_t(comment.size())) != 0)
+        return failWithLibzip(QStringLiteral("Commentaire impossible"));
+    return true;
+}
+
+bool ZipArchive::setEntryComment(qint64 index, const QByteArray &comment)
+{
+    if (!m_zip || m_mode == Mode::Read)
+        return fail(QStringLiteral("Aucune archive n'est ouverte en écriture."));
+    if (comment.size() > 0xFFFF)
+        return fail(QStringLiteral("Le commentaire de l'entrée n°%1 est trop long.").arg(index));
+    if (zip_file_set_comment(m_zip, zip_uint64_t(index), comment.constData(), zip_uint16_t(comment.size()), 0) != 0)
+        return failWithLibzip(QStringLiteral("Commentaire impossible"));
+    return true;
 }
 
 ZipArchive::Entry ZipArchive::entryAt(qint64 index) const
@@ -95,6 +145,11 @@ ZipArchive::Entry ZipArchive::entryAt(qint64 index) const
     entry.name = QString::fromUtf8(stat.name);
     entry.size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
     entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    if (stat.valid & ZIP_STAT_MTIME)
+        entry.modified = QDateTime::fromSecsSinceEpoch(qint64(stat.mtime));
+    zip_uint32_t commentLength = 0;
+    if (const char *comment = zip_file_get_comment(m_zip, zip_uint64_t(index), &commentLength, ZIP_FL_ENC_RAW))
+        entry.comment = QByteArray(comment, qsizetype(commentLength));
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(m_zip, zip_uint64_t(index), 0, &system, &attributes) == 0
@@ -140,7 +195,7 @@ bool ZipArchive::setEntryOptions(qint64 index, quint32 unixMode, const QByteArra
 
 bool ZipArchive::addFile(const QString &hostFile, const QString &name, const QByteArray &password)
 {
-    if (!m_zip || m_mode != Mode::Update)
+    if (!m_zip || m_mode == Mode::Read)
         return fail(QStringLiteral("Aucune archive n'est ouverte en écriture."));
     const QFileInfo info(hostFile);
     if (!info.isFile() || !info.isReadable())
@@ -160,7 +215,7 @@ bool ZipArchive::addFile(const QString &hostFile, const QString &name, const QBy
 
 bool ZipArchive::addData(const QByteArray &data, const QString &name, quint32 unixMode, const QByteArray &password)
 {
-    if (!m_zip || m_mode != Mode::Update)
+    if (!m_zip || m_mode == Mode::Read)
         return fail(QStringLiteral("Aucune archive n'est ouverte en écriture."));
     void *copy = std::malloc(size_t(qMax<qsizetype>(data.size(), 1)));
     if (!copy)
@@ -201,13 +256,16 @@ bool ZipArchive::commit()
     if (zip_close(m_zip) != 0) {
         failWithLibzip(QStringLiteral("L'archive %1 ne peut pas être enregistrée").arg(m_fileName));
         const QString error = m_error;
+        const bool exclusive = m_removeUncommitted;
         close();
-        open(m_fileName, m_mode); // back to what the file holds
+        if (!exclusive)
+            open(m_fileName, m_mode); // back to what the file holds
         m_error = error;
         return false;
     }
     m_zip = nullptr;
-    return open(m_fileName, m_mode);
+    m_removeUncommitted = false;
+    return open(m_fileName, m_mode == Mode::Read ? Mode::Read : Mode::Update);
 }
 
 bool ZipArchive::checkEntry(qint64 index, qint64 maxSize, Entry *entry)

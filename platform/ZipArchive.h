@@ -8,9 +8,14 @@
 // lands in the target folder under its bare name, and a name that could lead
 // anywhere else ("..", "\", an absolute name) is refused. Entries may be
 // encrypted with the traditional PKWARE method, which every zip reader knows.
+// An archive may also be created exclusively: its file is made empty with mode
+// 0600 when the archive opens, refused when anything stands at the name, and
+// removed again when the archive closes without a successful commit. Comments
+// are kept as the bytes given, never transcoded.
 // Host paths only; failures give false and a French sentence in errorString().
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,7 +25,9 @@ struct zip;
 class ZipArchive
 {
 public:
-    enum class Mode { Read, Update }; // Update makes a new archive when the file is missing
+    // Update makes a new archive when the file is missing; CreateExclusive
+    // makes a new archive and fails when the file exists.
+    enum class Mode { Read, Update, CreateExclusive };
     static constexpr qint64 kDefaultMaxEntrySize = qint64(1) << 30;
 
     struct Entry
@@ -30,6 +37,8 @@ public:
         qint64 size = 0;   // uncompressed
         quint32 unixMode = 0; // permission bits, 0 when the entry was not made on Unix
         bool encrypted = false;
+        QByteArray comment;   // as stored
+        QDateTime modified;   // local time, as zip stores it
         bool isFolder() const { return name.endsWith(u'/'); }
     };
 
@@ -44,6 +53,11 @@ public:
     const QString &fileName() const { return m_fileName; }
     const QString &errorString() const { return m_error; }
 
+    // The archive's comment, as stored; set at the next commit. libzip takes
+    // only ASCII or UTF-8 there (nothing marks another code page).
+    QByteArray comment() const;
+    bool setComment(const QByteArray &comment);
+
     // The entries in archive order, deleted ones left out.
     QList<Entry> entries() const;
     qsizetype count() const { return entries().size(); }
@@ -51,18 +65,21 @@ public:
     // unless told otherwise.
     qint64 indexOf(const QString &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
-    // The file is read at commit(): it must stay until then. An entry of that name
-    // is replaced. An empty password stores the entry in clear.
+    // The file is read at commit(): it must stay until then; its entry keeps its
+    // date. An entry of that name is replaced. An empty password stores the
+    // entry in clear.
     bool addFile(const QString &hostFile, const QString &name, const QByteArray &password = {});
     bool addData(const QByteArray &data, const QString &name, quint32 unixMode = 0644,
                  const QByteArray &password = {});
+    bool setEntryComment(qint64 index, const QByteArray &comment);
     bool remove(qint64 index);
     bool rename(qint64 index, const QString &newName);
 
     // Writes the changes to the file and keeps the archive open. libzip removes the
     // file of an archive left without entries.
     bool commit();
-    // Forgets the changes not committed.
+    // Forgets the changes not committed; an exclusive archive never committed
+    // loses its file.
     void close();
 
     bool read(qint64 index, QByteArray *data, const QByteArray &password = {},
@@ -93,5 +110,6 @@ private:
     zip *m_zip = nullptr;
     QString m_fileName;
     Mode m_mode = Mode::Read;
+    bool m_removeUncommitted = false; // the exclusive file made by open()
     QString m_error;
 };

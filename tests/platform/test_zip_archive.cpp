@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +25,18 @@ QString writeFile(const QString &path, const QByteArray &content, QFile::Permiss
     file.close();
     file.setPermissions(permissions);
     return path;
+}
+
+QByteArray TestFileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+unsigned UnixMode(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
 }
 
 constexpr auto kReadWrite = QFile::ReadOwner | QFile::WriteOwner;
@@ -144,6 +157,60 @@ TEST(ZipArchive, ASaveBrokenHalfWayLeavesTheEarlierArchive)
     EXPECT_EQ(entries["a.txt"]["data"].toString(), QStringLiteral("première version"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("c.zip")}); // no temporary left
     EXPECT_EQ(zip.count(), 1); // the archive reopened as its file holds it
+}
+
+TEST(ZipArchive, CommentsDatesAndExclusiveCreation)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("d.mbk"));
+    const QDateTime date(QDate(2011, 3, 4), QTime(10, 20, 30));
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.open(archive, ZipArchive::Mode::CreateExclusive)) << zip.errorString().toStdString();
+        EXPECT_EQ(UnixMode(archive), 0600u);
+        const QString dump = writeFile(dir.filePath(QStringLiteral("dump")), "data", kReadWrite);
+        QFile dated(dump);
+        ASSERT_TRUE(dated.open(QIODevice::ReadWrite) && dated.setFileTime(date, QFileDevice::FileModificationTime));
+        dated.close();
+        ASSERT_TRUE(zip.addFile(dump, QStringLiteral("1_2.tmp"), "pw"));
+        ASSERT_TRUE(zip.setEntryComment(0, "Base\xf4"));
+        ASSERT_TRUE(zip.setComment("caf\\233 \\092"));
+        ASSERT_TRUE(zip.commit()) << zip.errorString().toStdString();
+    }
+    // The file libzip renamed into place keeps the mode of the one made first.
+    EXPECT_EQ(UnixMode(archive), 0600u);
+    const PythonResult python = RunPython(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    i = z.infolist()[0]
+    print(z.comment.hex(), i.comment.hex(), "%04d%02d%02d%02d%02d%02d" % i.date_time)
+)"), {archive});
+    ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
+    EXPECT_EQ(python.out.trimmed(), QStringLiteral("%1 %2 20110304102030")
+                                        .arg(QString::fromLatin1(QByteArray("caf\\233 \\092").toHex()),
+                                             QString::fromLatin1(QByteArray("Base\xf4").toHex())));
+
+    ZipArchive zip;
+    ASSERT_TRUE(zip.open(archive, ZipArchive::Mode::Read));
+    EXPECT_EQ(zip.comment(), QByteArray("caf\\233 \\092"));
+    EXPECT_EQ(zip.entries().at(0).comment, QByteArray("Base\xf4"));
+    EXPECT_EQ(zip.entries().at(0).modified, date);
+    const QString extracted = dir.filePath(QStringLiteral("nom-a-nous"));
+    ASSERT_TRUE(zip.extractAs(0, dir.path(), QStringLiteral("nom-a-nous"), "pw")) << zip.errorString().toStdString();
+    EXPECT_EQ(TestFileContent(extracted), QByteArray("data"));
+
+    // A second archive of the same name fails and leaves the first as it was;
+    // an exclusive archive closed before its commit leaves no file.
+    const QByteArray before = TestFileContent(archive);
+    ZipArchive second;
+    EXPECT_FALSE(second.open(archive, ZipArchive::Mode::CreateExclusive));
+    EXPECT_TRUE(second.errorString().contains(QStringLiteral("existe déjà"))) << second.errorString().toStdString();
+    EXPECT_EQ(TestFileContent(archive), before);
+    const QString abandoned = dir.filePath(QStringLiteral("e.mbk"));
+    ASSERT_TRUE(second.open(abandoned, ZipArchive::Mode::CreateExclusive));
+    ASSERT_TRUE(second.addData("x", QStringLiteral("x")));
+    second.close();
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
 }
 
 } // namespace
