@@ -3,6 +3,7 @@
 // time from the main establishment code of the installer's parameter file,
 // by the rule every program of the family shares (components/cryptage).
 
+#include <QByteArray>
 #include <QString>
 
 // What a missing parameter file or code reads as.
@@ -28,3 +29,9 @@ inline const QString kMarqueurRozIroda = QStringLiteral("roziroda");
 QString GetMotDePasseAdmin(const QString &Chemin, const QString &Marqueur, QString *Cause = nullptr);
 // Whether GetMotDePasseAdmin gave a password that can be sent.
 bool IsMotDePasseAdminValide(const QString &MotDePasse);
+
+// The derivation key of that same installation (the key file beside its
+// parameter file, else the family's default); empty, with the reason in Cause,
+// when it cannot be had. The database manager derives its images' passwords
+// and its access codes' answers with it.
+QByteArray GetCleDerivationAdmin(const QString &Chemin, const QString &Marqueur, QString *Cause = nullptr);

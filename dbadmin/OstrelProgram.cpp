@@ -4,6 +4,7 @@
 #include "Globales.h"
 #include "MainForm.h"
 #include "MessageVek.h"
+#include "OperationsBase.h"
 #include "TerminationSignal.h"
 #include "UdmMain.h"
 
@@ -42,6 +43,7 @@ void OstrelProgram::Demarre(const QStringList &arguments)
     SaisieMajuscules = true;
     // The database's texts reach the user cleaned of the server's wrapper.
     SetMessageDlgCleansText(true);
+    EnregistreOperationsBase();
     FdmMain = std::make_unique<TdmMain>(arguments);
     FMainForm = std::make_unique<TMainForm>(*FdmMain);
     FMainForm->resize(620, 420);

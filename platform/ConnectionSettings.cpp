@@ -18,14 +18,19 @@ QString ConnectionSettings::textSetting(const char *name, const QString &fallbac
     return value.isEmpty() ? fallback : value;
 }
 
+QString ConnectionSettings::networkHost() const
+{
+    const QString server = host.trimmed();
+    return server.isEmpty() || server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("127.0.0.1")
+               : server;
+}
+
 void ConnectionSettings::applyTo(QSqlDatabase &db) const
 {
     if (db.isOpen())
         db.close();
-    const QString server = host.trimmed();
-    db.setHostName(server.isEmpty() || server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-                       ? QStringLiteral("127.0.0.1")
-                       : server);
+    db.setHostName(networkHost());
     db.setPort(port);
     db.setDatabaseName(database);
     db.setUserName(user);

@@ -23,6 +23,10 @@ struct ConnectionSettings
     // A text setting from the environment, `fallback` when unset or empty.
     static QString textSetting(const char *name, const QString &fallback);
 
+    // The host a client reaches over TCP: "localhost" (any case) or a blank
+    // host is 127.0.0.1, since under that name clients go through a socket.
+    QString networkHost() const;
+
     // Puts the settings on the connection (closed first when open).
     void applyTo(QSqlDatabase &db) const;
     // Opens the connection and sets its session; throws DatabaseError with the

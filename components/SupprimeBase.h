@@ -1,0 +1,16 @@
+#pragma once
+// Removal of an application's database and of its MySQL account, shared by the
+// database manager and the removal tool. Only a database the server lists is
+// dropped, under the server's own spelling, and never one of the server's own
+// databases or the history of the database manager; the account is never root
+// nor the administration account. The statements run one at a time on the
+// administration connection and stop at the first refusal, so a failure may
+// leave the database gone and the account still there.
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Drops `base`, then the account `compte`@'%' when one is given (an account
+// already gone is no error). VekError with a French sentence when the name is
+// refused, DatabaseError when the server refuses a statement.
+void SupprimeBase(const QSqlDatabase &admin, const QString &base, const QString &compte);

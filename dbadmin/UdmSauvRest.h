@@ -1,0 +1,144 @@
+#pragma once
+// Backup, restore and deletion of one database of the list.
+//
+// A backup image is a zip archive of a single encrypted entry, the SQL script
+// that mariadb-dump writes for the database followed by the grants of its
+// application account; the entry's comment names the database, the archive's
+// comment holds the user's description. The entry's password is derived at run
+// time from the entry's name with the installation's derivation key, so an image
+// restores only where that key is the same.
+//
+// A restore never lets an image act beyond its own database: the image must be
+// of that database, its script is checked before anything runs, and it runs
+// sandboxed as a throw-away account that holds rights on that database only;
+// every routine, trigger, view and event it leaves must be defined by the
+// administration account, and the program gives the grants back itself. It is
+// all or nothing: the database as it stood is first dumped to the work folder
+// and loaded back when anything fails once the script has started (a database
+// that did not exist is dropped again).
+
+#include "ConnectionSettings.h"
+#include "DroitsSauvegarde.h"
+#include "UdmMain.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+class ZipArchive;
+
+namespace Ostrel {
+
+class ClientMySQL;
+class TdmHistoriqueOp;
+struct ResultatClient;
+
+// One valid image found in a folder.
+struct TSauvInfos
+{
+    QString Chemin;
+    QDateTime Date;        // the entry's date
+    QString Description;   // the archive's comment, decoded
+};
+
+// What the operations of one database work with.
+struct ContexteSauvRest
+{
+    ConnectionSettings Admin;                // the server as written, the administration account
+    std::function<QSqlDatabase()> Connexion; // the program's administration connection, open
+    QString DossierTemp;                     // the run's work folder, with its final separator
+    QByteArray CleDerivation;                // the installation's: the images' passwords
+    QString CauseCle;                        // why there is none
+    TListBase Base;
+    QString BaseSource;                      // the database dumped when not Base.Base (an initial image)
+};
+
+// An image made.
+struct ImageFaite
+{
+    QString Chemin;
+    qint64 Taille = 0;
+    QDateTime Date;        // the dump's
+};
+
+class TdmSauvRest : public QObject
+{
+    Q_OBJECT
+public:
+    // With `historique`, the shared history is taken for the module's life (made
+    // when missing); VekError when it cannot be.
+    TdmSauvRest(ContexteSauvRest contexte, bool historique, QObject *owner = nullptr);
+    ~TdmSauvRest() override;
+
+    // The database chosen in the main window, on the program's connection.
+    static ContexteSauvRest ContexteBaseCourante(TdmMain &dm);
+
+    // Backs the database up into `dossier` (an existing host folder), records the
+    // backup and purges the old ones. VekError "Une erreur est survenue lors de la
+    // sauvegarde." once the cause is logged.
+    void Sauvegarde(const QString &dossier, const QString &description);
+    // The image alone, named as a backup's in `dossier`, or at `image` when given;
+    // the same failure.
+    ImageFaite CreeImage(const QString &dossier, const QString &description, const QString &image = {});
+
+    // Restores the database from the image. VekError "Une erreur est survenue lors
+    // de la restauration." once the cause is logged.
+    void Restauration(const QString &image, bool avecHistorique);
+
+    // True, with its information, when the file is a valid image of the database.
+    bool ListeImages(const QString &chemin, TSauvInfos &infos) const;
+
+    // Drops the database, then its account. VekError "Une erreur est survenue lors
+    // de la suppression de la base." once the cause is logged.
+    void SupprimeBase(const QString &base, const QString &compte);
+
+    // The cause of the last failure, as logged.
+    const QString &DerniereErreur() const { return FDerniereErreur; }
+
+private:
+    template <class Operation>
+    void Protege(const QString &detail, const QString &message, const Operation &operation);
+    QString NomFichierTemp() const;
+    QString Programme(const QString &nom, const QString &absent) const;
+    void VerifieMotDePasse() const;
+    void VerifieCle() const;
+    QString TexteFichier(const QString &fichier) const;
+    bool BaseExiste() const;
+    ImageFaite FaitImage(const QString &dossier, const QString &description, const QString &image);
+    QString Dump(const QString &programme, const QString &base, const QString &fichier, bool limite) const;
+    QStringList ListeDroits(const QString &programme) const;
+    void Zippe(const QString &dump, const QString &image, const QString &description) const;
+    QString ExtraitScript(const QString &image, QString *description) const;
+    qint64 EntreeValide(const ZipArchive &zip) const;
+    void ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits) const;
+    void VerifieDefinisseurs() const;
+    void RedonneDroits(const QList<Droit> &droits) const;
+    void RetourArriere(const QString &client, const QString &copie) const;
+    void Execute(const QString &statement) const;
+    bool EmplacementParDefaut(const QString &dossier) const;
+
+    ContexteSauvRest FContexte;
+    TdmHistoriqueOp *FHistorique = nullptr;
+    QString FDerniereErreur;
+};
+
+// --- Helpers of the image format --------------------------------------------
+
+// The password of an image's entry: its name without extension and "_", its first
+// seven characters read as a number, their check letter, then the administration
+// password derivation under the key. Empty when the name gives no valid code.
+QString MotDePasseImage(const QString &entree, const QByteArray &cle);
+// The archive comment: each byte of 128 or more, and "\", as "\" and three digits.
+QByteArray EncodeCommentaire(const QString &texte);
+QString DecodeCommentaire(const QByteArray &texte);
+// The local last-write time of a file; invalid when it cannot be read.
+QDateTime DateFichier(const QString &chemin);
+// Copies the file, putting `nouveau` in place of every `ancien` (shorter than 256
+// bytes), reading by chunks of 256 bytes. FileError on failure.
+void RemplaceDansFichier(const QString &source, const QString &destination, const QByteArray &ancien,
+                         const QByteArray &nouveau);
+
+} // namespace Ostrel
