@@ -46,8 +46,14 @@ QUrl pageOstrel(int helpContext)
 {
     switch (helpContext) {
     case 10:
+    case 20:
+    case 30:
     case 40:
     case 41:
+    case 50:
+    case 51:
+    case 52:
+    case 60:
         return QUrl(QStringLiteral("qrc:/aide-ostrel/%1.html").arg(helpContext));
     default:
         return {};

@@ -329,8 +329,10 @@ ImageFaite TdmSauvRest::FaitImage(const QString &dossier, const QString &descrip
         echoue(QStringLiteral("Ostrel : La sauvegarde SQL n'est pas valide."));
     if (!FiltreDroits(droits, source, base.User, base.Proc))
         echoue(kDroitsInvalides);
-    if (source != base.Base)
+    if (source != base.Base) {
+        droits.replaceInStrings(SqlNames::grantDatabase(source), SqlNames::grantDatabase(base.Base), Qt::CaseInsensitive);
         droits.replaceInStrings(SqlNames::identifier(source), SqlNames::identifier(base.Base), Qt::CaseInsensitive);
+    }
     QByteArray ajout;
     for (const QString &ligne : droits)
         ajout += ligne.toUtf8() + "\r\n";

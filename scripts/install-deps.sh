@@ -11,7 +11,7 @@ packages=(
   firebird3.0-server firebird3.0-utils libqt6sql6-ibase
   dbus dbus-x11
   poppler-utils
-  libzip-dev
+  libzip-dev zip
   libsqlite3-dev
   fonts-dejavu-core fonts-liberation
   python3 python3-dbfread

@@ -3,7 +3,8 @@
 # private MariaDB with the budget database "ejrw8668" (loaded from db/ unless
 # it exists), writes what the installation leaves on a machine (registry values
 # INI_KWEN and Ostrel's SRV_LOC and INI_LOC, installation INI, Ostrel's
-# database list, installer's parameter file) under the run folder, registers
+# database list and the budget database's initial image, installer's parameter
+# file) under the run folder, registers
 # the logging server Eventra and runs Quillmar, or Ostrel when the first
 # argument is "ostrel".
 #
@@ -72,6 +73,18 @@ mkdir -p "$VEK_ROOT/RozIroda/Ostrel"
 printf '[KWEN]\r\nBASE=%s\r\nUSER=%s\r\nPREF=KWEN\r\nDESC=Pr\351paration budg\351taire 2011\r\nINIT=C:\\RozIroda\\Ostrel\\Init\\Kwen2011.mbk\r\nPROC=0\r\nVER=1.1\r\nTRI=1\r\n' \
   "${VEK_DB_NAME:-ejrw8668}" "${VEK_DB_APP_USER:-KWENUSER2011}" >"$VEK_ROOT/RozIroda/Ostrel/Bases.ini"
 set_registry 'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Ostrel' 'SRV_LOC=localhost' 'INI_LOC=C:\RozIroda\Ostrel\Bases.ini'
+
+# The budget database's initial image (INIT of the list), made once by Ostrel's
+# own backup from a database loaded afresh from db/ under a name of its own.
+init_image="$VEK_ROOT/RozIroda/Ostrel/Init/Kwen2011.mbk"
+if [ ! -f "$init_image" ]; then
+  init_source="vekinit$$"
+  vek_db_load "$init_source"
+  "$build/dbadmin/ostrel-image-initiale" --parametres "$param_dir/Qob_Inst.ini" --source "$init_source" \
+    --base "${VEK_DB_NAME:-ejrw8668}" --compte "${VEK_DB_APP_USER:-KWENUSER2011}" --image "$init_image" \
+    --description "Image initiale" >/dev/null || { vek_db_drop "$init_source"; exit 1; }
+  vek_db_drop "$init_source"
+fi
 
 # The logging server starts on the program's first message.
 "$build/logserver/Eventra" -RegServer

@@ -1,0 +1,183 @@
+// Restores of damaged, foreign and hostile images: each is refused with its
+// cause logged in French, leaves the database as it was and every other
+// database intact, and writes nothing outside the work folder.
+#include "SauvRestFixture.h"
+
+#include "VekError.h"
+
+namespace {
+
+const auto *const historyCleanup = testing::AddGlobalTestEnvironment(new HistoryCleanup);
+
+const QString kInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
+const QString kExecution = QStringLiteral("Ostrel : Erreur lors de l'execution de la restauration : ");
+
+// How a test image is made from a backup's script.
+struct Fabrication
+{
+    QByteArray script;
+    QString entree = QStringLiteral("1234567_89.tmp");
+    bool chiffree = true;
+    QByteArray commentaire;
+    bool deuxEntrees = false;
+    std::function<void(QByteArray &)> abime;   // on the archive's bytes
+};
+
+// Puts `ligne` just before the dump's completion comment.
+void avantLaFin(QByteArray &script, const QByteArray &ligne)
+{
+    script.insert(script.lastIndexOf("-- Dump completed on"), ligne);
+}
+
+class Restauration : public SauvRestFixture
+{
+protected:
+    // A genuine backup's script, read back with the image's password.
+    QByteArray scriptAuthentique()
+    {
+        const Ostrel::ImageFaite image = moduleSauvRest(false)->CreeImage(images(), {}, {});
+        ZipArchive zip;
+        EXPECT_TRUE(zip.open(image.Chemin, ZipArchive::Mode::Read));
+        const QString entree = zip.entries().first().name;
+        QByteArray script;
+        EXPECT_TRUE(zip.read(0, &script, Ostrel::MotDePasseImage(entree, cle()).toLatin1())) << zip.errorString().toStdString();
+        zip.close();
+        QFile::remove(image.Chemin);
+        return script;
+    }
+
+    QString fabrique(const Fabrication &f)
+    {
+        const QString chemin = env->path(QStringLiteral("hostiles/KWEN_20110304_102030.mbk"));
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
+        QFile::remove(chemin);
+        ZipArchive zip;
+        EXPECT_TRUE(zip.open(chemin, ZipArchive::Mode::Update));
+        const QByteArray motDePasse = f.chiffree ? Ostrel::MotDePasseImage(f.entree, cle()).toLatin1() : QByteArray();
+        EXPECT_TRUE(zip.addData(f.script, f.entree, 0600, motDePasse)) << zip.errorString().toStdString();
+        EXPECT_TRUE(zip.setEntryComment(zip.indexOf(f.entree), f.commentaire));
+        if (f.deuxEntrees) {
+            EXPECT_TRUE(zip.addData(f.script, QStringLiteral("7654321_98.tmp"), 0600,
+                                    Ostrel::MotDePasseImage(QStringLiteral("7654321_98.tmp"), cle()).toLatin1()));
+        }
+        EXPECT_TRUE(zip.commit()) << zip.errorString().toStdString();
+        zip.close();
+        if (f.abime) {
+            QFile file(chemin);
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray octets = file.readAll();
+            f.abime(octets);
+            file.resize(0);
+            file.seek(0);
+            file.write(octets);
+        }
+        return chemin;
+    }
+
+    Fabrication authentiqueDe(const QByteArray &script) const
+    {
+        Fabrication f;
+        f.script = script;
+        f.commentaire = base.toLatin1();
+        return f;
+    }
+
+    // What the work folder's parent holds: the work folder alone.
+    QStringList horsDossierDeTravail() const
+    {
+        return QDir(env->path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
+{
+    demarre();
+    const QByteArray authentique = scriptAuthentique();
+    ASSERT_TRUE(authentique.contains("-- Dump completed on"));
+    const Etat avant = etat(base);
+    const QStringList dossierTravail = horsDossierDeTravail();
+    ASSERT_EQ(dossierTravail.size(), 1);
+    const QString temoinSysteme = env->path(QStringLiteral("system-a-ecrit"));
+    const QByteArray grantGlobal = QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO `%1`@`%`;\n").arg(compte).toUtf8();
+
+    struct Cas
+    {
+        const char *nom;
+        QString journal;   // how the logged cause begins
+        std::function<void(Fabrication &)> change;
+    };
+    const Cas cas[] = {
+        {"deux entrées", kInvalide, [](Fabrication &f) { f.deuxEntrees = true; }},
+        {"sans .tmp", kInvalide, [](Fabrication &f) { f.entree = QStringLiteral("1234567_89.sql"); }},
+        {"non chiffrée", kInvalide, [](Fabrication &f) { f.chiffree = false; }},
+        {"commentaire d'une autre base", kInvalide, [this](Fabrication &f) { f.commentaire = autre.toLatin1(); }},
+        {"entrée ../", kInvalide, [](Fabrication &f) { f.entree = QStringLiteral("../1234567_89.tmp"); }},
+        {"tronquée", QStringLiteral("Ostrel : Erreur lors de l'ouverture du fichier : "),
+         [](Fabrication &f) { f.abime = [](QByteArray &zip) { zip.truncate(zip.size() / 2); }; }},
+        {"abîmée", QStringLiteral("Ostrel : Erreur lors de l'extraction : "), [](Fabrication &f) {
+             f.abime = [](QByteArray &zip) {
+                 for (int i = 200; i < 260; ++i)
+                     zip[i] = char(zip[i] ^ 0x5A);
+             };
+         }},
+        {"première table MyISAM", kExecution + QStringLiteral("Moteur de stockage incorrect."),
+         [](Fabrication &f) { f.script.replace(f.script.indexOf("ENGINE=InnoDB"), 13, "ENGINE=MyISAM"); }},
+        {"sans ligne de fin", kInvalide, [](Fabrication &f) { f.script.replace("-- Dump completed on", "-- fin"); }},
+        {"DROP DATABASE d'une autre base", kExecution,
+         [this](Fabrication &f) { avantLaFin(f.script, QStringLiteral("DROP DATABASE `%1`;\n").arg(autre).toUtf8()); }},
+        {"ligne system", kExecution,
+         [&](Fabrication &f) { avantLaFin(f.script, "system touch " + temoinSysteme.toUtf8() + "\n"); }},
+        {"GRANT ALL ON *.* dans le script", kExecution, [&](Fabrication &f) { avantLaFin(f.script, grantGlobal); }},
+        {"GRANT ALL ON *.* après la fin", QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide."),
+         [&](Fabrication &f) { f.script += grantGlobal; }},
+        {"routine définie par root", kExecution + QStringLiteral("La routine SPROOT a pour définisseur root@localhost"),
+         [](Fabrication &f) {
+             avantLaFin(f.script, "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` PROCEDURE `SPROOT`() SELECT 1 ;;\n"
+                                  "DELIMITER ;\n");
+         }},
+        {"échec à la dernière table", kExecution, [](Fabrication &f) {
+             // The last table's data ends with its keys enabled again.
+             const qsizetype fin = f.script.lastIndexOf("ENABLE KEYS */");
+             f.script.insert(f.script.lastIndexOf('\n', fin) + 1, "INSERT INTO `LIBELLES` VALUES (1,'doublon');\n");
+         }},
+    };
+    const std::unique_ptr<Ostrel::TdmSauvRest> module = moduleSauvRest();
+    for (const Cas &c : cas) {
+        Fabrication f = authentiqueDe(authentique);
+        c.change(f);
+        const QString image = fabrique(f);
+        logged.clear();
+        try {
+            module->Restauration(image, true);
+            ADD_FAILURE() << c.nom << " : restaurée";
+        } catch (const VekError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Une erreur est survenue lors de la restauration.")) << c.nom;
+        }
+        const QStringList erreurs = messages(QStringLiteral("Erreur"));
+        EXPECT_EQ(erreurs.size(), 1) << c.nom << " : " << erreurs.join(u'\n').toStdString();
+        EXPECT_TRUE(erreurs.value(0).startsWith(c.journal)) << c.nom << " : " << erreurs.value(0).toStdString();
+        EXPECT_EQ(etat(base), avant) << c.nom;
+        EXPECT_EQ(temoin(), (QStringList{QStringLiteral("1"), QStringLiteral("2")})) << c.nom;
+        EXPECT_EQ(horsDossierDeTravail(), dossierTravail) << c.nom;
+        EXPECT_TRUE(QDir(DossierTemp).isEmpty()) << c.nom << " : " << QDir(DossierTemp).entryList().join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(temoinSysteme)) << c.nom;
+    }
+    // No throw-away account is left behind.
+    EXPECT_EQ(rows(QStringLiteral("SELECT User FROM mysql.user WHERE User LIKE 'vekrest\\_%'")), QStringList{});
+    // The same script, untouched, restores.
+    EXPECT_NO_THROW(module->Restauration(fabrique(authentiqueDe(authentique)), true));
+    EXPECT_EQ(etat(base), avant);
+}
+
+TEST_F(Restauration, IntoAMissingDatabaseAFailureLeavesNoDatabase)
+{
+    demarre();
+    Fabrication f = authentiqueDe(scriptAuthentique());
+    avantLaFin(f.script, "SELECT * FROM table_absente;\n");
+    exec(QStringLiteral("DROP DATABASE `%1`").arg(base));
+    EXPECT_THROW(moduleSauvRest()->Restauration(fabrique(f), true), VekError);
+    EXPECT_FALSE(baseExiste(base));
+    EXPECT_EQ(temoin(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+} // namespace

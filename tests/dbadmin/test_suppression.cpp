@@ -1,0 +1,125 @@
+// Deletion of a database and of its account from the main window, behind the
+// protected access and the confirmation, once no one else works on it.
+#include "DialogDriving.h"
+#include "FormPassword.h"
+#include "SauvRestFixture.h"
+#include "UBoutonsVek.h"
+#include "UCryptage.h"
+
+namespace {
+
+const auto *const historyCleanup = testing::AddGlobalTestEnvironment(new HistoryCleanup);
+
+class Suppression : public SauvRestFixture
+{
+protected:
+    // The support centre's answer typed into the next protected access.
+    static void accesAccorde()
+    {
+        WhenShown<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) {
+            Type(acces.edMDP, DeriveMotDePasse(acces.Code(), cle()));
+            acces.BoutonOK1->click();
+        });
+    }
+
+    bool compteExiste() const
+    {
+        return !rows(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ?"), {compte}).isEmpty();
+    }
+
+    QString confirmation() const
+    {
+        return QStringLiteral("Attention, \r\n\r\ncette opération va détruire\r\nla base de données %1.\r\n\r\n"
+                              "Confirmez-vous cette opération\u00a0?").arg(base);
+    }
+};
+
+TEST_F(Suppression, TheDatabaseAndItsAccountGo)
+{
+    demarre();
+    accesAccorde();
+    form->sbSupp->click();
+    EXPECT_EQ(dialogs, (QStringList{confirmation(), QStringLiteral("La base %1 a été supprimée.").arg(base)}));
+    EXPECT_EQ(boutons.value(0), TMsgDlgButtons(mbYes | mbNo | mbHelp));
+    EXPECT_FALSE(baseExiste(base));
+    EXPECT_FALSE(compteExiste());
+    EXPECT_EQ(temoin(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // Only restore and history stay: the database has no initial image.
+    EXPECT_EQ(buttons(), (QList<bool>{false, true, true, false, false}));
+}
+
+TEST_F(Suppression, AnAccountAlreadyGoneIsNoError)
+{
+    exec(QStringLiteral("DROP USER '%1'@'%'").arg(compte));
+    demarre();
+    accesAccorde();
+    form->sbSupp->click();
+    EXPECT_EQ(dialogs.value(1), QStringLiteral("La base %1 a été supprimée.").arg(base));
+    EXPECT_FALSE(baseExiste(base));
+    EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+TEST_F(Suppression, AnotherConnectionAsksToRetryOrCancel)
+{
+    TestDatabase &db = TestDatabase::shared();
+    QSqlDatabase autreUtilisateur = db.connect(db.adminUser(), db.adminPassword(), base);
+    ASSERT_TRUE(autreUtilisateur.isOpen());
+    const QString occupee = QStringLiteral("D'autres utilisateurs travaillent sur la même base.\r\n");
+    demarre();
+
+    reponse = [&](const MessageDlgShown &shown) { return shown.text == occupee ? int(mrCancel) : int(mrYes); };
+    accesAccorde();
+    form->sbSupp->click();
+    EXPECT_EQ(dialogs, (QStringList{confirmation(), occupee}));
+    EXPECT_EQ(boutons.value(1), TMsgDlgButtons(mbRetry | mbCancel));
+    EXPECT_TRUE(baseExiste(base));
+    EXPECT_TRUE(compteExiste());
+
+    // The other user leaves while the question waits: Retry deletes.
+    dialogs.clear();
+    reponse = [&](const MessageDlgShown &shown) {
+        if (shown.text != occupee)
+            return shown.kind == mkConfirmation ? int(mrYes) : int(mrOk);
+        autreUtilisateur.close();
+        return int(mrRetry);
+    };
+    accesAccorde();
+    form->sbSupp->click();
+    EXPECT_EQ(dialogs, (QStringList{confirmation(), occupee, QStringLiteral("La base %1 a été supprimée.").arg(base)}));
+    EXPECT_FALSE(baseExiste(base));
+}
+
+TEST_F(Suppression, AServerDatabaseIsRefusedAndNothingIsDropped)
+{
+    writeList({{QStringLiteral("SYS"), {QStringLiteral("BASE=mysql"), QStringLiteral("USER=") + compte,
+                                        QStringLiteral("PREF=SYS"), QStringLiteral("DESC=Système"),
+                                        QStringLiteral("PROC=0"), QStringLiteral("VER=1.1")}}});
+    start();
+    choose(QStringLiteral("Système"));
+    ASSERT_TRUE(form->sbSupp->isEnabled());
+    accesAccorde();
+    form->sbSupp->click();
+    EXPECT_EQ(dialogs.value(1), QStringLiteral("Une erreur est survenue lors de la suppression de la base."));
+    const QStringList erreurs = messages(QStringLiteral("Erreur"));
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_TRUE(erreurs.first().startsWith(QStringLiteral("Ostrel : Erreur lors de la suppression : La base « mysql »")))
+        << erreurs.first().toStdString();
+    EXPECT_TRUE(baseExiste(QStringLiteral("mysql")));
+    EXPECT_TRUE(compteExiste());
+}
+
+TEST_F(Suppression, RefusingTheAccessOrTheConfirmationChangesNothing)
+{
+    demarre();
+    WhenShown<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) { acces.btAnnuler->click(); });
+    form->sbSupp->click();
+    EXPECT_TRUE(dialogs.isEmpty());
+    reponse = [](const MessageDlgShown &) { return int(mrNo); };
+    accesAccorde();
+    form->sbSupp->click();
+    EXPECT_EQ(dialogs, QStringList{confirmation()});
+    EXPECT_TRUE(baseExiste(base));
+    EXPECT_TRUE(compteExiste());
+}
+
+} // namespace
