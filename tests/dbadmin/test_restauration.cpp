@@ -18,6 +18,7 @@ struct Fabrication
     QByteArray script;
     QString entree = QStringLiteral("1234567_89.tmp");
     bool chiffree = true;
+    QByteArray cle;   // the installation's when empty
     QByteArray commentaire;
     bool deuxEntrees = false;
     std::function<void(QByteArray &)> abime;   // on the archive's bytes
@@ -53,7 +54,8 @@ protected:
         QFile::remove(chemin);
         ZipArchive zip;
         EXPECT_TRUE(zip.open(chemin, ZipArchive::Mode::Update));
-        const QByteArray motDePasse = f.chiffree ? Ostrel::MotDePasseImage(f.entree, cle()).toLatin1() : QByteArray();
+        const QByteArray cleImage = f.cle.isEmpty() ? cle() : f.cle;
+        const QByteArray motDePasse = f.chiffree ? Ostrel::MotDePasseImage(f.entree, cleImage).toLatin1() : QByteArray();
         EXPECT_TRUE(zip.addData(f.script, f.entree, 0600, motDePasse)) << zip.errorString().toStdString();
         EXPECT_TRUE(zip.setEntryComment(zip.indexOf(f.entree), f.commentaire));
         if (f.deuxEntrees) {
@@ -112,6 +114,8 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
         {"non chiffrée", kInvalide, [](Fabrication &f) { f.chiffree = false; }},
         {"commentaire d'une autre base", kInvalide, [this](Fabrication &f) { f.commentaire = autre.toLatin1(); }},
         {"entrée ../", kInvalide, [](Fabrication &f) { f.entree = QStringLiteral("../1234567_89.tmp"); }},
+        {"chiffrée sous la clé d'une autre installation", QStringLiteral("Ostrel : Erreur lors de l'extraction : "),
+         [](Fabrication &f) { f.cle = "clé d'une autre installation"; }},
         {"tronquée", QStringLiteral("Ostrel : Erreur lors de l'ouverture du fichier : "),
          [](Fabrication &f) { f.abime = [](QByteArray &zip) { zip.truncate(zip.size() / 2); }; }},
         {"abîmée", QStringLiteral("Ostrel : Erreur lors de l'extraction : "), [](Fabrication &f) {

@@ -151,4 +151,36 @@ TEST_F(Sauvegarde, GrantsThatNoRestoreCouldGiveBackRefuseTheBackup)
     }
 }
 
+TEST_F(Sauvegarde, ADumpThatFailsOrOverrunsItsTimeLeavesNoImage)
+{
+    const QString echec = QStringLiteral("Ostrel : Erreur lors de l'exécution de la sauvegarde : ");
+    struct Cas
+    {
+        const char *nom;
+        std::function<void()> prepare;
+        QString cause;
+    };
+    const Cas cas[] = {
+        {"délai dépassé", [] { qputenv("VEK_DUMP_TIMEOUT_MS", "1"); },
+         echec + QStringLiteral("le programme mariadb-dump a été arrêté au bout de 1 ms.")},
+        {"base disparue", [this] { exec(QStringLiteral("DROP DATABASE `%1`").arg(base)); }, echec + QStringLiteral("mariadb-dump")},
+    };
+    demarre();
+    for (const Cas &c : cas) {
+        c.prepare();
+        logged.clear();
+        dialogs.clear();
+        Ostrel::TfrmSauvegarde dialogue(*dm);
+        dialogue.edRepertoire->setText(images());
+        dialogue.btSauvegarder->click();
+        qunsetenv("VEK_DUMP_TIMEOUT_MS");
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("ECHEC ! La base n'est pas sauvegardée.")}) << c.nom;
+        const QStringList erreurs = messages(QStringLiteral("Erreur"));
+        ASSERT_EQ(erreurs.size(), 1) << c.nom;
+        EXPECT_TRUE(erreurs.first().startsWith(c.cause)) << c.nom << " : " << erreurs.first().toStdString();
+        EXPECT_TRUE(fichiersImages().isEmpty()) << c.nom;
+        EXPECT_TRUE(QDir(DossierTemp).isEmpty()) << c.nom;
+    }
+}
+
 } // namespace
