@@ -470,7 +470,8 @@ QString TdmSauvRest::ExtraitScript(const QString &image, QString *description) c
     *description = DecodeCommentaire(zip.comment());
     // Under a name of ours: the entry's own name is only read.
     const QString script = NomFichierTemp();
-    if (!zip.extractToFile(index, script, motDePasse.toLatin1())) {
+    const QFileInfo cible(script);
+    if (!zip.extractAs(index, cible.absolutePath(), cible.fileName(), motDePasse.toLatin1())) {
         QFile::remove(script);
         echoue(QStringLiteral("Ostrel : Erreur lors de l'extraction : ") + zip.errorString());
     }

@@ -6,6 +6,7 @@
 // answer Yes to a confirmation and OK to the rest unless the test says
 // otherwise.
 
+#include "ModalWindows.h"
 #include "OperationsBase.h"
 #include "OstrelFixture.h"
 #include "QtPrinters.h"
@@ -13,7 +14,9 @@
 #include "UdmSauvRest.h"
 #include "ZipArchive.h"
 
+#include <QLineEdit>
 #include <QSqlRecord>
+#include <QTest>
 #include <functional>
 
 struct Etat
@@ -46,6 +49,14 @@ protected:
                                              QStringLiteral("PREF=KWEN"), QStringLiteral("DESC=Base de test"),
                                              QStringLiteral("PROC=1"), QStringLiteral("VER=1.1"), QStringLiteral("TRI=5")}}});
         QDir().mkpath(env->path(QStringLiteral("images")));
+        fenetres = std::make_unique<ModalWindows>([this](QDialog *fenetre) {
+            for (qsizetype i = 0; i < actes.size(); ++i)
+                if (actes[i](fenetre)) {
+                    actes.removeAt(i);
+                    return true;
+                }
+            return false;
+        });
         SetMessageDlgResponder([this](const MessageDlgShown &shown) {
             if (shown.kind < 0)
                 return int(mrOk);
@@ -59,6 +70,8 @@ protected:
 
     void TearDown() override
     {
+        fenetres.reset();
+        actes.clear();
         if (!base.isEmpty()) {
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(autre));
@@ -157,10 +170,34 @@ protected:
         choose(QStringLiteral("Base de test"));
     }
 
+    // What the user does in the next modal window of that kind; any other
+    // window is cancelled.
+    template <class Fenetre>
+    void quandAffichee(std::function<void(Fenetre &)> acte)
+    {
+        actes.append([acte](QDialog *fenetre) {
+            auto *voulue = qobject_cast<Fenetre *>(fenetre);
+            if (voulue)
+                acte(*voulue);
+            return voulue != nullptr;
+        });
+    }
+
+    // Replaces the edit's text by typing it.
+    static void tape(QLineEdit *edit, const QString &texte)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, texte);
+    }
+
     QString images() const { return env->path(QStringLiteral("images")); }
     QStringList fichiersImages() const { return QDir(images()).entryList(QDir::Files | QDir::Hidden); }
 
     QString base, compte, autre;
     QList<TMsgDlgButtons> boutons;
     std::function<int(const MessageDlgShown &)> reponse;
+    QList<std::function<bool(QDialog *)>> actes;
+    std::unique_ptr<ModalWindows> fenetres;
 };

@@ -3,7 +3,6 @@
 // helper started with the code only at version 1.1.0 or later.
 #include "FormPassword.h"
 
-#include "DialogDriving.h"
 #include "MessageVek.h"
 #include "QtPrinters.h"
 #include "Registry.h"
@@ -13,7 +12,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,7 +47,9 @@ protected:
     // Types the text as the user would and presses OK.
     static void repond(Ostrel::TfrmPassword &form, const QString &texte)
     {
-        Type(form.edMDP, texte);
+        form.edMDP->selectAll();
+        QTest::keyClick(form.edMDP, Qt::Key_Delete);
+        QTest::keyClicks(form.edMDP, texte);
         form.BoutonOK1->click();
         QApplication::processEvents();
     }

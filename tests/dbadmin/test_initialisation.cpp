@@ -2,7 +2,6 @@
 // name, and the initialisation wizard that makes the database from it: its
 // pages and buttons, its last page on success and on failure.
 #include "AssistInitialisation.h"
-#include "DialogDriving.h"
 #include "SauvRestFixture.h"
 #include "UBoutonsVek.h"
 
@@ -58,7 +57,7 @@ protected:
     QStringList assistant()
     {
         QStringList fin;
-        WhenShown<Ostrel::TfrmAssistInitialisation>([&](Ostrel::TfrmAssistInitialisation &a) {
+        quandAffichee<Ostrel::TfrmAssistInitialisation>([&](Ostrel::TfrmAssistInitialisation &a) {
             EXPECT_EQ(a.windowTitle(), QStringLiteral("Assistant d'initialisation de la base"));
             EXPECT_FALSE(a.btPrecedent->isEnabled());
             EXPECT_TRUE(a.btSuivant->isVisible() && a.btAnnuler->isVisible());

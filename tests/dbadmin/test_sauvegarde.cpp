@@ -2,7 +2,6 @@
 // the image another zip reader sees, the database, its routines, trigger and
 // account's grants given back whole, a key 0 kept 0 whatever the server's
 // name; and the grant rules that refuse a backup.
-#include "DialogDriving.h"
 #include "FormPassword.h"
 #include "PythonRun.h"
 #include "Restauration.h"
@@ -27,11 +26,11 @@ protected:
     // the newest image of the folder chosen.
     void restaure()
     {
-        WhenShown<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) {
-            Type(acces.edMDP, DeriveMotDePasse(acces.Code(), cle()).toLower());
+        quandAffichee<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) {
+            tape(acces.edMDP, DeriveMotDePasse(acces.Code(), cle()).toLower());
             acces.BoutonOK1->click();
         });
-        WhenShown<Ostrel::TfrmRestauration>([this](Ostrel::TfrmRestauration &dialogue) {
+        quandAffichee<Ostrel::TfrmRestauration>([this](Ostrel::TfrmRestauration &dialogue) {
             dialogue.edRepertoire->setText(images());
             listees = dialogue.lbImages->count() ? dialogue.lbImages->item(0)->text() : QString();
             dialogue.lbImages->setCurrentRow(0);
@@ -56,10 +55,10 @@ TEST_F(Sauvegarde, RoundTripThroughTheWindows)
     const Etat avant = etat(base);
     ASSERT_EQ(avant.lignes.first(), QStringLiteral("0\tClé zéro"));
     ASSERT_TRUE(form->sbSauvegarde->isEnabled());
-    WhenShown<Ostrel::TfrmSauvegarde>([this](Ostrel::TfrmSauvegarde &dialogue) {
+    quandAffichee<Ostrel::TfrmSauvegarde>([this](Ostrel::TfrmSauvegarde &dialogue) {
         dialogue.edRepertoire->setText(images());
         // The test keyboard types ASCII only: the accents go in as a paste would.
-        Type(dialogue.edComments, QStringLiteral("Avant rentr"));
+        tape(dialogue.edComments, QStringLiteral("Avant rentr"));
         dialogue.edComments->insert(QStringLiteral("ée ô\\"));
         dialogue.btSauvegarder->click();
     });

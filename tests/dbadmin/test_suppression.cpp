@@ -1,6 +1,5 @@
 // Deletion of a database and of its account from the main window, behind the
 // protected access and the confirmation, once no one else works on it.
-#include "DialogDriving.h"
 #include "FormPassword.h"
 #include "SauvRestFixture.h"
 #include "UBoutonsVek.h"
@@ -14,10 +13,10 @@ class Suppression : public SauvRestFixture
 {
 protected:
     // The support centre's answer typed into the next protected access.
-    static void accesAccorde()
+    void accesAccorde()
     {
-        WhenShown<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) {
-            Type(acces.edMDP, DeriveMotDePasse(acces.Code(), cle()));
+        quandAffichee<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) {
+            tape(acces.edMDP, DeriveMotDePasse(acces.Code(), cle()));
             acces.BoutonOK1->click();
         });
     }
@@ -111,7 +110,7 @@ TEST_F(Suppression, AServerDatabaseIsRefusedAndNothingIsDropped)
 TEST_F(Suppression, RefusingTheAccessOrTheConfirmationChangesNothing)
 {
     demarre();
-    WhenShown<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) { acces.btAnnuler->click(); });
+    quandAffichee<Ostrel::TfrmPassword>([](Ostrel::TfrmPassword &acces) { acces.btAnnuler->click(); });
     form->sbSupp->click();
     EXPECT_TRUE(dialogs.isEmpty());
     reponse = [](const MessageDlgShown &) { return int(mrNo); };
