@@ -13,6 +13,7 @@
 #include "ClientMySQL.h"
 #include "FichiersTravail.h"
 #include "ParamInstallFile.h"
+#include "ServerLog.h"
 #include "TestDatabase.h"
 #include "UCryptage.h"
 #include "UdmMain.h"
@@ -20,13 +21,12 @@
 #include "VekError.h"
 #include "ZipArchive.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -35,12 +35,12 @@ namespace {
 
 constexpr BenchBudgetSize kSize{300, 10, 1};
 
-double chrono(const std::function<void()> &work)
+qint64 chrono(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
     work();
-    return timer.elapsed() / 1000.0;
+    return timer.elapsed();
 }
 
 // A shell line of the baseline; throws when it fails.
@@ -53,25 +53,21 @@ void shell(const QString &line)
                                      .toStdString());
 }
 
-double median(std::vector<double> values)
+void ligne(const char *what, const QList<qint64> &ours, const char *reference, const QList<qint64> &bare)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void ligne(const char *what, const std::vector<double> &ours, const char *reference, const std::vector<double> &bare)
-{
-    std::printf("%-36s %6.2f s   %-22s %6.2f s   x %.2f\n", what, median(ours), reference, median(bare),
-                median(ours) / median(bare));
+    std::printf("%-36s %6.2f s   %-22s %6.2f s   x %.2f\n", what, BenchMedian(ours), reference, BenchMedian(bare),
+                BenchMedian(ours) / BenchMedian(bare));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (!BenchServerReady())
         return 1;
+    TServerLog log;
+    BenchReportOnStderr(log);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     try {
         TestDatabase db;
@@ -115,20 +111,20 @@ int main(int argc, char **argv)
                                    .arg(Ostrel::ChercheProgrammeMySQL(Ostrel::kProgrammeClient), options);
         const QString drop = QStringLiteral("%1 -e 'DROP DATABASE `%2`'").arg(client, db.name());
 
-        std::vector<double> sauvegarde, dumpZip, restaure, restaureBrut, cree, creeBrut;
+        QList<qint64> sauvegarde, dumpZip, restaure, restaureBrut, cree, creeBrut;
         qint64 tailleImage = 0;
         for (int run = 0; run < runs; ++run) {
             const QString image = temporary.filePath(QStringLiteral("KWEN_%1.mbk").arg(run));
-            sauvegarde.push_back(chrono([&] { tailleImage = module.CreeImage({}, QStringLiteral("Banc"), image).Taille; }));
+            sauvegarde.append(chrono([&] { tailleImage = module.CreeImage({}, QStringLiteral("Banc"), image).Taille; }));
             QFile::remove(zip);
-            dumpZip.push_back(chrono([&] { shell(dumpCommand + QStringLiteral(" | zip -9 -q ") + zip + QStringLiteral(" -")); }));
+            dumpZip.append(chrono([&] { shell(dumpCommand + QStringLiteral(" | zip -9 -q ") + zip + QStringLiteral(" -")); }));
             shell(dumpCommand + QStringLiteral(" > ") + dump);
-            restaure.push_back(chrono([&] { module.Restauration(image, false); }));
-            restaureBrut.push_back(chrono([&] { shell(client + QStringLiteral(" < ") + dump); }));
+            restaure.append(chrono([&] { module.Restauration(image, false); }));
+            restaureBrut.append(chrono([&] { shell(client + QStringLiteral(" < ") + dump); }));
             shell(drop);
-            cree.push_back(chrono([&] { module.Restauration(image, false); }));
+            cree.append(chrono([&] { module.Restauration(image, false); }));
             shell(drop);
-            creeBrut.push_back(chrono([&] { shell(client + QStringLiteral(" < ") + dump); }));
+            creeBrut.append(chrono([&] { shell(client + QStringLiteral(" < ") + dump); }));
         }
         std::printf("base de %d chapitres, %d lignes par exercice ; %d passages, médianes\n", kSize.chapters,
                     kSize.chapters * kSize.accounts * kSize.codes, runs);

@@ -35,43 +35,25 @@ TfrmRestauration::TfrmRestauration(TdmMain &dm, QWidget *parent)
     setProperty(kHelpContextProperty, kHelpContext);
     const TListBase &base = *dm.BaseCourante;
 
-    lbMessage = new QLabel(QStringLiteral("Vous allez restaurer la base \"%1\".").arg(base.Desc), this);
-    edRepertoire = new QLineEdit(this);
-    edRepertoire->setObjectName(QStringLiteral("edRepertoire"));
-    btParcourir = new QPushButton(QStringLiteral("Parcourir"), this);
     lbImages = new QListWidget(this);
     lbImages->setObjectName(QStringLiteral("lbImages"));
-    labStatus = new QLabel(this);
-    QFont gras = labStatus->font();
-    gras.setBold(true);
-    labStatus->setFont(gras);
-    btRestaurer = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Restaurer"), this);
-    btRestaurer->setDefault(true);
-    btFermer = new TBoutonFermer(this);
-    btAide = new TBoutonAide(this);
-
-    auto *dossier = new QHBoxLayout;
-    dossier->addWidget(edRepertoire, 1);
-    dossier->addWidget(btParcourir);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(btRestaurer);
-    boutons->addWidget(btFermer);
-    boutons->addWidget(btAide);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lbMessage);
-    layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("Emplacement du fichier de sauvegarde :"), this));
-    layout->addLayout(dossier);
-    layout->addWidget(new QLabel(QStringLiteral("Sélectionnez une image de sauvegarde et lancez la restauration :"), this));
-    layout->addWidget(lbImages, 1);
-    layout->addWidget(labStatus);
-    layout->addLayout(boutons);
+    auto *liste = new QVBoxLayout;
+    liste->addWidget(new QLabel(QStringLiteral("Sélectionnez une image de sauvegarde et lancez la restauration :"), this));
+    liste->addWidget(lbImages, 1);
+    const CadreImage cadre = ConstruitCadreImage(
+        this, QStringLiteral("Vous allez restaurer la base \"%1\".").arg(base.Desc),
+        new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Restaurer"), this), liste);
+    lbMessage = cadre.message;
+    edRepertoire = cadre.dossier;
+    btParcourir = cadre.parcourir;
+    labStatus = cadre.statut;
+    btRestaurer = cadre.action;
+    btFermer = cadre.fermer;
+    btAide = cadre.aide;
     resize(480, 360);
 
     connect(edRepertoire, &QLineEdit::textChanged, this, &TfrmRestauration::Rafraichit);
     connect(lbImages, &QListWidget::itemSelectionChanged, this, &TfrmRestauration::Rafraichit);
-    connect(btParcourir, &QPushButton::clicked, this, [this] { ParcourirDossier(edRepertoire); });
     connect(btRestaurer, &QPushButton::clicked, this, &TfrmRestauration::btRestaurerClick);
 
     // On a remote server the images are looked for in the database's own folder.

@@ -45,6 +45,35 @@ void ParcourirDossier(QLineEdit *champ)
         champ->setText(dialog.Directory());
 }
 
+CadreImage ConstruitCadreImage(QDialog *dialogue, const QString &message, QPushButton *action, QLayout *particulier)
+{
+    CadreImage cadre{new QLabel(message, dialogue), new QLineEdit(dialogue), new QPushButton(QStringLiteral("Parcourir"), dialogue),
+                     new QLabel(dialogue), action, new TBoutonFermer(dialogue), new TBoutonAide(dialogue)};
+    cadre.dossier->setObjectName(QStringLiteral("edRepertoire"));
+    QFont gras = cadre.statut->font();
+    gras.setBold(true);
+    cadre.statut->setFont(gras);
+    action->setDefault(true);
+    QObject::connect(cadre.parcourir, &QPushButton::clicked, dialogue, [champ = cadre.dossier] { ParcourirDossier(champ); });
+
+    auto *dossier = new QHBoxLayout;
+    dossier->addWidget(cadre.dossier, 1);
+    dossier->addWidget(cadre.parcourir);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    for (QPushButton *bouton : {action, static_cast<QPushButton *>(cadre.fermer), static_cast<QPushButton *>(cadre.aide)})
+        boutons->addWidget(bouton);
+    auto *layout = new QVBoxLayout(dialogue);
+    layout->addWidget(cadre.message);
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("Emplacement du fichier de sauvegarde :"), dialogue));
+    layout->addLayout(dossier);
+    layout->addLayout(particulier, 1);
+    layout->addWidget(cadre.statut);
+    layout->addLayout(boutons);
+    return cadre;
+}
+
 TfrmSauvegarde::TfrmSauvegarde(TdmMain &dm, QWidget *parent)
     : QDialog(parent), FdmSauvRest(std::make_unique<TdmSauvRest>(TdmSauvRest::ContexteBaseCourante(dm), true))
 {
@@ -53,43 +82,26 @@ TfrmSauvegarde::TfrmSauvegarde(TdmMain &dm, QWidget *parent)
     setProperty(kHelpContextProperty, kHelpContext);
     const TListBase &base = *dm.BaseCourante;
 
-    lbMessage = new QLabel(QStringLiteral("Vous allez sauvegarder la base \"%1\".").arg(base.Desc), this);
-    edRepertoire = new QLineEdit(this);
-    edRepertoire->setObjectName(QStringLiteral("edRepertoire"));
-    btParcourir = new QPushButton(QStringLiteral("Parcourir"), this);
     edComments = new QLineEdit(this);
     edComments->setObjectName(QStringLiteral("edComments"));
     edComments->setMaxLength(kLongueurDescription);
-    labStatus = new QLabel(this);
-    QFont gras = labStatus->font();
-    gras.setBold(true);
-    labStatus->setFont(gras);
-    btSauvegarder = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Sauvegarder"), this);
-    btSauvegarder->setDefault(true);
-    btFermer = new TBoutonFermer(this);
-    btAide = new TBoutonAide(this);
-
-    auto *dossier = new QHBoxLayout;
-    dossier->addWidget(edRepertoire, 1);
-    dossier->addWidget(btParcourir);
-    auto *boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(btSauvegarder);
-    boutons->addWidget(btFermer);
-    boutons->addWidget(btAide);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lbMessage);
-    layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("Emplacement du fichier de sauvegarde :"), this));
-    layout->addLayout(dossier);
-    layout->addWidget(new QLabel(QStringLiteral("Description de la sauvegarde :"), this));
-    layout->addWidget(edComments);
-    layout->addWidget(labStatus);
-    layout->addLayout(boutons);
+    auto *description = new QVBoxLayout;
+    description->addWidget(new QLabel(QStringLiteral("Description de la sauvegarde :"), this));
+    description->addWidget(edComments);
+    description->addStretch();
+    const CadreImage cadre = ConstruitCadreImage(
+        this, QStringLiteral("Vous allez sauvegarder la base \"%1\".").arg(base.Desc),
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Sauvegarder"), this), description);
+    lbMessage = cadre.message;
+    edRepertoire = cadre.dossier;
+    btParcourir = cadre.parcourir;
+    labStatus = cadre.statut;
+    btSauvegarder = cadre.action;
+    btFermer = cadre.fermer;
+    btAide = cadre.aide;
     resize(480, sizeHint().height());
 
     connect(edRepertoire, &QLineEdit::textChanged, this, &TfrmSauvegarde::edRepertoireChange);
-    connect(btParcourir, &QPushButton::clicked, this, &TfrmSauvegarde::btParcourirClick);
     connect(btSauvegarder, &QPushButton::clicked, this, &TfrmSauvegarde::btSauvegarderClick);
 
     // On a remote server the images go to the database's own folder, made here.
@@ -107,11 +119,6 @@ void TfrmSauvegarde::edRepertoireChange()
     const QString dossier = DossierDuChamp(edRepertoire->text());
     btSauvegarder->setEnabled(!dossier.isEmpty() && QFileInfo(dossier).isDir());
     labStatus->clear();
-}
-
-void TfrmSauvegarde::btParcourirClick()
-{
-    ParcourirDossier(edRepertoire);
 }
 
 void TfrmSauvegarde::btSauvegarderClick()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class TBoutonAide;
@@ -39,7 +40,6 @@ public:
 
 private:
     void edRepertoireChange();
-    void btParcourirClick();
     void btSauvegarderClick();
 
     std::unique_ptr<TdmSauvRest> FdmSauvRest;
@@ -52,5 +52,20 @@ QString DossierParDefaut(const QString &base);
 QString DossierDuChamp(const QString &champ);
 // The browse button of a folder field: the folder chosen replaces the field's.
 void ParcourirDossier(QLineEdit *champ);
+
+// What the backup and restore dialogs share: the message, the folder of the
+// images with its browse button, what is particular to the dialog, the status
+// in bold, and the dialog's action with Fermer and Aide.
+struct CadreImage
+{
+    QLabel *message;
+    QLineEdit *dossier;
+    QPushButton *parcourir;
+    QLabel *statut;
+    QPushButton *action;
+    TBoutonFermer *fermer;
+    TBoutonAide *aide;
+};
+CadreImage ConstruitCadreImage(QDialog *dialogue, const QString &message, QPushButton *action, QLayout *particulier);
 
 } // namespace Ostrel
