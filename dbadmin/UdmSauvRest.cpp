@@ -300,6 +300,20 @@ ImageFaite TdmSauvRest::CreeImage(const QString &dossier, const QString &descrip
     return faite;
 }
 
+// A file of the work folder whose name gives an image's password: a name
+// that gives none would make an image in clear, which no restore accepts, so
+// such a name is drawn again.
+QString TdmSauvRest::NomFichierDump() const
+{
+    QString erreur;
+    const QString nom = CreeFichierTravail(FContexte.DossierTemp, QStringLiteral(".tmp"), &erreur, [this](const QString &n) {
+        return !MotDePasseImage(n, FContexte.CleDerivation).isEmpty();
+    });
+    if (nom.isEmpty())
+        echoue(QStringLiteral("Ostrel : Erreur à la création du fichier temporaire."), erreur);
+    return nom;
+}
+
 ImageFaite TdmSauvRest::FaitImage(const QString &dossier, const QString &description, const QString &image)
 {
     const QString programmeDump = Programme(kProgrammeDump, QStringLiteral("Ostrel : mySQLDump non trouvé."));
@@ -309,20 +323,34 @@ ImageFaite TdmSauvRest::FaitImage(const QString &dossier, const QString &descrip
     const TListBase &base = FContexte.Base;
     const QString source = FContexte.BaseSource.isEmpty() ? base.Base : FContexte.BaseSource;
     FichiersARetirer temporaires;
-    // A name that gives no password would make an image in clear, which no
-    // restore accepts: such a name is drawn again.
-    QString erreur;
-    const QString dump = temporaires << CreeFichierTravail(FContexte.DossierTemp, QStringLiteral(".tmp"), &erreur,
-                                                           [this](const QString &nom) {
-                                                               return !MotDePasseImage(nom, FContexte.CleDerivation).isEmpty();
-                                                           });
-    if (dump.isEmpty())
-        echoue(QStringLiteral("Ostrel : Erreur à la création du fichier temporaire."), erreur);
+    const QString dump = temporaires << NomFichierDump();
     const QString cause = Dump(programmeDump, source, dump, true);
     if (!cause.isEmpty())
         echoue(QStringLiteral("Ostrel : Erreur lors de l'exécution de la sauvegarde : ") + cause);
-    QStringList droits = ListeDroits(client);
+    AjouteDroits(client, dump, source);
 
+    QString aZipper = dump;
+    if (source != base.Base) {
+        // An initial image: the database made from the image sources bears a name of its own.
+        aZipper = temporaires << NomFichierDump();
+        RemplaceDansFichier(dump, aZipper, SqlNames::identifier(source).toUtf8(), SqlNames::identifier(base.Base).toUtf8());
+    }
+    ImageFaite faite;
+    faite.Date = DateFichier(aZipper);
+    faite.Chemin = !image.isEmpty() ? image
+                                    : QDir(dossier).filePath(QStringLiteral("%1_%2.mbk")
+                                                                 .arg(base.Pref,
+                                                                      faite.Date.toString(QStringLiteral("yyyyMMdd_hhmmss"))));
+    Zippe(aZipper, faite.Chemin, description);
+    faite.Taille = QFileInfo(faite.Chemin).size();
+    return faite;
+}
+
+// The account's grants after a whole dump, as a restore will take them back.
+void TdmSauvRest::AjouteDroits(const QString &client, const QString &dump, const QString &source) const
+{
+    const TListBase &base = FContexte.Base;
+    QStringList droits = ListeDroits(client);
     QFile fichier(dump);
     if (!fichier.open(QIODevice::ReadWrite) || !fichier.seek(qMax<qint64>(0, fichier.size() - kQueueDump))
         || !fichier.read(kQueueDump).contains(kFinDump))
@@ -338,28 +366,6 @@ ImageFaite TdmSauvRest::FaitImage(const QString &dossier, const QString &descrip
         ajout += ligne.toUtf8() + "\r\n";
     if (!fichier.seek(fichier.size()) || fichier.write(ajout) != ajout.size() || !fichier.flush())
         echoue(QStringLiteral("Ostrel : Erreur lors de l'insertion des droits : ") + fichier.errorString());
-    fichier.close();
-
-    QString aZipper = dump;
-    if (source != base.Base) {
-        // An initial image: the database made from the image sources bears a name of its own.
-        aZipper = temporaires << CreeFichierTravail(FContexte.DossierTemp, QStringLiteral(".tmp"), &erreur,
-                                                    [this](const QString &nom) {
-                                                        return !MotDePasseImage(nom, FContexte.CleDerivation).isEmpty();
-                                                    });
-        if (aZipper.isEmpty())
-            echoue(QStringLiteral("Ostrel : Erreur à la création du fichier temporaire."), erreur);
-        RemplaceDansFichier(dump, aZipper, SqlNames::identifier(source).toUtf8(), SqlNames::identifier(base.Base).toUtf8());
-    }
-    ImageFaite faite;
-    faite.Date = DateFichier(aZipper);
-    faite.Chemin = !image.isEmpty() ? image
-                                    : QDir(dossier).filePath(QStringLiteral("%1_%2.mbk")
-                                                                 .arg(base.Pref,
-                                                                      faite.Date.toString(QStringLiteral("yyyyMMdd_hhmmss"))));
-    Zippe(aZipper, faite.Chemin, description);
-    faite.Taille = QFileInfo(faite.Chemin).size();
-    return faite;
 }
 
 QString TdmSauvRest::Dump(const QString &programme, const QString &base, const QString &fichier, bool limite) const

@@ -107,7 +107,9 @@ private:
     void VerifieCle() const;
     QString TexteFichier(const QString &fichier) const;
     bool BaseExiste() const;
+    QString NomFichierDump() const;
     ImageFaite FaitImage(const QString &dossier, const QString &description, const QString &image);
+    void AjouteDroits(const QString &client, const QString &dump, const QString &source) const;
     QString Dump(const QString &programme, const QString &base, const QString &fichier, bool limite) const;
     QStringList ListeDroits(const QString &programme) const;
     void Zippe(const QString &dump, const QString &image, const QString &description) const;

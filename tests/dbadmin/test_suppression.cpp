@@ -81,7 +81,7 @@ TEST_F(Suppression, AnotherConnectionAsksToRetryOrCancel)
             return shown.kind == mkConfirmation ? int(mrYes) : int(mrOk);
         autreUtilisateur.close();
         // The server ends a connection a moment after its client leaves.
-        QTest::qWaitFor([this] {
+        (void)QTest::qWaitFor([this] {
             return rows(QStringLiteral("SELECT 1 FROM information_schema.PROCESSLIST WHERE DB = ?"), {base}).isEmpty();
         }, 5000);
         return int(mrRetry);
