@@ -63,6 +63,7 @@ void ligne(const char *what, const QList<qint64> &ours, const char *reference, c
 
 int main(int argc, char **argv)
 {
+    BenchUseOffscreen();
     QApplication app(argc, argv);
     if (!BenchServerReady())
         return 1;
