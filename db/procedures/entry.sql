@@ -679,9 +679,9 @@ CALL LISTE_BUDGET_GESTIONS(AETAB, AYEAR, ACURRENTYEAR, ACHAP1, ACOMPTE, ATYPECHA
 DELIMITER ;
 
 -- The annexes: shared charges, reserves and working capital. Parameters are
--- declared wider than their columns and checked here (the boarding service's
--- checks), so that a value the column cannot hold exactly is refused whatever
--- the caller's session lets through; once checked they go into locals of the
+-- declared wide and checked first with the shared checks (checks.sql), so
+-- that a value the column cannot hold exactly is refused whatever the
+-- caller's session lets through; once checked they go into locals of the
 -- columns' own types.
 
 DELIMITER //
@@ -694,31 +694,27 @@ DELIMITER //
 -- A NULL participation or credit is stored as 0: a NULL would make the sums
 -- of the checks NULL, which read as covered.
 -- 2: the establishment does not exist. 4: another heading, a negative
--- participation, a date that does not exist, or a value its column cannot hold.
-CREATE PROCEDURE SPINSERTUPDATECHARGESCOMMUNES(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4,
-                                               IN ACHAP VARCHAR(255) CHARACTER SET utf8mb4,
-                                               IN APART_SUPPORT DECIMAL(40,12), IN APART_ET1 DECIMAL(40,12),
-                                               IN APART_ET2 DECIMAL(40,12), IN APART_ET3 DECIMAL(40,12),
-                                               IN ADATE_CONVENTION VARCHAR(255) CHARACTER SET utf8mb4,
-                                               IN ACREDITS_OUVERTS DECIMAL(40,12), OUT COD_ERROR INT)
+-- participation, no date or one that does not exist, or a value its column
+-- cannot hold.
+CREATE PROCEDURE SPINSERTUPDATECHARGESCOMMUNES(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                               IN ACHAP VARCHAR(4000) CHARACTER SET utf8mb4,
+                                               IN APART_SUPPORT VARCHAR(64), IN APART_ET1 VARCHAR(64),
+                                               IN APART_ET2 VARCHAR(64), IN APART_ET3 VARCHAR(64),
+                                               IN ADATE_CONVENTION DATETIME(6),
+                                               IN ACREDITS_OUVERTS VARCHAR(64), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
-  DECLARE support DECIMAL(40,12) DEFAULT COALESCE(APART_SUPPORT, 0);
-  DECLARE et1 DECIMAL(40,12) DEFAULT COALESCE(APART_ET1, 0);
-  DECLARE et2 DECIMAL(40,12) DEFAULT COALESCE(APART_ET2, 0);
-  DECLARE et3 DECIMAL(40,12) DEFAULT COALESCE(APART_ET3, 0);
-  DECLARE credits DECIMAL(40,12) DEFAULT COALESCE(ACREDITS_OUVERTS, 0);
-  DECLARE heading VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(TRAILING ' ' FROM ACHAP);
-  DECLARE convention DATETIME DEFAULT NULL;
+  DECLARE support DECIMAL(18,4) DEFAULT VEK_MONTANT(COALESCE(APART_SUPPORT, '0'));
+  DECLARE et1 DECIMAL(18,4) DEFAULT VEK_MONTANT(COALESCE(APART_ET1, '0'));
+  DECLARE et2 DECIMAL(18,4) DEFAULT VEK_MONTANT(COALESCE(APART_ET2, '0'));
+  DECLARE et3 DECIMAL(18,4) DEFAULT VEK_MONTANT(COALESCE(APART_ET3, '0'));
+  DECLARE credits DECIMAL(18,4) DEFAULT VEK_MONTANT(COALESCE(ACREDITS_OUVERTS, '0'));
+  DECLARE heading VARCHAR(4000) CHARACTER SET utf8mb4 DEFAULT TRIM(TRAILING ' ' FROM ACHAP);
   DECLARE etab VARCHAR(8);
   DECLARE chap VARCHAR(3);
-  BEGIN
-    DECLARE CONTINUE HANDLER FOR 1292 SET convention = NULL;
-    SET convention = CAST(ADATE_CONVENTION AS DATETIME);
-  END;
-  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR NOT SAH_TEXTE_VALIDE(heading, 3) OR heading = '' OR convention IS NULL
-     OR NOT SAH_MONTANT_VALIDE(support) OR NOT SAH_MONTANT_VALIDE(et1) OR NOT SAH_MONTANT_VALIDE(et2)
-     OR NOT SAH_MONTANT_VALIDE(et3) OR NOT SAH_MONTANT_VALIDE(credits)
+  IF SETAB IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR COALESCE(heading, '') = ''
+     OR NOT VEK_TEXTE_VALIDE(heading, 3) OR ADATE_CONVENTION IS NULL OR NOT VEK_DATE_VALIDE(ADATE_CONVENTION)
+     OR support IS NULL OR et1 IS NULL OR et2 IS NULL OR et3 IS NULL OR credits IS NULL
      OR support < 0 OR et1 < 0 OR et2 < 0 OR et3 < 0 THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
@@ -733,7 +729,7 @@ proc: BEGIN
   END IF;
   INSERT INTO charges_communes (ETABLISSEMENT_ID, CHAPITRE_ID, PARTICIPATION_SUPPORT, PARTICIPATION_ET1,
                                 PARTICIPATION_ET2, PARTICIPATION_ET3, DATE_CONVENTION, CREDITS_OUVERTS)
-  VALUES (etab, chap, support, et1, et2, et3, convention, credits)
+  VALUES (etab, chap, support, et1, et2, et3, ADATE_CONVENTION, credits)
   ON DUPLICATE KEY UPDATE PARTICIPATION_SUPPORT = VALUES(PARTICIPATION_SUPPORT),
                           PARTICIPATION_ET1 = VALUES(PARTICIPATION_ET1), PARTICIPATION_ET2 = VALUES(PARTICIPATION_ET2),
                           PARTICIPATION_ET3 = VALUES(PARTICIPATION_ET3), DATE_CONVENTION = VALUES(DATE_CONVENTION),
@@ -754,30 +750,35 @@ END//
 -- gen_chrono_reserve then goes back with a line that fails.
 -- 1: a second general-service line, or a chapter another line already uses.
 -- 2: the establishment, the chapter or the line to change does not exist.
--- 4: a line number that is not a whole number from 0, or a value its column
--- cannot hold.
-CREATE PROCEDURE SPINSERTUPDATERESERVE(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4, IN ALIGNE DECIMAL(20,6),
-                                       IN ALIB VARCHAR(255) CHARACTER SET utf8mb4,
-                                       IN AMONTANT_BILAN DECIMAL(40,12), IN AMONTANT_NA DECIMAL(40,12),
-                                       IN AMONTANT_DEPOT DECIMAL(40,12), IN AMONTANT_STOCK DECIMAL(40,12),
-                                       IN AMONTANT_RESERVE DECIMAL(40,12), IN AMONTANT_AUTORISE DECIMAL(40,12),
-                                       IN AMONTANT_PROPOSE DECIMAL(40,12), OUT COD_ERROR INT)
+-- 4: a line number that is not a whole number from 0, a NULL, or a value its
+-- column cannot hold.
+CREATE PROCEDURE SPINSERTUPDATERESERVE(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN ALIGNE VARCHAR(64),
+                                       IN ALIB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                       IN AMONTANT_BILAN VARCHAR(64), IN AMONTANT_NA VARCHAR(64),
+                                       IN AMONTANT_DEPOT VARCHAR(64), IN AMONTANT_STOCK VARCHAR(64),
+                                       IN AMONTANT_RESERVE VARCHAR(64), IN AMONTANT_AUTORISE VARCHAR(64),
+                                       IN AMONTANT_PROPOSE VARCHAR(64), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
-  DECLARE chapitre VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(ALIB);
+  DECLARE ligne INT DEFAULT VEK_ENTIER(ALIGNE);
+  DECLARE chapitre VARCHAR(4000) CHARACTER SET utf8mb4 DEFAULT TRIM(ALIB);
+  DECLARE bilan DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_BILAN);
+  DECLARE na DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_NA);
+  DECLARE depot DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_DEPOT);
+  DECLARE stock DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_STOCK);
+  DECLARE reserve DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_RESERVE);
+  DECLARE autorise DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_AUTORISE);
+  DECLARE propose DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT_PROPOSE);
   DECLARE etab VARCHAR(8);
-  DECLARE ligne INT;
   DECLARE lib VARCHAR(30);
   DECLARE affichage VARCHAR(60) DEFAULT NULL;
-  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR ALIGNE IS NULL OR ALIGNE <> FLOOR(ALIGNE) OR ALIGNE NOT BETWEEN 0 AND 2147483647
-     OR NOT SAH_TEXTE_VALIDE(chapitre, 3)
-     OR NOT SAH_MONTANT_VALIDE(AMONTANT_BILAN) OR NOT SAH_MONTANT_VALIDE(AMONTANT_NA)
-     OR NOT SAH_MONTANT_VALIDE(AMONTANT_DEPOT) OR NOT SAH_MONTANT_VALIDE(AMONTANT_STOCK)
-     OR NOT SAH_MONTANT_VALIDE(AMONTANT_RESERVE) OR NOT SAH_MONTANT_VALIDE(AMONTANT_AUTORISE)
-     OR NOT SAH_MONTANT_VALIDE(AMONTANT_PROPOSE) THEN
+  IF SETAB IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR ligne IS NULL OR ligne < 0
+     OR chapitre IS NULL OR NOT VEK_TEXTE_VALIDE(chapitre, 3)
+     OR bilan IS NULL OR na IS NULL OR depot IS NULL OR stock IS NULL OR reserve IS NULL
+     OR autorise IS NULL OR propose IS NULL THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  SET etab = SETAB, ligne = ALIGNE, lib = chapitre;
+  SET etab = SETAB, lib = chapitre;
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = etab)
      OR (ligne <> 0 AND NOT EXISTS (SELECT 1 FROM RESERVES WHERE ETABLISSEMENT_ID = etab AND LIGNE_ID = ligne
                                     AND ETABLISSEMENT IS NULL)) THEN
@@ -802,13 +803,11 @@ proc: BEGIN
     SET ligne = LAST_INSERT_ID();
     INSERT INTO RESERVES (ETABLISSEMENT_ID, LIGNE_ID, LIBELLE, MONTANT_BILAN, MONTANT_NA, MONTANT_DEPOT,
                           MONTANT_STOCK, MONTANT_RESERVE, MONTANT_AUTORISE, MONTANT_PROPOSE, PRINT, ETABLISSEMENT)
-    VALUES (etab, ligne, lib, AMONTANT_BILAN, AMONTANT_NA, AMONTANT_DEPOT, AMONTANT_STOCK, AMONTANT_RESERVE,
-            AMONTANT_AUTORISE, AMONTANT_PROPOSE, affichage, NULL);
+    VALUES (etab, ligne, lib, bilan, na, depot, stock, reserve, autorise, propose, affichage, NULL);
   ELSE
-    UPDATE RESERVES SET LIBELLE = lib, MONTANT_BILAN = AMONTANT_BILAN, MONTANT_NA = AMONTANT_NA,
-                        MONTANT_DEPOT = AMONTANT_DEPOT, MONTANT_STOCK = AMONTANT_STOCK,
-                        MONTANT_RESERVE = AMONTANT_RESERVE, MONTANT_AUTORISE = AMONTANT_AUTORISE,
-                        MONTANT_PROPOSE = AMONTANT_PROPOSE, PRINT = affichage
+    UPDATE RESERVES SET LIBELLE = lib, MONTANT_BILAN = bilan, MONTANT_NA = na, MONTANT_DEPOT = depot,
+                        MONTANT_STOCK = stock, MONTANT_RESERVE = reserve, MONTANT_AUTORISE = autorise,
+                        MONTANT_PROPOSE = propose, PRINT = affichage
     WHERE ETABLISSEMENT_ID = etab AND LIGNE_ID = ligne AND ETABLISSEMENT IS NULL;
   END IF;
   SET COD_ERROR = 0;
@@ -816,19 +815,18 @@ END//
 
 -- Deletes one of the establishment's own reserve lines; a line received from
 -- an attached establishment is never touched. 2: no such own line.
--- 4: a line number that is not a whole number, or an establishment its
--- column cannot hold.
-CREATE PROCEDURE SPDELETERESERVE(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4, IN ALIGNE DECIMAL(20,6),
+-- 4: a line number that is not a whole number from 1, or an establishment
+-- its column cannot hold.
+CREATE PROCEDURE SPDELETERESERVE(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN ALIGNE VARCHAR(64),
                                  OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
+  DECLARE ligne INT DEFAULT VEK_ENTIER(ALIGNE);
   DECLARE etab VARCHAR(8);
-  DECLARE ligne INT;
-  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR ALIGNE IS NULL OR ALIGNE <> FLOOR(ALIGNE)
-     OR ALIGNE NOT BETWEEN 1 AND 2147483647 THEN
+  IF SETAB IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR ligne IS NULL OR ligne < 1 THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  SET etab = SETAB, ligne = ALIGNE;
+  SET etab = SETAB;
   DELETE FROM RESERVES WHERE ETABLISSEMENT_ID = etab AND LIGNE_ID = ligne AND ETABLISSEMENT IS NULL;
   SET COD_ERROR = IF(ROW_COUNT() = 0, 2, 0);
 END//
@@ -838,16 +836,19 @@ END//
 -- establishments are not this procedure's: AETABLISSEMENT other than blanks
 -- gives 4, as does a NULL amount or one its column cannot hold.
 -- 2: the establishment does not exist.
-CREATE PROCEDURE SPINSERTUPDATEROULEMENT(IN SETAB VARCHAR(255) CHARACTER SET utf8mb4,
-                                         IN AETABLISSEMENT VARCHAR(255) CHARACTER SET utf8mb4,
-                                         IN ACREDIT_COMPTE DECIMAL(40,12), IN ADEBIT_COMPTE DECIMAL(40,12),
-                                         IN ADEPOT_COMPTE DECIMAL(40,12), OUT COD_ERROR INT)
+CREATE PROCEDURE SPINSERTUPDATEROULEMENT(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN AETABLISSEMENT VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN ACREDIT_COMPTE VARCHAR(64), IN ADEBIT_COMPTE VARCHAR(64),
+                                         IN ADEPOT_COMPTE VARCHAR(64), OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
+  DECLARE credit DECIMAL(18,4) DEFAULT VEK_MONTANT(ACREDIT_COMPTE);
+  DECLARE debit DECIMAL(18,4) DEFAULT VEK_MONTANT(ADEBIT_COMPTE);
+  DECLARE depot DECIMAL(18,4) DEFAULT VEK_MONTANT(ADEPOT_COMPTE);
   DECLARE etab VARCHAR(8);
-  IF NOT SAH_TEXTE_VALIDE(SETAB, 8) OR NOT SAH_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) <> ''
-     OR NOT SAH_MONTANT_VALIDE(ACREDIT_COMPTE) OR NOT SAH_MONTANT_VALIDE(ADEBIT_COMPTE)
-     OR NOT SAH_MONTANT_VALIDE(ADEPOT_COMPTE) THEN
+  IF SETAB IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR AETABLISSEMENT IS NULL
+     OR NOT VEK_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) <> ''
+     OR credit IS NULL OR debit IS NULL OR depot IS NULL THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   SET etab = SETAB;
@@ -855,7 +856,7 @@ proc: BEGIN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
   INSERT INTO ROULEMENTS (ETABLISSEMENT_ID, ETABLISSEMENT, CREDIT_COMPTE, DEBIT_COMPTE, DEPOT_COMPTE)
-  VALUES (etab, '        ', ACREDIT_COMPTE, ADEBIT_COMPTE, ADEPOT_COMPTE)
+  VALUES (etab, '        ', credit, debit, depot)
   ON DUPLICATE KEY UPDATE CREDIT_COMPTE = VALUES(CREDIT_COMPTE), DEBIT_COMPTE = VALUES(DEBIT_COMPTE),
                           DEPOT_COMPTE = VALUES(DEPOT_COMPTE);
   SET COD_ERROR = 0;

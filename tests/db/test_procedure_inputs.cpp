@@ -1,8 +1,9 @@
 // The writing procedures hold their own rules whatever the caller's session:
 // with the strict SQL mode turned off, a value too long, outside
 // Windows-1252, rounded, cut or zeroed by a narrow parameter, a lower-case
-// type or flag, a missing year or a reserved management code gives code 4
-// (or the procedure's sentence) and leaves every table as it was.
+// type or flag, a missing year or date, a reserved management code or a
+// negative participation gives code 4 (or the procedure's sentence) and
+// leaves every table as it was.
 #include "SqlHelpers.h"
 #include "TestDatabase.h"
 
@@ -116,6 +117,33 @@ BadInput Options(const char *title, int position, const QVariant &value)
     return {title, "CALL SPUPDATESAH(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, @COD_ERROR)", values, 4};
 }
 
+// A shared-charges row, with one argument replaced.
+BadInput SharedCharges(const char *title, int position, const QVariant &value)
+{
+    QVariantList values{kLycee, QStringLiteral("C"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("0"), QStringLiteral("2010-11-15 00:00:00"), QStringLiteral("10")};
+    values[position] = value;
+    return {title, "CALL SPINSERTUPDATECHARGESCOMMUNES(?, ?, ?, ?, ?, ?, ?, ?, @COD_ERROR)", values, 4};
+}
+
+// A new general reserve line, with one argument replaced.
+BadInput ReserveLine(const char *title, int position, const QVariant &value)
+{
+    QVariantList values{kLycee, 0, QStringLiteral("")};
+    for (int i = 0; i < 7; ++i)
+        values << QStringLiteral("100");
+    values[position] = value;
+    return {title, "CALL SPINSERTUPDATERESERVE(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, @COD_ERROR)", values, 4};
+}
+
+// The working capital's own row, with one argument replaced.
+BadInput WorkingCapital(const char *title, int position, const QVariant &value)
+{
+    QVariantList values{kLycee, QStringLiteral("        "), QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("1")};
+    values[position] = value;
+    return {title, "CALL SPINSERTUPDATEROULEMENT(?, ?, ?, ?, ?, @COD_ERROR)", values, 4};
+}
+
 } // namespace
 
 TEST_F(ProcedureInputs, BadInputsAreRefusedWhateverTheSessionAndChangeNothing)
@@ -164,6 +192,19 @@ TEST_F(ProcedureInputs, BadInputsAreRefusedWhateverTheSessionAndChangeNothing)
         {"libellé de code trop long", "CALL SPINSERTUPDATECODEGESTION(0, 'XY', ?, ?, @COD_ERROR)", {tooLong31, kLycee}, 4},
         {"plan de l'exercice suivant sans exercice", "CALL SPCREATEPLANNP1(?, 2012, 'A')", {kNull}, 0},
         {"chapitres de l'exercice suivant sans exercice", "CALL SPCREATECHAPITRENP1(?, ?, 2012)", {kLycee, kNull}, 0},
+        SharedCharges("participation à cinq décimales", 2, QStringLiteral("10.00001")),
+        SharedCharges("participation négative", 3, QStringLiteral("-1")),
+        SharedCharges("date de convention qui n'existe pas", 6, QStringLiteral("2010-02-30 00:00:00")),
+        SharedCharges("date de convention absente", 6, kNull),
+        SharedCharges("rubrique en minuscule", 1, QStringLiteral("c")),
+        SharedCharges("crédits qui ne sont pas un nombre", 7, QStringLiteral("dix")),
+        ReserveLine("numéro de ligne décimal", 1, 1.5),
+        ReserveLine("chapitre plus long que sa colonne", 2, QStringLiteral("A1XY")),
+        ReserveLine("montant au-delà de la colonne", 9, QStringLiteral("100000000000000")),
+        ReserveLine("montant absent", 5, kNull),
+        {"suppression d'une ligne de réserve au numéro décimal", "CALL SPDELETERESERVE(?, 2.5, @COD_ERROR)", {kLycee}, 4},
+        WorkingCapital("fonds reçu d'un établissement rattaché", 1, QStringLiteral("0750002A")),
+        WorkingCapital("montant à cinq décimales", 3, QStringLiteral("4.00001")),
     };
     for (BadInput c : cases) {
         SCOPED_TRACE(c.title);
@@ -202,4 +243,10 @@ TEST_F(ProcedureInputs, GoodInputsStillWriteWithoutTheStrictMode)
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT CONCAT(COT_FCSH, FCSH_TXMT_GLOB, NBMAITRE) FROM SAH WHERE "
                                         "ETABLISSEMENT_ID = ?"), {kEtab}).toString(),
               QStringLiteral("OS3"));
+    EXPECT_EQ(callWithCode(db, QStringLiteral("CALL SPINSERTUPDATECHARGESCOMMUNES(?, 'C', '10.5', NULL, '0', '0', ?, "
+                                              "'10.5000', @COD_ERROR)"),
+                           {kEtab, QDateTime(QDate(2010, 11, 15), QTime())}), 0);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT CONCAT(PARTICIPATION_SUPPORT, '|', PARTICIPATION_ET1, '|', DATE_CONVENTION) "
+                                        "FROM charges_communes WHERE ETABLISSEMENT_ID = ?"), {kEtab}).toString(),
+              QStringLiteral("10.5000|0.0000|2010-11-15 00:00:00"));
 }
