@@ -108,4 +108,81 @@ proc: BEGIN
   SET COD_ERROR = 0;
 END//
 
+-- The provisional budget of an establishment for the year in preparation AYEAR,
+-- exported before the control authorities' result is known. Its rule:
+--   - it holds the accounts (chapter, chapter type, account) that have budget
+--     lines both in AYEAR and in the running year AYEAR - 1;
+--   - an account's amount is the smaller of its two years' totals, or the
+--     prepared total when the local authority's and the academic authority's
+--     agreements (ACOL, AACA) are both 'O';
+--   - the establishment's provisional lines of AYEAR are replaced by one line
+--     per such account, with the null management code (five blanks), that
+--     amount, the latest entry date of its prepared lines and the chapter type.
+-- NB_RECORD: the number of lines written (0: no account is in both years).
+-- A bad argument (a code of 1 to 8 characters, a whole year from 1901 to
+-- 9999, agreements 'O' or 'N') is refused with its sentence and writes nothing.
+CREATE PROCEDURE SPCALCULBUDGET(IN AETAB VARCHAR(64), IN AYEAR DECIMAL(24,4), IN ACOL VARCHAR(64),
+                                IN AACA VARCHAR(64), OUT NB_RECORD INT)
+MODIFIES SQL DATA
+BEGIN
+  DECLARE vAnnee INT;
+  DECLARE vAccord TINYINT;
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR CHAR_LENGTH(AETAB) > 8
+     OR AYEAR IS NULL OR AYEAR <> FLOOR(AYEAR) OR AYEAR < 1901 OR AYEAR > 9999
+     OR ACOL IS NULL OR BINARY ACOL NOT IN ('O', 'N') OR AACA IS NULL OR BINARY AACA NOT IN ('O', 'N') THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Paramètres du calcul du budget provisoire incorrects.$*$';
+  END IF;
+  SET vAnnee = AYEAR;
+  SET vAccord = (BINARY ACOL = 'O' AND BINARY AACA = 'O');
+  DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = vAnnee;
+  INSERT INTO LIGNES_PROVISOIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,
+                                  DATE_SAISIE, TYPE_CHAPITRE)
+  SELECT AETAB, vAnnee, P.CHAPITRE_ID, P.COMPTE_ID, '     ',
+         IF(vAccord, P.TOTAL, LEAST(P.TOTAL, C.TOTAL)), P.DATE_SAISIE, P.TYPE_CHAPITRE
+  FROM (SELECT CHAPITRE_ID, TYPE_CHAPITRE, COMPTE_ID, SUM(MONTANT) AS TOTAL, MAX(DATE_SAISIE) AS DATE_SAISIE
+        FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = vAnnee
+        GROUP BY CHAPITRE_ID, TYPE_CHAPITRE, COMPTE_ID) P
+  JOIN (SELECT CHAPITRE_ID, TYPE_CHAPITRE, COMPTE_ID, SUM(MONTANT) AS TOTAL
+        FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = vAnnee - 1
+        GROUP BY CHAPITRE_ID, TYPE_CHAPITRE, COMPTE_ID) C
+    ON C.CHAPITRE_ID = P.CHAPITRE_ID AND C.TYPE_CHAPITRE = P.TYPE_CHAPITRE AND C.COMPTE_ID = P.COMPTE_ID;
+  SET NB_RECORD = ROW_COUNT();
+END//
+
+-- The provisional amounts of one chapter's accounts, as SPCALCULBUDGET
+-- computes them with the same agreements (ACOL, AACA): one row per account
+-- found in the chapter of type ATYPE both in AYEAR and in ACURRENTYEAR, with
+-- its label in the chart ATYPE_ETABLISSEMENT of AYEAR. Columns ACOMPTE, ALIB,
+-- AMONTANT, in account order. A bad argument is refused with its sentence.
+CREATE PROCEDURE spcalculprovisoire(IN AETAB VARCHAR(64), IN AYEAR DECIMAL(24,4), IN ACURRENTYEAR DECIMAL(24,4),
+                                    IN ACHAP VARCHAR(64), IN ATYPE VARCHAR(64), IN ACOL VARCHAR(64),
+                                    IN AACA VARCHAR(64), IN ATYPE_ETABLISSEMENT VARCHAR(64))
+READS SQL DATA
+BEGIN
+  DECLARE vAnnee, vAnneeCours INT;
+  DECLARE vAccord TINYINT;
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR CHAR_LENGTH(AETAB) > 8
+     OR AYEAR IS NULL OR AYEAR <> FLOOR(AYEAR) OR AYEAR < 1901 OR AYEAR > 9999
+     OR ACURRENTYEAR IS NULL OR ACURRENTYEAR <> FLOOR(ACURRENTYEAR) OR ACURRENTYEAR < 1901 OR ACURRENTYEAR > 9999
+     OR ACHAP IS NULL OR CHAR_LENGTH(ACHAP) > 3 OR ATYPE IS NULL OR BINARY ATYPE NOT IN ('D', 'R')
+     OR ATYPE_ETABLISSEMENT IS NULL OR CHAR_LENGTH(ATYPE_ETABLISSEMENT) > 1
+     OR (ACOL IS NOT NULL AND BINARY ACOL NOT IN ('O', 'N', '')) OR (AACA IS NOT NULL AND BINARY AACA NOT IN ('O', 'N', '')) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Paramètres du budget provisoire incorrects.$*$';
+  END IF;
+  SET vAnnee = AYEAR;
+  SET vAnneeCours = ACURRENTYEAR;
+  SET vAccord = (BINARY COALESCE(ACOL, '') = 'O' AND BINARY COALESCE(AACA, '') = 'O');
+  SELECT P.COMPTE_ID AS ACOMPTE, COALESCE(PC.LIBELLE, '') AS ALIB,
+         IF(vAccord, P.TOTAL, LEAST(P.TOTAL, C.TOTAL)) AS AMONTANT
+  FROM (SELECT COMPTE_ID, SUM(MONTANT) AS TOTAL FROM LIGNES_BUDGETAIRES
+        WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = vAnnee AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPE
+        GROUP BY COMPTE_ID) P
+  JOIN (SELECT COMPTE_ID, SUM(MONTANT) AS TOTAL FROM LIGNES_BUDGETAIRES
+        WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = vAnneeCours AND CHAPITRE_ID = ACHAP AND TYPE_CHAPITRE = ATYPE
+        GROUP BY COMPTE_ID) C ON C.COMPTE_ID = P.COMPTE_ID
+  LEFT JOIN PLAN_COMPTES PC ON PC.ANNEE = vAnnee AND PC.TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT
+                           AND PC.COMPTE_ID = P.COMPTE_ID
+  ORDER BY P.COMPTE_ID;
+END//
+
 DELIMITER ;

@@ -2,6 +2,7 @@
 # Debian's dbfread, and prints what it holds as JSON: each entry's name and
 # compression, and each dBase file's fields and records as their raw text
 # (Windows-1252, blanks stripped), so that amounts are compared exactly.
+# Given a dBase file instead of a zip, prints that one table alone.
 import json
 import os
 import sys
@@ -9,6 +10,19 @@ import tempfile
 import zipfile
 
 from dbfread import DBF
+
+
+def read_table(path):
+    table = DBF(path, raw=True, encoding="cp1252")
+    return {
+        "fields": [[f.name, f.type, f.length, f.decimal_count] for f in table.fields],
+        "records": [[value.decode("cp1252").strip() for value in record.values()] for record in table],
+    }
+
+
+if sys.argv[1].lower().endswith(".dbf"):
+    print(json.dumps(read_table(sys.argv[1])))
+    sys.exit(0)
 
 archive = zipfile.ZipFile(sys.argv[1])
 bad = archive.testzip()
@@ -19,9 +33,5 @@ with tempfile.TemporaryDirectory() as folder:
     for info in archive.infolist():
         result["entries"].append({"name": info.filename, "compression": info.compress_type})
         path = archive.extract(info, folder)
-        table = DBF(path, raw=True, encoding="cp1252")
-        result["tables"][info.filename] = {
-            "fields": [[f.name, f.type, f.length, f.decimal_count] for f in table.fields],
-            "records": [[value.decode("cp1252").strip() for value in record.values()] for record in table],
-        }
+        result["tables"][info.filename] = read_table(path)
 print(json.dumps(result))
