@@ -158,6 +158,7 @@ void TdmExport::PrepareKelvarReport()
     r.MontantGlobal = Kelvar.MontantGlobal;
     r.EnvoiEleves = FdmMain.IsEnvoiEleves(EtabCourant);
     r.setAmountMask(MasqueMontant);
+    plKelvar->close();   // the next run reads the new lines
     plKelvar->setRows(KelvarReport::Lignes(Kelvar, r.EnvoiEleves));
 }
 

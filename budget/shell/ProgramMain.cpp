@@ -15,6 +15,7 @@
 #include "UdmEditionDepenses.h"
 #include "UdmEditionRecettes.h"
 #include "UdmExport.h"
+#include "AssistantExport.h"
 #include "UdmPrintB1.h"
 #include "UdmPrintBudget.h"
 #include "UdmReserve.h"
@@ -126,6 +127,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterVisuBudgetCommand(*dmPrintBudget);
     RegisterMigration(*FdmMain);
     RegisterExchangeWindows(*FdmMain, *dmTransfert);
+    RegisterExportCommands(*FdmMain, *dmExport);
     RegisterCommandePubliqueWindow(*FdmMain);
     RegisterRubriquesMarchesWindow(*FdmMain);
     RegisterChargesCommunes(*FdmMain);

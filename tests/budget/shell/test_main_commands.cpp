@@ -79,8 +79,8 @@ const std::vector<CommandRow> kCommands = {
     {"mmCommandePublique", Answer::Window, "TfrmSelectCommandePublique"},
     // "Assistant de migration", "Documents"
     {"mmImportation", Answer::Dialog, "TfrmAssistImport"},
-    {"mmExportation", Answer::Unavailable, "Exportation vers la Comptabilité Budgétaire"},
-    {"mmExportationKelvar", Answer::Unavailable, "Exportation vers KELVAR"},
+    {"mmExportation", Answer::Dialog, "TfrmAssistExport"},
+    {"mmExportationKelvar", Answer::Dialog, "TfrmAssistExportKelvar"},
     {"mmPrintBeforeCA", Answer::Unavailable, "Documents avant Conseil d'Administration"},
     {"mmPrintCA", Answer::Unavailable, "Documents pour le Conseil d'Administration"},
     {"mmPrintAUT", Answer::Unavailable, "Documents pour les Autorités de Contrôle"},
