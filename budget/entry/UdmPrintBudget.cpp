@@ -5,6 +5,7 @@
 #include "DataSetPipeline.h"
 #include "GetterStyles.h"
 #include "Globales.h"
+#include "KeyedDataSetPipeline.h"
 #include "ListReport.h"
 #include "Print.h"
 #include "SqlDataSet.h"
@@ -29,13 +30,11 @@ const char kChapitresDepenses[] =
 const char kChapitresRecettes[] =
     "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'R' ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
 
-const char kComptes[] = "CALL spprintbudgetcompte(:AETAB,:AYEAR,:ACURRENTYEAR,:achap,:atypechapitre, :atype_etablissement)";
-const char kComptesProvisoires[] =
-    "CALL spprintbudgetprovcompte(:AETAB,:AYEAR,:ACURRENTYEAR,:achap,:atypechapitre, :atype_etablissement)";
-// The chapter type is passed too: a special-service chapter holds both types.
-const char kGestions[] = "CALL spprintbudgetgestion(:AETAB,:AYEAR,:ACURRENTYEAR, :achap1, :acompte, :atypechapitre)";
-const char kGestionsProvisoires[] =
-    "CALL spprintbudgetprovgestion(:AETAB,:AYEAR,:ACURRENTYEAR, :achap1, :acompte, :atypechapitre)";
+// Every account and code row of the budget in one statement each; the report
+// hands each chapter (account) its own rows from them.
+const char kComptes[] =
+    "CALL LISTE_BUDGET_TOUS_COMPTES(:AETAB,:AYEAR,:ACURRENTYEAR,:ATYPE_ETABLISSEMENT,:APROVISOIRE)";
+const char kGestions[] = "CALL LISTE_BUDGET_TOUTES_GESTIONS(:AETAB,:AYEAR,:ACURRENTYEAR,:APROVISOIRE)";
 const char kEquilibre[] = "CALL spPrintB1Equilibre(:AEtab, :AYear)";
 
 // Sets the parameters the statement has among the working establishment and
@@ -81,8 +80,14 @@ TdmPrintBudget::TdmPrintBudget(TdmMain &dm, QObject *owner) : QObject(owner), Fd
     spRemplitChapitres = new SqlDataSet(QString::fromLatin1(kRemplitChapitres), this);
 
     plChapitres = std::make_unique<DataSetPipeline>(*tqChapitres);
-    plComptes = std::make_unique<DataSetPipeline>(*tqComptes);
-    plGestions = std::make_unique<DataSetPipeline>(*tqGestions);
+    // A special-service chapter holds both types: the type is part of each key.
+    plComptes = std::make_unique<KeyedDataSetPipeline>(
+        *tqComptes, QList<KeyedDataSetPipeline::KeyField>{{QStringLiteral("ACHAP"), QStringLiteral("ACHAP1")},
+                                                          {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
+    plGestions = std::make_unique<KeyedDataSetPipeline>(
+        *tqGestions, QList<KeyedDataSetPipeline::KeyField>{{QStringLiteral("ACHAP1"), QStringLiteral("ACHAP1")},
+                                                           {QStringLiteral("ACOMPTE"), QStringLiteral("ACOMPTE")},
+                                                           {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
     plEquilibre = std::make_unique<DataSetPipeline>(*tqEquilibre);
 
     ppReportBudget = new BudgetReport(*plChapitres, *plComptes, *plGestions, this);
@@ -142,15 +147,10 @@ void TdmPrintBudget::PrepareBudget(bool Provisoire)
         break;
     }
 
-    if (Provisoire) {
-        tqComptes->setSql(QString::fromLatin1(kComptesProvisoires));
-        tqGestions->setSql(QString::fromLatin1(kGestionsProvisoires));
-        Titre = QStringLiteral("Aperçu du budget à transférer");
-    } else {
-        tqComptes->setSql(QString::fromLatin1(kComptes));
-        tqGestions->setSql(QString::fromLatin1(kGestions));
-        Titre = QStringLiteral("Aperçu de la saisie des pièces de développement");
-    }
+    tqComptes->setParam(QStringLiteral("APROVISOIRE"), Provisoire ? 1 : 0);
+    tqGestions->setParam(QStringLiteral("APROVISOIRE"), Provisoire ? 1 : 0);
+    Titre = Provisoire ? QStringLiteral("Aperçu du budget à transférer")
+                       : QStringLiteral("Aperçu de la saisie des pièces de développement");
     ppReportBudget->setPreviewCaption(Titre);
 }
 
@@ -174,8 +174,11 @@ void TdmPrintBudget::CloseBudget()
 
 void TdmPrintBudget::OpenChapitresForReport()
 {
+    // Closed, the row sets are read again when the report first asks for them.
+    tqComptes->close();
+    tqGestions->close();
     SetYearParams(*tqComptes);
-    tqComptes->setParam(QStringLiteral("atype_etablissement"), QString(TypeSACDEtabCourant));
+    tqComptes->setParam(QStringLiteral("ATYPE_ETABLISSEMENT"), QString(TypeSACDEtabCourant));
     SetYearParams(*tqGestions);
     OpenChapitres();
     CalculeTotaux();

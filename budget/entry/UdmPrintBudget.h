@@ -14,6 +14,7 @@
 class BalanceReport;
 class BudgetReport;
 class DataSetPipeline;
+class KeyedDataSetPipeline;
 class SqlDataSet;
 class TdmMain;
 
@@ -39,6 +40,7 @@ public:
     // The chapter rows; for the voted budget the chapter procedure fills the
     // session's work table first (see OpenChapitres).
     SqlDataSet *tqChapitres;
+    // Every account (code) row of the budget, run once for the whole report.
     SqlDataSet *tqComptes;
     SqlDataSet *tqGestions;
     SqlDataSet *tqEquilibre;
@@ -78,7 +80,8 @@ private:
     // it; idle for the provisional budget, whose procedure returns its rows.
     SqlDataSet *spRemplitChapitres;
     bool FRemplitChapitres = true;
-    std::unique_ptr<DataSetPipeline> plChapitres, plComptes, plGestions, plEquilibre;
+    std::unique_ptr<DataSetPipeline> plChapitres, plEquilibre;
+    std::unique_ptr<KeyedDataSetPipeline> plComptes, plGestions;
 };
 
 // The module's instance, created at start-up.

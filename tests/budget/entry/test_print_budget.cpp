@@ -4,7 +4,10 @@
 #include "EntryFixture.h"
 
 #include "BudgetReport.h"
+#include "DataSetPipeline.h"
+#include "ListReport.h"
 #include "PdfReadBack.h"
+#include "SqlDataSet.h"
 #include "UdmPrintBudget.h"
 #include "VekError.h"
 
@@ -263,6 +266,84 @@ TEST_F(PrintBudget, ProvisionalStatementsReadTheProvisionalLines)
     Admin(QStringLiteral("DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = ?"), {kEtab});
     print->PrepareBudget(false);
     EXPECT_EQ(print->Titre, QStringLiteral("Aperçu de la saisie des pièces de développement"));
+}
+
+// The report reads every account and code row of the budget in one statement
+// each; it prints exactly what it printed when each chapter and account asked
+// the database for its own rows. Beside the fixture, an establishment with a
+// special-service chapter of both types, a code missing from the codes, an
+// account missing from the chart and a chapter of the running year only.
+TEST_F(PrintBudget, WholeBudgetStatementsPrintWhatOneStatementARowPrinted)
+{
+    const QString mix = EtabCode(3200004);
+    CreateEstablishment(mix, QStringLiteral("LYCEE MELANGE"), QStringLiteral("LENS"));
+    const struct { const char *chapitre, *type, *montant; int year; } amounts[] = {
+        {"R1", "D", "100", kExercice}, {"R1", "R", "60", kExercice}, {"A1", "D", "40", kEnCours},
+        {"ZZ", "D", "5", kExercice}};
+    for (const auto &a : amounts)
+        Admin(QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
+                             "TYPE_CHAPITRE) VALUES (?, ?, ?, ?, ?)"),
+              {mix, QString::fromLatin1(a.chapitre), a.year, QString::fromLatin1(a.montant), QString::fromLatin1(a.type)});
+    const struct { const char *chapitre, *type, *compte, *gestion, *montant; int year; } lines[] = {
+        {"R1 ", "D", "6011   ", "     ", "100", kExercice}, {"R1 ", "R", "7067   ", "     ", "60", kExercice},
+        {"A1 ", "D", "6063   ", "XY   ", "40", kEnCours},   {"zz ", "D", "9999   ", "     ", "5", kExercice}};
+    for (const auto &l : lines)
+        Admin(QStringLiteral("INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID,"
+                             " MONTANT, TYPE_CHAPITRE) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {mix, l.year, QString::fromLatin1(l.chapitre), QString::fromLatin1(l.compte), QString::fromLatin1(l.gestion),
+               QString::fromLatin1(l.montant), QString::fromLatin1(l.type)});
+    Admin(QStringLiteral("INSERT INTO LIGNES_PROVISOIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID,"
+                         " MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6064   ', 'AB   ', 390, 'D')"),
+          {kEtab});
+
+    // The lines name their chapters as the database compares codes, not
+    // always as the chapter amounts do: with a trailing blank, in lower case.
+
+    // The report as it was: a statement for each chapter and each account.
+    QObject owner;
+    auto *chapitres = new SqlDataSet(&owner);
+    auto *remplit = new SqlDataSet(&owner);
+    auto *comptes = new SqlDataSet(&owner);
+    auto *gestions = new SqlDataSet(&owner);
+    dm->AttachDataSets(&owner);
+    DataSetPipeline plChapitres(*chapitres), plComptes(*comptes), plGestions(*gestions);
+    BudgetReport reference(plChapitres, plComptes, plGestions);
+
+    struct Case { QString etab; bool provisoire, gestions; };
+    const Case cases[] = {{kEtab, false, false}, {kEtab, false, true}, {kEtab, true, true},
+                          {mix, false, false},   {mix, false, true},   {mix, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.etab.toStdString() + (c.provisoire ? " provisoire" : " voté") + (c.gestions ? " codes" : ""));
+        EtabCourant = c.etab;
+        const QStringList pages = PrintBudgetPages(0, c.gestions, c.provisoire);
+
+        const QString suffix = c.provisoire ? QStringLiteral("prov") : QString();
+        const QVariantList years{c.etab, kExercice, kEnCours};
+        remplit->setSql(QStringLiteral("CALL spprintbudget%1chapitre(:e, :y, :c)").arg(suffix));
+        remplit->setParamValues(years);
+        remplit->execSql();
+        chapitres->setSql(QStringLiteral("SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP"));
+        comptes->setSql(QStringLiteral("CALL spprintbudget%1compte(:e, :y, :c, :ACHAP, :ATYPECHAPITRE, 'A')").arg(suffix));
+        comptes->setParamValues(years);
+        gestions->setSql(
+            QStringLiteral("CALL spprintbudget%1gestion(:e, :y, :c, :ACHAP1, :ACOMPTE, :ATYPECHAPITRE)").arg(suffix));
+        gestions->setParamValues(years);
+        reference.Heading = print->ppReportBudget->Heading;
+        reference.Totals = print->ppReportBudget->Totals;
+        reference.setAmountMask(ProgramAmountMask());
+        reference.SetAvecGestions(c.gestions);
+        reference.SetAvecTotaux(true);
+        reference.setDocumentName(QStringLiteral("Budget-Visualisation"));
+        const QString file = dir.filePath(QStringLiteral("reference.pdf"));
+        reference.printToPdf(file);
+        chapitres->close();
+
+        const QStringList expected = pdfPagesText(file);
+        ASSERT_GT(expected.join(QString()).count(QStringLiteral(".00")), 6);
+        EXPECT_EQ(pages, expected);
+    }
+    Admin(QStringLiteral("DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = ?"), {kEtab});
+    EtabCourant = kEtab;
 }
 
 TEST_F(PrintBudget, EmptyBudgetGivesTheHeadersAndNoRows)
