@@ -37,6 +37,15 @@ Montant LineAmount(int chapter, int account, int code, int year)
     return Montant::fromRaw((chapter * 7 + account * 3 + code + (year == kBenchExercice ? 5 : 0)) * 102500);
 }
 
+// Three characters, the width of a chapter code.
+QString ChapterCode(int chapter)
+{
+    if (chapter <= 999)
+        return QStringLiteral("%1").arg(chapter, 3, 10, QLatin1Char('0'));
+    const int beyond = chapter - 1000;
+    return QChar(u'A' + beyond / 1296) + QStringLiteral("%1").arg(beyond % 1296, 2, 36, QLatin1Char('0')).toUpper();
+}
+
 QString AccountCode(const QString &prefix, int account)
 {
     return QStringLiteral("%1%2   ").arg(prefix).arg(account, 2, 10, QLatin1Char('0'));
@@ -109,7 +118,7 @@ void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize
         codes.append({QStringLiteral("AT%1 ").arg(g), etab, QStringLiteral("Atelier %1").arg(g)});
     for (int c = 1; c <= size.chapters; ++c) {
         const ChapterKind kind = KindOf(c, size.chapters);
-        const QString code = QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0'));
+        const QString code = ChapterCode(c);
         for (int year : {kBenchEnCours, kBenchExercice}) {
             chapters.append({etab, year, code, QStringLiteral("Chapitre %1").arg(code), kind.type, kind.service});
             Montant total;
@@ -145,6 +154,22 @@ void BenchReportOnStderr(TServerLog &log)
         if (type != QLatin1String("Information"))
             std::fprintf(stderr, "journal : %s | %s\n", msg.toLocal8Bit().constData(), detail.toLocal8Bit().constData());
     });
+}
+
+QList<int> BenchChapterCounts(QStringList &arguments, const QList<int> &defaults)
+{
+    QList<int> counts;
+    for (auto it = arguments.begin(); it != arguments.end();) {
+        bool number = false;
+        const int count = it->toInt(&number);
+        if (number && count > 0) {
+            counts << count;
+            it = arguments.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return counts.isEmpty() ? defaults : counts;
 }
 
 double BenchMedian(QList<qint64> milliseconds)

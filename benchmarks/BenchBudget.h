@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QSqlDatabase>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -29,6 +28,10 @@ bool BenchServerReady();
 // Message boxes answered OK and log entries other than information written
 // to the error output; `log` becomes the program's log client.
 void BenchReportOnStderr(TServerLog &log);
+// The chapter counts among the arguments (whole numbers, taken out of the
+// list), so that a run shows how each cost grows with the budget; the
+// defaults when there is none.
+QList<int> BenchChapterCounts(QStringList &arguments, const QList<int> &defaults);
 // The median of durations in milliseconds, in seconds.
 double BenchMedian(QList<qint64> milliseconds);
 
@@ -39,4 +42,5 @@ void BenchInsertRows(QSqlDatabase db, const QString &table, const QStringList &c
                      const QList<QVariantList> &rows);
 
 // The establishment "LYCEE JULES FERRY" and its budget; throws std::runtime_error.
+// Up to 999 chapters are numbered "001" to "999", more go on as "A00", "A01"...
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size);

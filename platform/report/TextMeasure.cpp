@@ -9,18 +9,15 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
     m_device.setDotsPerMeterY(qRound(kDotsPerMm * 1000));
 }
 
-TextMeasure::~TextMeasure()
-{
-    qDeleteAll(m_metrics);
-}
+TextMeasure::~TextMeasure() = default;
 
 const QFontMetricsF &TextMeasure::metrics(const QFont &font)
 {
-    const QString key = font.key();
-    auto it = m_metrics.constFind(key);
-    if (it == m_metrics.cend())
-        it = m_metrics.insert(key, new QFontMetricsF(font, &m_device));
-    return **it;
+    for (const auto &[known, metrics] : m_metrics)
+        if (known == font)
+            return *metrics;
+    m_metrics.emplace_back(font, std::make_unique<QFontMetricsF>(font, &m_device));
+    return *m_metrics.back().second;
 }
 
 double TextMeasure::lineHeight(const QFont &font)

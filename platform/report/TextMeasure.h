@@ -3,9 +3,11 @@
 // break the same way whether they go to the preview, a printer or a PDF.
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QFontMetricsF;
 
@@ -13,7 +15,7 @@ class TextMeasure
 {
 public:
     TextMeasure();
-    ~TextMeasure();
+    ~TextMeasure();   // where QFontMetricsF is complete
     TextMeasure(const TextMeasure &) = delete;
     TextMeasure &operator=(const TextMeasure &) = delete;
 
@@ -27,5 +29,7 @@ private:
     static constexpr double kDotsPerMm = 1200.0 / 25.4;
 
     QImage m_device;
-    QHash<QString, QFontMetricsF *> m_metrics;
+    // A report uses a handful of fonts: comparing fonts is far cheaper than
+    // building their key, on every text measured.
+    std::vector<std::pair<QFont, std::unique_ptr<QFontMetricsF>>> m_metrics;
 };
