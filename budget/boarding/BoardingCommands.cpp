@@ -4,6 +4,7 @@
 #include "PropertySAH.h"
 #include "ProprietesSAHService.h"
 #include "SAHGeneration.h"
+#include "SAHSaisie.h"
 #include "UdmSAH.h"
 
 void RegisterBoardingCommands(TdmMain &dm, TdmSAH &sah)
@@ -18,5 +19,6 @@ void RegisterBoardingCommands(TdmMain &dm, TdmSAH &sah)
     };
     services.PurgeSAH = [boarding](const QString &chapitre) { return boarding->PurgeSAH(chapitre); };
     ProprietesSAHService::Enregistre(services);
+    CommandRegistry::RegisterCommand(TCommande::SAHSaisie, [module, boarding] { SaisieSAH(*module, *boarding); });
     CommandRegistry::RegisterCommand(TCommande::SAHGeneration, [boarding] { GenerationAutomatiqueSAH(*boarding); });
 }

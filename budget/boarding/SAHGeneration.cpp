@@ -8,16 +8,14 @@
 #include "WaitCursor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <memory>
 
 TfrmSAHGeneration::TfrmSAHGeneration(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+    : TWaitWindow(parent, true)
 {
     setObjectName(QStringLiteral("frmSAHGeneration"));
     setWindowTitle(QStringLiteral("Génération des lignes du Service Annexe d'Hébergement"));
@@ -35,22 +33,6 @@ TfrmSAHGeneration::TfrmSAHGeneration(QWidget *parent)
     layout->addLayout(textes, 1);
     setFixedSize(sizeHint());
 }
-
-void TfrmSAHGeneration::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-}
-
-void TfrmSAHGeneration::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmSAHGeneration::reject() {}
 
 bool GenerationAutomatiqueSAH(TdmSAH &sah)
 {

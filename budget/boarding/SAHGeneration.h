@@ -3,7 +3,7 @@
 // checks, the wait window over the generation, then the end message and the
 // offer of the generation report.
 
-#include <QDialog>
+#include "WaitWindow.h"
 
 class QLabel;
 class TdmMain;
@@ -11,20 +11,13 @@ class TdmSAH;
 
 // "Veuillez patienter..." while the lines are generated. It stays on top and
 // refuses to be closed: it goes when its creator frees it.
-class TfrmSAHGeneration : public QDialog
+class TfrmSAHGeneration : public TWaitWindow
 {
     Q_OBJECT
 public:
     explicit TfrmSAHGeneration(QWidget *parent = nullptr);
 
     QLabel *stLib;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-public slots:
-    void reject() override;
 };
 
 // mmSAHGenerationClick: true when the lines were generated.

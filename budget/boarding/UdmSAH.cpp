@@ -140,9 +140,7 @@ int TdmSAH::InsertUpdateTotalSAH(const QString &Etab, const QString &CodeSAH, Mo
     const QString echec = QStringLiteral("Une erreur est intervenue dans la mise à jour de TOTAL_SAH.");
     int code = -1;
     try {
-        spInsertUpdateTotalSAH->setParamValues({Etab, CodeSAH, TexteFormatMontant(Montant)});
-        spInsertUpdateTotalSAH->execProc();
-        code = spInsertUpdateTotalSAH->codError();
+        code = AppelleTotalSAH(Etab, CodeSAH, Montant);
     } catch (const VekError &e) {
         MsgError(echec);
         LogError(QStringLiteral("Une erreur est intervenue sur la procédure stockée de mise à jour de TOTAL_SAH."),
@@ -156,6 +154,21 @@ int TdmSAH::InsertUpdateTotalSAH(const QString &Etab, const QString &CodeSAH, Mo
         LogError(echec, kDetailProcedure);
     }
     return code;
+}
+
+void TdmSAH::FixeTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant)
+{
+    const int code = AppelleTotalSAH(Etab, CodeSAH, Montant);
+    if (code != 0)
+        throw DatabaseError(QStringLiteral("SPINSERTUPDATETOTALSAH %1 : code %2").arg(CodeSAH).arg(code));
+    LogInfo(QStringLiteral("Insertion ou mise à jour de TOTAL_SAH réussie."), kDetailProcedure);
+}
+
+int TdmSAH::AppelleTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant)
+{
+    spInsertUpdateTotalSAH->setParamValues({Etab, CodeSAH, TexteFormatMontant(Montant)});
+    spInsertUpdateTotalSAH->execProc();
+    return spInsertUpdateTotalSAH->codError();
 }
 
 std::optional<Montant> TdmSAH::DeltaTotalSAH(const QString &CodeSAH, int LignePCC, const QString &TauxMontant,

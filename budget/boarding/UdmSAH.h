@@ -59,6 +59,8 @@ public:
     // passed as FormatMontant writes it. COD_ERROR, shown and logged when not
     // 0; -1 when the call fails.
     int InsertUpdateTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant);
+    // The same without box: DatabaseError when the call fails or refuses.
+    void FixeTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant);
     // What one LIGNES_SAH row adds to its code's total, rounded by Arrondi to
     // `decimales`; nothing for a code that has no rule.
     static std::optional<Montant> DeltaTotalSAH(const QString &CodeSAH, int LignePCC, const QString &TauxMontant,
@@ -107,6 +109,7 @@ private:
     Montant MontantChapitreRestauration(const QString &Colonne, const QString &Type);
     void MajChapitresMontant_MontantTotal(Montant DAvant, Montant RAvant);
     void ChargeComptesSAH();
+    int AppelleTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant);
 
     TdmMain &FdmMain;
     SqlDataSet *QueryMAJTotalSAH;

@@ -4,9 +4,7 @@
 #include "Tools.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -14,7 +12,7 @@
 QPointer<TfrmPrint> frmPrint;
 
 TfrmPrint::TfrmPrint(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+    : TWaitWindow(parent, true)
 {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Impression"));
@@ -29,35 +27,6 @@ TfrmPrint::TfrmPrint(QWidget *parent)
     layout->addWidget(icon);
     layout->addWidget(stPrint, 1);
     setFixedSize(416, 68);
-}
-
-void TfrmPrint::Release()
-{
-    FReleased = true;
-    close();
-}
-
-void TfrmPrint::closeEvent(QCloseEvent *event)
-{
-    if (FReleased)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TfrmPrint::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmPrint::reject()
-{
-    if (FReleased)
-        QDialog::reject();
 }
 
 namespace {

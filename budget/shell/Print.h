@@ -3,31 +3,19 @@
 // document goes to the printer. The user cannot close it: only HideImpression
 // removes it.
 
-#include <QDialog>
+#include "WaitWindow.h"
+
 #include <QPointer>
 
 class QLabel;
 
-class TfrmPrint : public QDialog
+class TfrmPrint : public TWaitWindow
 {
     Q_OBJECT
 public:
     explicit TfrmPrint(QWidget *parent = nullptr);
 
     QLabel *stPrint = nullptr;
-
-    // Lets HideImpression close the notice.
-    void Release();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-public slots:
-    void reject() override;
-
-private:
-    bool FReleased = false;
 };
 
 // The notice currently shown; null when none is.

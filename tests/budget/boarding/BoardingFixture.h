@@ -69,6 +69,14 @@ protected:
                taux ? QVariant(QString::fromLatin1(taux)) : QVariant()});
     }
 
+    // A sub-category of the kind; `autre` the other establishment of an external kind.
+    void sousCategorie(const char *genre, const QString &libelle, const QString &autre = QString())
+    {
+        bound(QStringLiteral("INSERT INTO SOUS_CATEGORIES (ETABLISSEMENT_ID, SAH_ID, LIBELLE, ETABLISSEMENT) "
+                             "VALUES (?, ?, ?, ?)"),
+              {etab, QString::fromLatin1(genre), libelle, autre.isNull() ? QVariant() : QVariant(autre)});
+    }
+
     void totalSAH(const char *code, const char *montant)
     {
         bound(QStringLiteral("REPLACE INTO TOTAL_SAH (ETABLISSEMENT_ID, SAH_ID, MONTANT_TOTAL) VALUES (?, ?, ?)"),

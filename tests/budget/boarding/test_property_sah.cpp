@@ -47,13 +47,6 @@ protected:
               {etab});
     }
 
-    void sousCategorie(const char *genre, const QString &libelle, const QString &autre = QString())
-    {
-        bound(QStringLiteral("INSERT INTO SOUS_CATEGORIES (ETABLISSEMENT_ID, SAH_ID, LIBELLE, ETABLISSEMENT) "
-                             "VALUES (?, ?, ?, ?)"),
-              {etab, QString::fromLatin1(genre), libelle, autre.isNull() ? QVariant() : QVariant(autre)});
-    }
-
     TfrmPropertySAH &ouvre()
     {
         fenetre = std::make_unique<TfrmPropertySAH>(*dm);

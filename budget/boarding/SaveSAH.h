@@ -1,0 +1,25 @@
+#pragma once
+// The progress window of the boarding-service save. It stays on top of the
+// assistant and refuses to be closed: the save frees it.
+
+#include "WaitWindow.h"
+
+class QLabel;
+class QProgressBar;
+
+class TfrmGauge : public TWaitWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmGauge(QWidget *parent = nullptr);
+
+    // A table's rows are about to be written.
+    void Debut(const QString &Code, int Lignes);
+    // One more row written.
+    void Pas();
+    // Shows what changed, without handing the user's input to any window.
+    void Repeint();
+
+    QLabel *stLib;
+    QProgressBar *ProgressBar;
+};
