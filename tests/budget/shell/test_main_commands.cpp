@@ -38,6 +38,7 @@ enum class Answer {
     Dialog,        // a modal dialog of this class opens (the test cancels it)
     Message,       // the command's own box with this text (a precondition the fixture does not meet)
     Unavailable,   // "<what> n'est pas disponible dans cette version du programme."
+    Nothing,       // the command's checks let nothing open on this fixture's establishment, and say nothing
 };
 
 struct CommandRow
@@ -60,7 +61,7 @@ const std::vector<CommandRow> kCommands = {
     {"mmRubriques", Answer::Window, "TfrmselectRubriqueMarche"},
     // "Budget" > "Saisie"
     {"mmDeveloppement", Answer::Window, "TfrmViewBudget"},
-    {"mmSAHSaisie", Answer::Unavailable, "Saisie du SAH"},
+    {"mmSAHSaisie", Answer::Nothing, "no boarding service"},
     {"mmSAHImpression", Answer::Unavailable, "Impression du SAH"},
     {"mmSAHGeneration", Answer::Message, "Le Service Annexe d'Hébergement n'a pas été saisi."},
     {"mmVentil", Answer::Dialog, "TfrmChargesCommunes"},
@@ -95,7 +96,7 @@ const std::vector<CommandRow> kCommands = {
     {"sbSelectEtab", Answer::Dialog, "TdlgSelectEtab"},
     {"SbEtab", Answer::Dialog, "TfrmInfoEtab"},
     {"sbViewBudget", Answer::Window, "TfrmViewBudget"},
-    {"sbSAH", Answer::Unavailable, "Saisie du SAH"},
+    {"sbSAH", Answer::Nothing, "no boarding service"},
     {"sbChapitre", Answer::Window, "TfrmSelectChapitre"},
     {"sbPlan", Answer::Window, "TfrmSelectPlan"},
     {"sbGestion", Answer::Window, "TfrmSelectCodeGestion"},
@@ -288,6 +289,11 @@ TEST_F(MainCommands, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
             break;
         case Answer::Message:
             EXPECT_TRUE(dialogTexts().contains(what)) << dialogTexts().join(u'|').toStdString();
+            break;
+        case Answer::Nothing:
+            EXPECT_TRUE(dialogs.isEmpty()) << dialogTexts().join(u'|').toStdString();
+            EXPECT_TRUE(dialogsShown.isEmpty());
+            EXPECT_TRUE(OpenWindows().isEmpty());
             break;
         case Answer::Unavailable:
             ASSERT_EQ(dialogs.size(), 1) << dialogTexts().join(u'|').toStdString();
