@@ -304,6 +304,7 @@ void SqlDataSet::open()
 
 void SqlDataSet::close()
 {
+    m_kept.reset();
     if (!m_open)
         return;
     m_open = false;
@@ -336,7 +337,43 @@ void SqlDataSet::refresh()
 
 qint64 SqlDataSet::execSql()
 {
+    if (m_keepPrepared && !m_statement.names().isEmpty() && !readsProcedureRows())
+        return execKept();
     run(false);
+    return m_rowsAffected;
+}
+
+void SqlDataSet::setKeepPrepared(bool on)
+{
+    m_keepPrepared = on;
+    if (!on)
+        m_kept.reset();
+}
+
+qint64 SqlDataSet::execKept()
+{
+    QSqlDatabase db = database();
+    const QString text = m_statement.withPlaceholders([this](int index) { return placeholderFor(index); });
+    if (!m_kept || m_keptText != text) {
+        m_kept = std::make_unique<QSqlQuery>(db);
+        m_kept->setForwardOnly(true);
+        if (!m_kept->prepare(text)) {
+            const QSqlError error = m_kept->lastError();
+            m_kept.reset();
+            throwDatabaseError(error);
+        }
+        m_keptText = text;
+    }
+    const QList<int> &occurrences = m_statement.occurrences();
+    for (int i = 0; i < occurrences.size(); ++i)
+        m_kept->bindValue(i, boundParam(occurrences.at(i)));
+    if (!m_kept->exec()) {
+        const QSqlError error = m_kept->lastError();
+        m_kept.reset();
+        throwDatabaseError(error);
+    }
+    m_rowsAffected = m_kept->numRowsAffected();
+    m_kept->finish();
     return m_rowsAffected;
 }
 

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 class QSqlRecord;
@@ -68,6 +69,12 @@ public:
     void refresh();
     // Runs a statement that returns no rows; the rows matched or changed.
     qint64 execSql();
+    // With it on, execSql keeps the statement prepared on the server from one
+    // run to the next (one round trip a run instead of three) while its text
+    // and its amount parameters stay the same. For a run of writes on a
+    // connection that stays open: turning it off, setSql and close() let the
+    // statement go, which must happen before the connection closes.
+    void setKeepPrepared(bool on);
 
     // Navigation over the rows the record filter accepts.
     int recordCount() const override { return int(m_visible.size()); }
@@ -144,6 +151,7 @@ private:
     static QVariant boundValue(const QVariant &value);
     static bool isAmount(const QVariant &value);
     QString placeholderFor(int index) const;
+    qint64 execKept();
 
     QString m_connectionName;
     NamedParameterSql m_statement;
@@ -163,4 +171,7 @@ private:
     QStringList m_keyFields;
     QHash<QString, DisplayHandler> m_displayHandlers;   // upper-case name
     qint64 m_rowsAffected = 0;
+    bool m_keepPrepared = false;
+    std::unique_ptr<QSqlQuery> m_kept;   // the statement execSql keeps prepared
+    QString m_keptText;
 };

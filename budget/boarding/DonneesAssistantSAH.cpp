@@ -5,6 +5,8 @@
 #include "UdmMain.h"
 #include "UdmSAH.h"
 
+#include <optional>
+
 using namespace GetterStyles;
 
 namespace {
@@ -92,6 +94,7 @@ QHash<QString, int> DonneesAssistantSAH::CompteSousCategories(const QString &Eta
 void DonneesAssistantSAH::Debute()
 {
     FdmMain.StartTrans();
+    FdmSAH.GardeEcrituresPreparees(true);
     try {
         FdmMain.SupprimeSAH();
     } catch (const VekError &e) {
@@ -99,15 +102,29 @@ void DonneesAssistantSAH::Debute()
     }
 }
 
+// The rows' deltas are added up and the code's total receives their sum
+// once: the same total as a delta a row, for one statement a table. Should
+// it fail, the table's last row is the one named.
 void DonneesAssistantSAH::EcritLignes(const QString &Code, const QList<TLigneAEcrire> &Lignes, bool Recap)
 {
     if (Progression.Debut)
         Progression.Debut(Code, int(Lignes.size()));
     LogInfo(QStringLiteral("Mise à jour de %1").arg(Code));
+    std::optional<Montant> total;
     for (const TLigneAEcrire &ligne : Lignes) {
         Insere(Code, ligne, Recap);
+        if (const auto delta = TdmSAH::DeltaTotalSAH(Code, ligne.Ligne.Ligne, ligne.Ligne.TxMontGlob,
+                                                     ligne.DeltaMontant1, ligne.DeltaMontant2, FdmSAH.NbDecimales()))
+            total = total.value_or(Montant()) + *delta;
         if (Progression.Pas)
             Progression.Pas();
+    }
+    if (!total)
+        return;
+    try {
+        FdmSAH.AjouteTotalSAH(Code, *total);
+    } catch (const VekError &e) {
+        throw EchecSauvegardeSAH(EchecLigne(Code, Lignes.last().Rang), e.message());
     }
 }
 
@@ -116,7 +133,6 @@ void DonneesAssistantSAH::Insere(const QString &Code, const TLigneAEcrire &l, bo
     const QString prefixe = Recap ? QStringLiteral("KWEN :") : QString();
     try {
         FdmSAH.InsertLigneSAH(l.Ligne);
-        FdmSAH.ApplyDeltaTotalSAH(Code, l.Ligne.Ligne, l.Ligne.TxMontGlob, l.DeltaMontant1, l.DeltaMontant2);
         // The fixed first line of the other receipts is also the milk aid.
         if (Code == u"AR" && l.Rang == 1)
             FdmSAH.FixeTotalSAH(EtabCourant, QStringLiteral("ONIL"), l.Ligne.Montant1);
@@ -148,11 +164,13 @@ void DonneesAssistantSAH::FixeTotal(const QString &Code, Montant Montant)
 
 void DonneesAssistantSAH::Valide()
 {
+    FdmSAH.GardeEcrituresPreparees(false);
     FdmMain.Commit();
 }
 
 void DonneesAssistantSAH::Annule()
 {
+    FdmSAH.GardeEcrituresPreparees(false);
     try {
         FdmMain.Rollback();
     } catch (const VekError &e) {

@@ -40,7 +40,7 @@ void TfrmGauge::Debut(const QString &Code, int Lignes)
     ProgressBar->setValue(0);
     ProgressBar->setMaximum(Lignes);
     stLib->setText(QStringLiteral("Sauvegarde en cours de %1 ...").arg(Code));
-    Repeint();
+    Repeint(true);
 }
 
 void TfrmGauge::Pas()
@@ -49,8 +49,12 @@ void TfrmGauge::Pas()
     Repeint();
 }
 
-void TfrmGauge::Repeint()
+void TfrmGauge::Repeint(bool Toujours)
 {
+    constexpr qint64 kIntervalleMs = 40;
+    if (!Toujours && FDernierRepeint.isValid() && FDernierRepeint.elapsed() < kIntervalleMs)
+        return;
     // Timers and paints run; a click or a key waits until the save is over.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FDernierRepeint.start();
 }

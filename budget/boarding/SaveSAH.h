@@ -4,6 +4,8 @@
 
 #include "WaitWindow.h"
 
+#include <QElapsedTimer>
+
 class QLabel;
 class QProgressBar;
 
@@ -17,9 +19,14 @@ public:
     void Debut(const QString &Code, int Lignes);
     // One more row written.
     void Pas();
-    // Shows what changed, without handing the user's input to any window.
-    void Repeint();
+    // Shows what changed, without handing the user's input to any window; at
+    // most every few hundredths of a second, so that painting does not slow
+    // the save down.
+    void Repeint(bool Toujours = false);
 
     QLabel *stLib;
     QProgressBar *ProgressBar;
+
+private:
+    QElapsedTimer FDernierRepeint;
 };

@@ -197,12 +197,22 @@ void TdmSAH::ApplyDeltaTotalSAH(const QString &CodeSAH, int LignePCC, const QStr
 {
     const std::optional<Montant> delta = DeltaTotalSAH(CodeSAH, LignePCC, TauxMontant, Montant1, Montant2,
                                                        NbDecimales());
-    if (!delta)
-        return;
+    if (delta)
+        AjouteTotalSAH(CodeSAH, *delta);
+}
+
+void TdmSAH::AjouteTotalSAH(const QString &CodeSAH, Montant Delta)
+{
     QueryMAJTotalSAH->setParam(QStringLiteral("ETABLISSEMENT_ID"), EtabCourant);
     QueryMAJTotalSAH->setParam(QStringLiteral("SAH_ID"), TrimRight(CodeSAH));
-    QueryMAJTotalSAH->setParam(QStringLiteral("MONTANT_TOTAL_DELTA"), QVariant::fromValue(*delta));
+    QueryMAJTotalSAH->setParam(QStringLiteral("MONTANT_TOTAL_DELTA"), QVariant::fromValue(Delta));
     QueryMAJTotalSAH->execSql();
+}
+
+void TdmSAH::GardeEcrituresPreparees(bool Garde)
+{
+    QueryInsertLigneSAH->setKeepPrepared(Garde);
+    QueryMAJTotalSAH->setKeepPrepared(Garde);
 }
 
 int TdmSAH::NbDecimales()

@@ -69,8 +69,14 @@ public:
     // the first delta; a code without rule changes nothing. Errors propagate.
     void ApplyDeltaTotalSAH(const QString &CodeSAH, int LignePCC, const QString &TauxMontant, Montant Montant1,
                             Montant Montant2);
+    // Adds an amount to EtabCourant's total of the code, creating the row at
+    // the first one. Errors propagate.
+    void AjouteTotalSAH(const QString &CodeSAH, Montant Delta);
     // NB_DECIMALES, read once.
     int NbDecimales();
+    // For a run of rows (the entry's save): the row insert and the delta stay
+    // prepared on the server until turned off again.
+    void GardeEcrituresPreparees(bool Garde);
 
     // --- LIGNES_SAH -----------------------------------------------------------
     // The prepared insert of one row; errors propagate.

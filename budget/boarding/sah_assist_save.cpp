@@ -69,7 +69,7 @@ bool TfrmSAHAssist::Save()
     FSablier = std::make_unique<WaitCursor>();
     FGauge = new TfrmGauge(this);
     FGauge->show();
-    FGauge->Repeint();
+    FGauge->Repeint(true);
     QPointer<TfrmGauge> gauge = FGauge;
     FDonnees->Progression = {[gauge](const QString &code, int lignes) {
                                  if (gauge)

@@ -356,6 +356,48 @@ TEST_F(SqlDataSetTest, UpdateCountsMatchedRowsEvenWhenNothingChanges)
     EXPECT_EQ(update->execSql(), 0);
 }
 
+// A statement kept prepared runs without being prepared again while its
+// placeholders stay the same; a failure or turning it off lets it go.
+TEST_F(SqlDataSetTest, AKeptStatementIsPreparedOnceAndLetGo)
+{
+    const auto compteur = [](const char *nom) {
+        QSqlQuery status(QSqlDatabase::database(QLatin1String(kConnection)));
+        EXPECT_TRUE(status.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(nom))));
+        return status.next() ? status.value(1).toInt() : -1;
+    };
+    auto insert = query(QStringLiteral("INSERT INTO DS_TEST (ID, LIBELLE, MONTANT) VALUES (:ID, :LIBELLE, :MONTANT)"));
+    insert->setKeepPrepared(true);
+    const int prepares = compteur("Com_stmt_prepare");
+    const int fermetures = compteur("Com_stmt_close");
+    for (int id : {30, 31, 32}) {
+        insert->setParamValues({id, QStringLiteral("Gardé %1").arg(id), QVariant::fromValue(*Montant::parse(u"1.2345"))});
+        EXPECT_EQ(insert->execSql(), 1);
+    }
+    EXPECT_EQ(compteur("Com_stmt_prepare"), prepares + 1);
+    // NULL for the amount changes its placeholder: prepared again.
+    insert->setParamValues({33, QStringLiteral("Sans montant"), QVariant()});
+    insert->execSql();
+    EXPECT_EQ(compteur("Com_stmt_prepare"), prepares + 2);
+    insert->setParamValues({33, QStringLiteral("Doublon"), QVariant()});
+    EXPECT_THROW(insert->execSql(), DatabaseError);
+    insert->setParamValues({34, QStringLiteral("Après"), QVariant()});
+    insert->execSql();
+    EXPECT_EQ(compteur("Com_stmt_prepare"), prepares + 3);
+    insert->setKeepPrepared(false);
+    EXPECT_EQ(compteur("Com_stmt_close"), fermetures + 3);
+
+    auto lues = query(QStringLiteral("SELECT ID, LIBELLE, MONTANT FROM DS_TEST WHERE ID >= 30 ORDER BY ID"));
+    lues->open();
+    EXPECT_EQ(ids(*lues), (QList<int>{30, 31, 32, 33, 34}));
+    lues->setRecNo(2);
+    EXPECT_EQ(lues->field(QStringLiteral("MONTANT")).asMontant(), *Montant::parse(u"1.2345"));
+    lues->setRecNo(3);
+    EXPECT_TRUE(lues->field(QStringLiteral("MONTANT")).isNull());
+    EXPECT_EQ(lues->field(QStringLiteral("LIBELLE")).asString(), QStringLiteral("Sans montant"));
+    lues->close();
+    ASSERT_TRUE(adminExec(QStringLiteral("DELETE FROM DS_TEST WHERE ID >= 30")));
+}
+
 TEST_F(SqlDataSetTest, ModelShowsTheDisplayedTextAndFollowsTheDataSet)
 {
     auto ds = query(QStringLiteral("SELECT ID, MONTANT FROM DS_TEST ORDER BY ID"));
