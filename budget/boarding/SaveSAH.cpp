@@ -36,24 +36,28 @@ TfrmGauge::TfrmGauge(QWidget *parent)
 
 void TfrmGauge::Debut(const QString &Code, int Lignes)
 {
-    ProgressBar->setRange(0, 0);
+    FLignes = Lignes;
+    FFaites = 0;
+    ProgressBar->setRange(0, qMax(1, Lignes));
     ProgressBar->setValue(0);
-    ProgressBar->setMaximum(Lignes);
     stLib->setText(QStringLiteral("Sauvegarde en cours de %1 ...").arg(Code));
-    Repeint(true);
+    Repeint();
 }
 
 void TfrmGauge::Pas()
 {
-    ProgressBar->setValue(ProgressBar->value() + 1);
+    ++FFaites;
     Repeint();
 }
 
+// The bar paints as soon as its value changes: it is moved only when the
+// window repaints.
 void TfrmGauge::Repeint(bool Toujours)
 {
     constexpr qint64 kIntervalleMs = 40;
     if (!Toujours && FDernierRepeint.isValid() && FDernierRepeint.elapsed() < kIntervalleMs)
         return;
+    ProgressBar->setValue(qMin(FFaites, qMax(1, FLignes)));
     // Timers and paints run; a click or a key waits until the save is over.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FDernierRepeint.start();

@@ -29,4 +29,6 @@ public:
 
 private:
     QElapsedTimer FDernierRepeint;
+    int FLignes = 0;
+    int FFaites = 0;
 };

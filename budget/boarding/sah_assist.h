@@ -53,7 +53,6 @@ public:
     void FormShow();
 
     const QList<TListTab> &Tables() const { return FTables; }
-    int Position() const { return FPosition; }
     bool Done() const { return FDone; }
     // The entry grid of a page; null for the pages without one.
     TStringGridMod *GridOfPage(int Page) const;
