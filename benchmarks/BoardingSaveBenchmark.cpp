@@ -13,7 +13,6 @@
 
 #include "BenchBudget.h"
 #include "Globales.h"
-#include "MessageVek.h"
 #include "ServerLog.h"
 #include "TestDatabase.h"
 #include "UBoutonsVek.h"
@@ -157,12 +156,6 @@ void Baseline(QSqlDatabase db, const QString &etab, const QList<Ligne> &lignes)
     db.commit();
 }
 
-double Median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values.at(values.size() / 2) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -172,14 +165,8 @@ int main(int argc, char **argv)
     if (!BenchServerReady())
         return 1;
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    SetMessageDlgResponder([](const MessageDlgShown &shown) {
-        if (shown.kind != mkInformation)
-            std::fprintf(stderr, "message : %s\n", shown.text.toLocal8Bit().constData());
-        return int(mrOk);
-    });
     TServerLog log;
-    GlobalServerLog = &log;
-    TServerLog::SetRecorder([](const QString &, const QString &, const QString &, const QString &) {});
+    BenchReportOnStderr(log);
 
     try {
         TestDatabase db;
@@ -203,16 +190,16 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             assistant->btClose->click();
-            sauvegarde.append(timer.nsecsElapsed());
+            sauvegarde.append(timer.elapsed());
             if (!assistant->Done())
                 throw std::runtime_error("la sauvegarde a échoué");
             const QList<Ligne> lignes = LignesEcrites(dm.Connection(), etab);
             nombre = lignes.size();
             timer.restart();
             Baseline(dm.Connection(), etab, lignes);
-            reference.append(timer.nsecsElapsed());
+            reference.append(timer.elapsed());
         }
-        const double s = Median(sauvegarde), r = Median(reference);
+        const double s = 1000 * BenchMedian(sauvegarde), r = 1000 * BenchMedian(reference);
         std::printf("%lld lignes SAH enregistrées\n", static_cast<long long>(nombre));
         std::printf("sauvegarde : %8.2f ms   référence : %8.2f ms   rapport : %5.2f  (médianes de %d)\n", s, r, s / r,
                     runs);

@@ -321,13 +321,7 @@ void TfrmSAHAssist::ComputeReceiptsRecap()
                                 Somme({stTotalCM}),
                                 Somme({stTotalRP}),
                                 Somme({stTotalAR, stTotalARN})};
-    Montant total;
-    for (int i = 0; i < lignes.size(); ++i) {
-        QTreeWidgetItem *item = lvRecettes->topLevelItem(i);
-        item->setText(1, Affiche(lignes[i]));
-        total += Lu(item->text(1));
-    }
-    stTotalRecettes->setText(Affiche(total));
+    stTotalRecettes->setText(Affiche(AfficheLignes(lvRecettes, lignes)));
 }
 
 void TfrmSAHAssist::ComputeExpensesRecap()
@@ -340,15 +334,21 @@ void TfrmSAHAssist::ComputeExpensesRecap()
         Somme({stTotalINE_1, stTotalINE_2, stTotalDPE_1, stTotalDPE_2}),
         Somme({stTotalREPA}),
         Somme({stTotalPCC, stTotalARN})};
-    Montant total;
-    for (int i = 0; i < lignes.size(); ++i) {
-        QTreeWidgetItem *item = lvDepenses->topLevelItem(i);
-        item->setText(1, Affiche(lignes[i]));
-        total += Lu(item->text(1));
-    }
-    lvDepenses->topLevelItem(8)->setText(1, Affiche(total));
+    lvDepenses->topLevelItem(8)->setText(1, Affiche(AfficheLignes(lvDepenses, lignes)));
     stCreditNourriture->setText(Affiche(Lu(stTotalRecettes) - Lu(lvDepenses->topLevelItem(8)->text(1))));
     stTotalDepenses->setText(stTotalRecettes->text());
+}
+
+// The recap's lines as they show, and their sum as they show.
+Montant TfrmSAHAssist::AfficheLignes(QTreeWidget *List, const QList<Montant> &Lignes)
+{
+    Montant total;
+    for (int i = 0; i < Lignes.size(); ++i) {
+        QTreeWidgetItem *item = List->topLevelItem(i);
+        item->setText(1, Affiche(Lignes[i]));
+        total += Lu(item->text(1));
+    }
+    return total;
 }
 
 Montant TfrmSAHAssist::Lu(const QString &Text)

@@ -147,6 +147,7 @@ private:
     void StringGridMod31CalculCell(QObject *Sender);
     void ComputeReceiptsRecap();
     void ComputeExpensesRecap();
+    static Montant AfficheLignes(QTreeWidget *List, const QList<Montant> &Lignes);
 
     // Checks and save.
     bool CheckTable(int Table, TStringGridMod *Grid);

@@ -111,6 +111,16 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
+    // Goes to the page and types into its first row, column after column
+    // from `premiere`.
+    void remplit(int cible, const QStringList &textes, int premiere = 1)
+    {
+        allerA(cible);
+        TStringGridMod *grid = assistant->GridOfPage(cible);
+        for (int c = 0; c < textes.size(); ++c)
+            saisit(grid, premiere + c, 1, textes[c]);
+    }
+
     void enregistre()
     {
         ASSERT_TRUE(assistant->btClose->isEnabled());

@@ -249,9 +249,7 @@ TEST_F(SAHAssistTest, TheSaveWritesTheEntryTheFoodCreditAndTheTotalsOfEveryCode)
     saisit(assistant->StringGridMod21, 3, 1, QStringLiteral("150.00"));
     saisit(assistant->StringGridMod21, 2, 2, QStringLiteral("5"));
     saisit(assistant->StringGridMod21, 3, 2, QStringLiteral("100.00"));
-    allerA(PageSAH::DF0);
-    saisit(assistant->StringGridMod12, 1, 1, QStringLiteral("100"));
-    saisit(assistant->StringGridMod12, 2, 1, QStringLiteral("80.00"));
+    remplit(PageSAH::DF0, {QStringLiteral("100"), QStringLiteral("80.00")});
     allerA(PageSAH::REPA);
     const QString origine = QStringLiteral("Cuisine centrale de la communaute urbaine du bassin versants");
     saisit(assistant->StringGridMod112, 0, 1, origine);
@@ -327,19 +325,14 @@ TEST_F(SAHAssistTest, ASavedEntryComesBackAndSavesAgainTheSame)
     saisit(assistant->StringGridMod31, 2, 1, QStringLiteral("1500.00"));
     EXPECT_EQ(assistant->stTotalIN2_1->text(), QStringLiteral("1200.00"));
     EXPECT_EQ(assistant->stTotalIN2_2->text(), QStringLiteral("1500.00"));
-    allerA(PageSAH::DF0);
-    saisit(assistant->StringGridMod12, 1, 1, QStringLiteral("100"));
-    saisit(assistant->StringGridMod12, 2, 1, QStringLiteral("80.00"));
+    remplit(PageSAH::DF0, {QStringLiteral("100"), QStringLiteral("80.00")});
     allerA(PageSAH::AR);
     saisit(assistant->StringGridMod42, 0, 1, QStringLiteral("Dons"));
     saisit(assistant->StringGridMod42, 1, 1, QStringLiteral("300"));
     allerA(PageSAH::ARN);
     saisit(assistant->StringGridMod43, 0, 1, QStringLiteral("Locations"));
     saisit(assistant->StringGridMod43, 1, 1, QStringLiteral("450.25"));
-    allerA(PageSAH::REPA);
-    saisit(assistant->StringGridMod112, 0, 1, QStringLiteral("Cuisine centrale"));
-    saisit(assistant->StringGridMod112, 1, 1, QStringLiteral("500"));
-    saisit(assistant->StringGridMod112, 2, 1, QStringLiteral("3.25"));
+    remplit(PageSAH::REPA, {QStringLiteral("Cuisine centrale"), QStringLiteral("500"), QStringLiteral("3.25")}, 0);
     jusquAuBout();
     // 50 020 + 8 000 + 1 200 + 300 + 450.25 received, 1 625 + 450.25 spent.
     EXPECT_EQ(assistant->stTotalRecettes->text(), QStringLiteral("59970.25"));
@@ -376,13 +369,8 @@ TEST_F(SAHAssistTest, AFailedWriteUndoesTheWholeSaveAndKeepsTheAssistantOpen)
     };
     demiPension({{"REPACH", "O"}});
     ouvre();
-    allerA(PageSAH::DF0);
-    saisit(assistant->StringGridMod12, 1, 1, QStringLiteral("100"));
-    saisit(assistant->StringGridMod12, 2, 1, QStringLiteral("100.00"));
-    allerA(PageSAH::REPA);
-    saisit(assistant->StringGridMod112, 0, 1, QStringLiteral("Cuisine"));
-    saisit(assistant->StringGridMod112, 1, 1, QStringLiteral("10"));
-    saisit(assistant->StringGridMod112, 2, 1, QStringLiteral("3"));
+    remplit(PageSAH::DF0, {QStringLiteral("100"), QStringLiteral("100.00")});
+    remplit(PageSAH::REPA, {QStringLiteral("Cuisine"), QStringLiteral("10"), QStringLiteral("3")}, 0);
     jusquAuBout();
     enregistre();
     ASSERT_TRUE(assistant->Done());
@@ -429,9 +417,7 @@ TEST_F(SAHAssistTest, TheAssistantTakesNoInputWhileItSaves)
 {
     demiPension();
     ouvre();
-    allerA(PageSAH::DF0);
-    saisit(assistant->StringGridMod12, 1, 1, QStringLiteral("100"));
-    saisit(assistant->StringGridMod12, 2, 1, QStringLiteral("100.00"));
+    remplit(PageSAH::DF0, {QStringLiteral("100"), QStringLiteral("100.00")});
     jusquAuBout();
     bool pendant = false;
     QString titreProgression;
@@ -472,13 +458,8 @@ TEST_F(SAHAssistTest, ANegativeFoodCreditIsCorrectedOrSavedAsTheUserAnswers)
         admin(QStringLiteral("DELETE FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = '%1'").arg(etab));
         demiPension({{"REPACH", "O"}});
         ouvre();
-        allerA(PageSAH::DF0);
-        saisit(assistant->StringGridMod12, 1, 1, QStringLiteral("10"));
-        saisit(assistant->StringGridMod12, 2, 1, QStringLiteral("100.00"));
-        allerA(PageSAH::REPA);
-        saisit(assistant->StringGridMod112, 0, 1, QStringLiteral("Cuisine"));
-        saisit(assistant->StringGridMod112, 1, 1, QStringLiteral("500"));
-        saisit(assistant->StringGridMod112, 2, 1, QStringLiteral("3.00"));
+        remplit(PageSAH::DF0, {QStringLiteral("10"), QStringLiteral("100.00")});
+        remplit(PageSAH::REPA, {QStringLiteral("Cuisine"), QStringLiteral("500"), QStringLiteral("3.00")}, 0);
         jusquAuBout();
         EXPECT_EQ(assistant->stCreditNourriture->text(), QStringLiteral("-500.00"));
         const QStringList avant = etat();
@@ -520,9 +501,7 @@ TEST_F(SAHAssistTest, SubCategoriesThatCannotBeCountedNeitherOpenNorSaveAnything
 
     // At the save: the annexes of the meals bought cannot be told, so nothing is written.
     ouvre();
-    allerA(PageSAH::DF0);
-    saisit(assistant->StringGridMod12, 1, 1, QStringLiteral("100"));
-    saisit(assistant->StringGridMod12, 2, 1, QStringLiteral("100.00"));
+    remplit(PageSAH::DF0, {QStringLiteral("100"), QStringLiteral("100.00")});
     jusquAuBout();
     const QStringList avant = etat();
     dialogs.clear();

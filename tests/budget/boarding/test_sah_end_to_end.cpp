@@ -34,14 +34,8 @@ protected:
         StartupFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        exec(QStringLiteral("CALL `%1`.SPINSERTETABLISSEMENT(?, 'LYCEE DU LAC', '01', 'LYON', 'M')"), {kEtab});
-        for (int year : {2010, 2011}) {
-            exec(QStringLiteral("CALL `%1`.SPINSERTFROMPLANCOMPTEREF(?, 'A')"), {year});
-            exec(QStringLiteral("CALL `%1`.SPINSERTFROMCHAPITRESREF(?, ?, 'A')"), {kEtab, year});
-        }
-        exec(QStringLiteral("CALL `%1`.SPCREATENULLGESTION(?)"), {kEtab});
-        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET COLLECTIVITE_RAT = 'REG69', LIB_COL_RAT = 'REGION RHONE', "
-                            "SAH = 'O', CHAP_PREPA = 'R1 ' WHERE ETABLISSEMENT_ID = ?"),
+        makeEtab(kEtab, QStringLiteral("LYCEE DU LAC"));
+        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET SAH = 'O', CHAP_PREPA = 'R1 ' WHERE ETABLISSEMENT_ID = ?"),
              {kEtab});
         exec(QStringLiteral("INSERT INTO `%1`.SAH (ETABLISSEMENT_ID, INTERNAT, RECEPT, ENVTOUS, REPACH) "
                             "VALUES (?, 'O', 'N', 'O', 'O')"),

@@ -42,15 +42,7 @@ protected:
         StartupFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        exec(QStringLiteral("CALL `%1`.SPINSERTETABLISSEMENT(?, 'LYCEE DU PARC', '01', 'PARIS', 'M')"), {kEtab});
-        for (int year : {2010, 2011}) {
-            exec(QStringLiteral("CALL `%1`.SPINSERTFROMPLANCOMPTEREF(?, 'A')"), {year});
-            exec(QStringLiteral("CALL `%1`.SPINSERTFROMCHAPITRESREF(?, ?, 'A')"), {kEtab, year});
-        }
-        exec(QStringLiteral("CALL `%1`.SPCREATENULLGESTION(?)"), {kEtab});
-        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET VILLE = 'LYON', COLLECTIVITE_RAT = 'REG69', "
-                            "LIB_COL_RAT = 'REGION RHONE' WHERE ETABLISSEMENT_ID = ?"),
-             {kEtab});
+        makeEtab(kEtab, QStringLiteral("LYCEE DU PARC"));
         // The question about the parameters is answered Yes; every box is noted.
         SetMessageDlgResponder([this](const MessageDlgShown &shown) {
             dialogs.append(shown);

@@ -155,6 +155,22 @@ protected:
         ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString() << " : " << sql.toStdString();
     }
 
+    // An establishment as the program's windows leave it: charts of accounts
+    // and chapters of both years, the null management code, its town and its
+    // attachment filled in.
+    static void makeEtab(const QString &id, const QString &nom)
+    {
+        exec(QStringLiteral("CALL `%1`.SPINSERTETABLISSEMENT(?, ?, '01', 'PARIS', 'M')"), {id, nom});
+        for (int year : {2010, 2011}) {
+            exec(QStringLiteral("CALL `%1`.SPINSERTFROMPLANCOMPTEREF(?, 'A')"), {year});
+            exec(QStringLiteral("CALL `%1`.SPINSERTFROMCHAPITRESREF(?, ?, 'A')"), {id, year});
+        }
+        exec(QStringLiteral("CALL `%1`.SPCREATENULLGESTION(?)"), {id});
+        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET VILLE = 'LYON', COLLECTIVITE_RAT = 'REG69', "
+                            "LIB_COL_RAT = 'REGION RHONE' WHERE ETABLISSEMENT_ID = ?"),
+             {id});
+    }
+
     static QVariant value(const QString &sql)
     {
         QSqlQuery query(side());

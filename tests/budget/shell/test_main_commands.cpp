@@ -194,16 +194,8 @@ protected:
     // lines, one of them with a management code.
     static void MakeEtab()
     {
-        exec(QStringLiteral("CALL `%1`.SPINSERTETABLISSEMENT(?, 'LYCEE DU PARC', '01', 'PARIS', 'M')"), {kEtab});
-        for (int year : {2010, 2011}) {
-            exec(QStringLiteral("CALL `%1`.SPINSERTFROMPLANCOMPTEREF(?, 'A')"), {year});
-            exec(QStringLiteral("CALL `%1`.SPINSERTFROMCHAPITRESREF(?, ?, 'A')"), {kEtab, year});
-        }
-        exec(QStringLiteral("CALL `%1`.SPCREATENULLGESTION(?)"), {kEtab});
+        makeEtab(kEtab, QStringLiteral("LYCEE DU PARC"));
         exec(QStringLiteral("INSERT INTO `%1`.CODE_GESTIONS VALUES ('ATEL ', ?, 'Atelier bois')"), {kEtab});
-        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET VILLE = 'LYON', COLLECTIVITE_RAT = 'REG69', "
-                            "LIB_COL_RAT = 'REGION RHONE' WHERE ETABLISSEMENT_ID = ?"),
-             {kEtab});
         exec(QStringLiteral("INSERT INTO `%1`.CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
                             "TYPE_CHAPITRE) VALUES (?, 'A1 ', 2011, 1500, 'D')"),
              {kEtab});
