@@ -48,7 +48,7 @@ void execute(const QSqlDatabase &admin, const QString &statement)
 
 } // namespace
 
-void SupprimeBase(const QSqlDatabase &admin, const QString &base, const QString &compte)
+void VerifieNomsSuppression(const QSqlDatabase &admin, const QString &base, const QString &compte)
 {
     if (base.trimmed().isEmpty())
         throw VekError(QStringLiteral("Aucune base à supprimer n'est indiquée."));
@@ -58,6 +58,11 @@ void SupprimeBase(const QSqlDatabase &admin, const QString &base, const QString 
     if (!compte.isEmpty() && compteProtege(admin, compte))
         throw VekError(QStringLiteral("Le compte « %1 » est un compte d'administration du serveur : il ne peut pas "
                                       "être supprimé.").arg(compte));
+}
+
+void SupprimeBase(const QSqlDatabase &admin, const QString &base, const QString &compte)
+{
+    VerifieNomsSuppression(admin, base, compte);
     const QString nom = nomServeur(admin, base);
     if (nom.isEmpty())
         throw VekError(QStringLiteral("La base « %1 » n'existe pas sur le serveur.").arg(base));

@@ -10,6 +10,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// The name checks SupprimeBase makes before asking the server anything, so
+// that a refused name can be reported before the user is asked to confirm:
+// VekError with a French sentence when the database or the account may not
+// be dropped.
+void VerifieNomsSuppression(const QSqlDatabase &admin, const QString &base, const QString &compte);
+
 // Drops `base`, then the account `compte`@'%' when one is given (an account
 // already gone is no error). VekError with a French sentence when the name is
 // refused, DatabaseError when the server refuses a statement.

@@ -6,7 +6,8 @@
 # database list and the budget database's initial image, installer's parameter
 # file) under the run folder, registers
 # the logging server Eventra and runs Quillmar, or Ostrel when the first
-# argument is "ostrel".
+# argument is "ostrel", the launcher Vek with "vek", the removal tool Quorvix
+# with "quorvix" followed by its KEY=value arguments.
 #
 # Settings (environment): VEK_ROOT, the run folder (default
 # ~/.local/share/vek/run); VEK_REGISTRY (default $VEK_ROOT/registry.ini); the
@@ -42,7 +43,12 @@ fi
 # The installation INI named by the registry value INI_KWEN: the server and the
 # installer's temporary folder (its drive root leads to the parameter file).
 mkdir -p "$VEK_ROOT/RozIroda/Kwen" "$VEK_ROOT/WinTmp/Kwen"
-printf '[KWEN]\r\nSRV=127.0.0.1\r\nTMP=C:\\WinTmp\\Kwen\\\r\n' >"$VEK_ROOT/RozIroda/Kwen/Kwen.ini"
+# Its LANCEUR section and APP key let the launcher Vek find Quillmar in the
+# installation's program folder (a link to the build's program).
+mkdir -p "$VEK_ROOT/RozIroda/Kwen/Programme"
+ln -sfn "$build/budget/shell/Quillmar" "$VEK_ROOT/RozIroda/Kwen/Programme/Quillmar"
+printf '[KWEN]\r\nSRV=127.0.0.1\r\nTMP=C:\\WinTmp\\Kwen\\\r\nAPP=C:\\RozIroda\\Kwen\\Programme\r\n[LANCEUR]\r\nSECTION_KWEN=KWEN\r\n' \
+  >"$VEK_ROOT/RozIroda/Kwen/Kwen.ini"
 
 # Registry values of the installations, each set unless it is set already.
 set_registry() {
@@ -89,10 +95,20 @@ fi
 # The logging server starts on the program's first message.
 "$build/logserver/Eventra" -RegServer
 
-if [ "${1:-}" = ostrel ]; then
-  run=("$build/dbadmin/Ostrel")
+if [ "${1:-}" = quorvix ]; then
+  # The removal tool asks before it removes anything: it needs a screen.
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "Aucun écran : Ostrel tourne hors écran ; Ctrl-C l'arrête proprement."
+    echo "Quorvix pose ses questions à l'écran : lancez-le depuis une session graphique." >&2
+    exit 1
+  fi
+  shift
+  exec "$build/dbremove/Quorvix" "$@"
+fi
+
+if [ "${1:-}" = vek ] || [ "${1:-}" = ostrel ]; then
+  if [ "$1" = vek ]; then run=("$build/launcher/Vek"); else run=("$build/dbadmin/Ostrel"); fi
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Aucun écran : $(basename "${run[0]}") tourne hors écran ; Ctrl-C l'arrête proprement."
     export QT_QPA_PLATFORM=offscreen
   fi
   if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
