@@ -54,6 +54,18 @@ public:
     // MONTANT_TOTAL of EtabCourant's code; 0 without a row.
     Montant GetMontantTotalSAH(const QString &CodeSAH);
 
+    // --- Readiness for the board (UdmSAHAccesEdition.cpp) ------------------
+    // The lines of "Accès à l'édition pour le CA" for EtabCourant: an empty
+    // line, each condition not met followed by an empty line, the verdict
+    // "L'édition pour le CA est possible. " when nothing blocks, a last empty
+    // line. It only reads; database errors reach the caller.
+    QStringList LignesAccesEditionCA();
+    // Those lines in their report, on the screen.
+    void PrintAccesEditionCA();
+    // The boarding-service part: appends its messages, each followed by an
+    // empty line, to Memo; true when it appended none.
+    bool CheckAffectationsSAH(QStringList &Memo);
+
     // --- Totals -------------------------------------------------------------
     // Sets the code's total outright (SPINSERTUPDATETOTALSAH), the amount
     // passed as FormatMontant writes it. COD_ERROR, shown and logged when not

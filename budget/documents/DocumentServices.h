@@ -1,8 +1,9 @@
 #pragma once
 // The budget documents as the rest of the budget program calls them: the
 // general budget pieces and the board's extraction files (data module
-// TdmPrintB1), pieces B14 and B7 (reports of the main data module) and the
-// public-procurement forecast of the board batches.
+// TdmPrintB1), pieces B14 and B7 (reports of the main data module), piece B4
+// of the boarding service and the public-procurement forecast of the board
+// batches.
 //
 // The reports are built by the documents' own units, which fill this registry
 // when the program starts. A service not registered yet throws
@@ -41,6 +42,11 @@ struct BudgetDocuments
     // empty for the working establishment's; the document is "EPCP-pour CA"
     // for the working establishment, "EPCP<Etab>-pour CA" for another.
     std::function<void(const QString &Etab, const QString &Patronyme, int DocType)> PrintEtatPrevisionnel;
+    // Piece B4 of the boarding service (dmEditionDepenses): its report, whose
+    // printer setup a batch lends, and its print, true once printed or
+    // previewed; a failure is shown by the piece and answers false.
+    std::function<Report &()> ReportSAH;
+    std::function<bool(int Destination, int DocType, bool NomSaisie)> PrintPieceB4;
 };
 
 // The program's one registry; its services are empty until registered.

@@ -78,6 +78,11 @@ public:
     // entry, and the transaction they left open rolled back. The program goes on.
     void AppException(const QString &message);
 
+    // The special-service chapters: 1 when each balances or the user accepted
+    // the notice with OK, 2 when the notice was cancelled, 7 when one does not
+    // balance and no notice was asked for (or it could not show).
+    int VerifDesequilibreChapSpe(bool ShowWindow);
+
     // --- Commands ---------------------------------------------------------
     void mmChangeEtabClick();
     void mmEtabClick();

@@ -40,6 +40,8 @@
 #include "SelectRubriqueMarche.h"
 #include "ChargesCommunes.h"
 #include "SelectReserve.h"
+#include "DocumentsWorkflow.h"
+#include "FermetureReserves.h"
 
 #include <QApplication>
 
@@ -132,6 +134,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterRubriquesMarchesWindow(*FdmMain);
     RegisterChargesCommunes(*FdmMain);
     RegisterReservesWindow(*dmReserve);
+    RegisterDocumentsWorkflow(*FdmMain, {&OuvreEtapeReserves, [] { dmSAH->PrintAccesEditionCA(); }});
 
     // The window reads the constants when it is made: a value it cannot use
     // ends the program cleanly instead of leaving it half started.

@@ -223,6 +223,11 @@ public:
     // expenses exceed the receipts.
     Montant GetDesequilibre(const QString &Etab);
 
+    // Reopens tqDesequiChapSpe for EtabCourant and AnneeExercice and leaves it
+    // open: true when a chapter's expenses and receipts, each rounded to the
+    // currency decimals, differ. Errors propagate with the query closed.
+    bool OuvreDesequilibreChapSpe();
+
     // Workflow predicates.
     bool IsSaisieAutorisee(const QString &Etab);
     bool IsSACDNonTransfere(const QString &Etab);
@@ -269,6 +274,9 @@ public:
     SqlDataSet *tqEtabSACD = nullptr;
     SqlDataSet *tqChargesCommunes = nullptr;
     SqlDataSet *tqDeseqContribServices = nullptr;
+    // "call SpDesequilibreChapSpe": the special-service chapters with their
+    // expenses, receipts and difference (amounts shown with FormatMontant).
+    SqlDataSet *tqDesequiChapSpe = nullptr;
     SqlDataSet *tqSelectChapitres = nullptr;
     SqlDataSet *tqSelectPlans = nullptr;
     SqlDataSet *tqTravail2 = nullptr;

@@ -85,6 +85,9 @@ bool TdmMain::CreateGetterQueries()
     tqDeseqContribServices->setFiltered(true);
     tqDeseqContribServices->setDisplayHandler(QStringLiteral("MONT6588"), &TdmMain::MontantGetText);
     tqDeseqContribServices->setDisplayHandler(QStringLiteral("MONT7588"), &TdmMain::MontantGetText);
+    tqDesequiChapSpe = query("call SpDesequilibreChapSpe (:AEtab, :AYear)");
+    for (const char *montant : {"ADEPENSES", "ARECETTES", "ADIFF"})
+        tqDesequiChapSpe->setDisplayHandler(QString::fromLatin1(montant), &TdmMain::MontantGetText);
     tqSelectChapitres = query("select * from chapitres where etablissement_id = :aetab and annee = :annee "
                               "order by chapitre_id");
     tqSelectChapitres->setRecordFilter(ChapitreAccepte);

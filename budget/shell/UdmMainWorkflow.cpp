@@ -8,6 +8,7 @@
 #include "ServiceUnavailable.h"
 #include "SqlDataSet.h"
 
+#include <QScopeGuard>
 #include <optional>
 
 using namespace GetterStyles;
@@ -132,6 +133,23 @@ Montant TdmMain::GetDesequilibre(const QString &Etab)
         return Montant::fromSqlValue(spCalculCumulate->output(QString::fromLatin1(name)));
     };
     return (total("FSD") + total("SSD")) - (total("FSR") + total("SSR"));
+}
+
+bool TdmMain::OuvreDesequilibreChapSpe()
+{
+    const int decimales = GetNbDecimales();
+    tqDesequiChapSpe->close();
+    tqDesequiChapSpe->setParam(QStringLiteral("AEtab"), EtabCourant);
+    tqDesequiChapSpe->setParam(QStringLiteral("AYear"), AnneeExercice);
+    auto fermeSurErreur = qScopeGuard([this] { tqDesequiChapSpe->close(); });
+    tqDesequiChapSpe->open();
+    bool desequilibre = false;
+    for (tqDesequiChapSpe->first(); !tqDesequiChapSpe->eof() && !desequilibre; tqDesequiChapSpe->next())
+        desequilibre = Arrondi(decimales, tqDesequiChapSpe->field(QStringLiteral("ADEPENSES")).asMontant())
+            != Arrondi(decimales, tqDesequiChapSpe->field(QStringLiteral("ARECETTES")).asMontant());
+    tqDesequiChapSpe->first();
+    fermeSurErreur.dismiss();
+    return desequilibre;
 }
 
 // --- Workflow predicates -----------------------------------------------------

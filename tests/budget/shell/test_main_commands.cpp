@@ -70,10 +70,10 @@ const std::vector<CommandRow> kCommands = {
     {"mmResAUT", Answer::Dialog, "TfrmResultAC"},
     // "Budget" > "Service à comptabilité distincte", and the same on the tool button's pop-up
     {"mmReceptSACD", Answer::Dialog, "TfrmTransfertSACD"},
-    {"mmTransSACD", Answer::Unavailable, "Transfert SACD"},
+    {"mmTransSACD", Answer::Window, "TfrmSelectReserve"},
     {"mmVisuSACD", Answer::Dialog, "TfrmSelectEtabSACD"},
     {"pmSACDReceipt", Answer::Dialog, "TfrmTransfertSACD"},
-    {"pmSACDSend", Answer::Unavailable, "Transfert SACD"},
+    {"pmSACDSend", Answer::Window, "TfrmSelectReserve"},
     {"pmSACDPreview", Answer::Dialog, "TfrmSelectEtabSACD"},
     // "Budget"
     {"mmVisuBudget", Answer::Dialog, "TfrmSelectVisuBudget"},
@@ -82,9 +82,10 @@ const std::vector<CommandRow> kCommands = {
     {"mmImportation", Answer::Dialog, "TfrmAssistImport"},
     {"mmExportation", Answer::Dialog, "TfrmAssistExport"},
     {"mmExportationKelvar", Answer::Dialog, "TfrmAssistExportKelvar"},
-    {"mmPrintBeforeCA", Answer::Unavailable, "Documents avant Conseil d'Administration"},
-    {"mmPrintCA", Answer::Unavailable, "Documents pour le Conseil d'Administration"},
-    {"mmPrintAUT", Answer::Unavailable, "Documents pour les Autorités de Contrôle"},
+    {"mmPrintBeforeCA", Answer::Dialog, "TfrmPreviewDocuments"},
+    // The fixture's budget is unbalanced: the reserves come first.
+    {"mmPrintCA", Answer::Window, "TfrmSelectReserve"},
+    {"mmPrintAUT", Answer::Window, "TfrmSelectReserve"},
     // The establishment, the utilities, the parameters, the help
     {"mmChangeEtab", Answer::Dialog, "TdlgSelectEtab"},
     {"mmChangeEtab", Answer::Dialog, "TfrmAssistImport", "&Importation..."},

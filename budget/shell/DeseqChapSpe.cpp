@@ -1,0 +1,81 @@
+#include "DeseqChapSpe.h"
+
+#include "DataSetGridLink.h"
+#include "DataSetModel.h"
+#include "DialogLayout.h"
+#include "GetterStyles.h"
+#include "HelpTopic.h"
+#include "Main.h"
+#include "MavoDBGrid.h"
+#include "Tools.h"
+#include "UBoutonsVek.h"
+#include "UdmMain.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+TfrmDeseqChapSpe::TfrmDeseqChapSpe(TdmMain &dm, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDeseqChapSpe"));
+    setWindowTitle(QStringLiteral("Déséquilibre des Chapitres de Services Spéciaux"));
+    // No system buttons: the notice is answered with its own buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setProperty(kHelpContextProperty, kHelpContext);
+    SetFormFont(this, PoliceEcran);
+
+    auto *info = new QLabel(QStringLiteral("POUR INFORMATION"), this);
+    QFont gras = info->font();
+    gras.setBold(true);
+    info->setFont(gras);
+    DBGDeseqChapSpe = new TMavoDBGrid(this);
+    DBGDeseqChapSpe->setObjectName(QStringLiteral("DBGDeseqChapSpe"));
+    auto *link = new DataSetGridLink(DBGDeseqChapSpe, dm.tqDesequiChapSpe);
+    struct Colonne { const char *champ, *titre; int largeur; };
+    const Colonne colonnes[] = {{"ACHAP_ID", "Chapitre", 50}, {"ADEPENSES", "Dépenses", 75},
+                                {"ARECETTES", "Recettes", 75}, {"ADIFF", "Différence", 75}};
+    for (int i = 0; i < 4; ++i) {
+        const QString champ = QString::fromLatin1(colonnes[i].champ);
+        link->Model()->setColumnTitle(champ, QString::fromUtf8(colonnes[i].titre));
+        if (i > 0)
+            link->Model()->setColumnAlignment(champ, Qt::AlignRight | Qt::AlignVCenter);
+        DBGDeseqChapSpe->setColumnWidth(i, colonnes[i].largeur);
+    }
+    BtOK = new TBoutonOK(this);
+    BtNo = new TBoutonAnnuler(this);
+    BtHelp = new TBoutonAide(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(info, 0, Qt::AlignHCenter);
+    layout->addWidget(DBGDeseqChapSpe);
+    layout->addLayout(RightAlignedButtons({BtOK, BtNo, BtHelp}));
+    resize(360, 260);
+}
+
+void TfrmDeseqChapSpe::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    BtOK->setFocus();
+}
+
+int TfrmMain::VerifDesequilibreChapSpe(bool ShowWindow)
+{
+    // Made on first need and kept for the rest of the run.
+    static QPointer<TfrmDeseqChapSpe> notice;
+    TdmMain &dm = dmMain();
+    const auto fermeture = qScopeGuard([&dm] { dm.tqDesequiChapSpe->close(); });
+    if (!dm.OuvreDesequilibreChapSpe())
+        return mrOk;
+    if (!ShowWindow)
+        return mrNo;
+    try {
+        if (!notice)
+            notice = new TfrmDeseqChapSpe(dm, this);
+        return notice->exec();
+    } catch (const std::exception &) {
+        GetterStyles::LogError(QStringLiteral("Impossible d'ouvrir la fenêtre déséquilibre des services spéciaux"));
+        return mrNo;
+    }
+}
