@@ -98,7 +98,9 @@ bool TfrmSAHAssist::Save()
         MsgError(echec.message());
         LogError(echec.message(), kDetailCreation + QStringLiteral(" : ") + echec.Cause);
         return false;
-    } catch (const VekError &) {
+    } catch (...) {
+        // Whatever else went wrong, the transaction and the frozen controls
+        // must not outlive the save.
         FDonnees->Annule();
         EndSave();
         throw;
