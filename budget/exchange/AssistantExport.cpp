@@ -138,6 +138,7 @@ TfrmAssistExport::TfrmAssistExport(TdmMain &dm, TdmExport &exportation, QWidget 
     l3->addStretch();
 
     ApplyDateFormat(this);
+    FAnneeExport = FdmMain.GetAnneeExercice();   // names the zip
     connect(btParcourir, &QPushButton::clicked, this, [this] { Parcourir(edFolder); });
     connect(btImprimer, &QPushButton::clicked, this, &TfrmAssistExport::Imprimer);
     AllerPage(0);
@@ -158,7 +159,6 @@ void TfrmAssistExport::showEvent(QShowEvent *event)
         date->setDateRange(debut, jusqua);
         date->setDate(jusqua);
     }
-    FAnneeExport = FdmMain.GetAnneeExercice();
     UpdateButtons();
 }
 
