@@ -189,7 +189,7 @@ void TfrmAssistExport::Suivant()
     case 0:
         if (!DossierAccessible(edFolder))
             return;
-        if (!CheckTransfert()) {
+        if (!CheckTransfertSignale()) {
             Termine = true;
             MessageDlgVek(QStringLiteral("Impossible de transférer le budget."), mkInformation, mbOK);
             close();
@@ -218,6 +218,19 @@ void TfrmAssistExport::Precedent()
 {
     const int page = nbPages->currentIndex();
     AllerPage(page == 3 ? (Provisoire ? 0 : 2) : 0);
+}
+
+// A window the questions open that this build lacks, or a failed read, is
+// said and refused like any other check.
+bool TfrmAssistExport::CheckTransfertSignale()
+{
+    try {
+        return CheckTransfert();
+    } catch (const VekError &e) {
+        MsgError(e.message());
+        LogError(e.message(), kDetail);
+        return false;
+    }
 }
 
 bool TfrmAssistExport::CheckTransfert()

@@ -50,6 +50,7 @@ protected:
 
 private:
     void AllerPage(int page);
+    bool CheckTransfertSignale();
     void SetExportOK(bool value);
     void AfficheType();
     bool ExportTable(int table);

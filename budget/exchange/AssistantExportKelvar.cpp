@@ -1,5 +1,6 @@
 #include "AssistantExportKelvar.h"
 
+#include "GetterStyles.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "MessageVek.h"
@@ -135,8 +136,7 @@ void TfrmAssistExportKelvar::Suivant()
     } else {
         BtNext->setEnabled(false);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        FExport.CalculValeursKelvar(Provisoire);
-        if (FExport.CreateFichierKelvar(CheminDossier(edFolder->text()), QStringLiteral("FTKELVAR.DBF"))) {
+        if (Calcule() && FExport.CreateFichierKelvar(CheminDossier(edFolder->text()), QStringLiteral("FTKELVAR.DBF"))) {
             Termine = true;
             MessageDlgVek(QStringLiteral("Le transfert vers KELVAR est terminé ..."), mkInformation, mbOK);
         }
@@ -150,10 +150,29 @@ void TfrmAssistExportKelvar::Precedent()
     AllerPage(page == 3 ? 1 : std::max(0, page - 1));
 }
 
+// A boarding-service row that cannot be read is said; nothing is written.
+bool TfrmAssistExportKelvar::Calcule()
+{
+    try {
+        FExport.CalculValeursKelvar(Provisoire);
+        return true;
+    } catch (const VekError &e) {
+        MsgError(e.message());
+        GetterStyles::LogError(e.message(), QStringLiteral("Assistant d'exportation"));
+        return false;
+    }
+}
+
 void TfrmAssistExportKelvar::Imprimer()
 {
-    FExport.CalculValeursKelvar(Provisoire);
-    FExport.PrintKelvar(this);
+    if (!Calcule())
+        return;
+    try {
+        FExport.PrintKelvar(this);
+    } catch (const VekError &e) {
+        MsgError(e.message());
+        GetterStyles::LogError(e.message(), QStringLiteral("Assistant d'exportation"));
+    }
 }
 
 int ShowAssistExportKelvar(TdmMain &dm, TdmExport &exportation, QWidget *parent)

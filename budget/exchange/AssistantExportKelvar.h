@@ -31,6 +31,7 @@ protected:
 private:
     void AllerPage(int page);
     void LitProvisoire();
+    bool Calcule();
     void Imprimer();
 
     TdmMain &FdmMain;

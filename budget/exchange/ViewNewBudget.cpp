@@ -10,6 +10,8 @@
 #include "UdmPrintBudget.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,6 +37,12 @@ QString TexteMontant(const Montant &m)
 Montant MontantDe(const QTreeWidgetItem *item, int role)
 {
     return Montant::fromRaw(item->data(0, role).toLongLong());
+}
+
+// The pictures of the nodes: the root, the two sides, their chapters, the accounts.
+QIcon Image(QStyle::StandardPixmap pixmap)
+{
+    return QApplication::style()->standardIcon(pixmap);
 }
 
 int Niveau(const QTreeWidgetItem *node)
@@ -74,9 +82,13 @@ TfrmViewNewBudget::TfrmViewNewBudget(TdmMain &dm, QChar Col, QChar Aca, QWidget 
 
     auto *droite = new QWidget(this);
     auto *ld = new QVBoxLayout(droite);
+    auto *titre = new QHBoxLayout;
+    imTitre = new QLabel(droite);
     pnTitre = new QLabel(droite);
     pnTitre->setObjectName(QStringLiteral("pnTitre"));
-    ld->addWidget(pnTitre);
+    titre->addWidget(imTitre);
+    titre->addWidget(pnTitre, 1);
+    ld->addLayout(titre);
     auto *outils = new QHBoxLayout;
     btAjouter = new QToolButton(droite);
     btAjouter->setText(QStringLiteral("+"));
@@ -120,8 +132,11 @@ TfrmViewNewBudget::TfrmViewNewBudget(TdmMain &dm, QChar Col, QChar Aca, QWidget 
     resize(820, 520);
 
     auto *racine = new QTreeWidgetItem(tvBudget, {QStringLiteral("Chapitres et comptes actuels")});
+    racine->setIcon(0, Image(QStyle::SP_DirHomeIcon));
     NodeDepenses = new QTreeWidgetItem(racine, {QStringLiteral("Dépenses")});
+    NodeDepenses->setIcon(0, Image(QStyle::SP_ArrowDown));
     NodeRecettes = new QTreeWidgetItem(racine, {QStringLiteral("Recettes")});
+    NodeRecettes->setIcon(0, Image(QStyle::SP_ArrowUp));
 
     connect(tvBudget, &QTreeWidget::currentItemChanged, this, &TfrmViewNewBudget::NodeChange);
     connect(lvLignes, &QTreeWidget::itemSelectionChanged, this, &TfrmViewNewBudget::MajBoutons);
@@ -156,6 +171,7 @@ void TfrmViewNewBudget::RemplirArbre()
     for (const TChapitreProvisoire &c : FData->Chapitres()) {
         QTreeWidgetItem *parent = c.Type == u"D" ? NodeDepenses : NodeRecettes;
         auto *chapitre = new QTreeWidgetItem(parent, {c.Chapitre});
+        chapitre->setIcon(0, Image(parent == NodeDepenses ? QStyle::SP_DirClosedIcon : QStyle::SP_DirOpenIcon));
         chapitre->setData(0, kLibelle, c.Libelle);
         chapitre->setData(0, kType, c.Type);
         chapitre->setData(0, kMontant, qlonglong(0));
@@ -169,6 +185,7 @@ void TfrmViewNewBudget::RemplirComptes(QTreeWidgetItem *chapitre)
     const QString type = chapitre->parent() == NodeRecettes ? QStringLiteral("R") : QStringLiteral("D");
     for (const TCompteProvisoire &c : FData->Comptes(chapitre->text(0), type)) {
         auto *compte = new QTreeWidgetItem(chapitre, {c.Compte});
+        compte->setIcon(0, Image(QStyle::SP_FileIcon));
         compte->setData(0, kLibelle, c.Libelle);
         compte->setData(0, kMontant, c.Montant_.roundedHalfEven(2).raw());
     }
@@ -221,6 +238,7 @@ void TfrmViewNewBudget::NodeChange(QTreeWidgetItem *current, QTreeWidgetItem *pr
     if (previous && EstCompte(previous) && !RepartitionComplete(previous))
         MsgWarning(QStringLiteral("Répartition incomplête."));
     const int niveau = Niveau(current);
+    imTitre->setPixmap(current ? current->icon(0).pixmap(16, 16) : QPixmap());
     if (niveau == 3) {
         pnTitre->setText(QStringLiteral(" Compte %1 - %2").arg(current->text(0), current->data(0, kLibelle).toString()));
         MontantCompte = MontantDe(current, kMontant);

@@ -29,7 +29,7 @@ public:
 
     QTreeWidget *tvBudget;
     QTreeWidget *lvLignes;
-    QLabel *pnTitre, *pnTotal;
+    QLabel *imTitre, *pnTitre, *pnTotal;
     QToolButton *btAjouter, *btSupprimer;
     QAction *mmImprimer, *mmTransferer;
     QAction *mmAjouter, *mmModifier, *mmSupprimer;
