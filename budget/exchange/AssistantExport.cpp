@@ -236,60 +236,70 @@ bool TfrmAssistExport::CheckTransfertSignale()
 bool TfrmAssistExport::CheckTransfert()
 {
     WaitCursor wait;
-    const QChar statut = FdmMain.GetStatutJuridique(EtabCourant);
-    const bool sacd = statut == u'3';
+    const bool sacd = FdmMain.GetStatutJuridique(EtabCourant) == u'3';
     FAccordDemande = false;
-    const auto resultatAC = [this] { return FdmMain.GetResultat(EtabCourant, 1).trimmed(); };
-    bool resultat = false;
-    if (resultatAC().isEmpty()) {
+    if (FdmMain.GetResultat(EtabCourant, 1).trimmed().isEmpty()) {
         Provisoire = true;
         wait.restore();
         const int connu = MessageDlgVek(QStringLiteral("Le résultat des autorités de contrôle est-il connu ?"),
                                         mkConfirmation, mbYes | mbNo);
-        if (connu == mrYes) {
-            const int fenetre = sacd ? ShowTransfertSACD(0)
-                                     : CallRegistered(CommandRegistry::Assistant(TAssistant::ResultatAC),
-                                                      QStringLiteral("L'assistant de saisie du résultat des Autorités "
-                                                                     "de Contrôle"));
-            resultat = fenetre == mrOk;
-            if (!resultat || resultatAC().isEmpty()) {
-                AfficheType();
-                return resultat;
-            }
-        } else if (connu == mrNo) {
-            if (!sacd) {
-                resultat = FdmMain.GetEdition(EtabCourant, 1) == u"O";
-                if (!resultat)
-                    MessageDlgVek(QStringLiteral("L'édition pour les Autorités de Contrôles n'a pas été réalisée."),
-                                  mkWarning, mbOK);
-            } else {
-                const QString ca = FdmMain.GetResultat(EtabCourant, 0).trimmed();
-                const QString code = FdmMain.GetTransfertSACD(EtabCourant).trimmed();
-                if (ca == u"M")
-                    resultat = code == u"5";
-                else if (!ca.isEmpty())
-                    resultat = code == u"2";
-                else
-                    resultat = MessageDlgVek(QStringLiteral("Le résultat du Conseil d'Administration n'a pas été saisi. "
-                                                            "Voulez-vous continuer l'opération d'exportation ?"),
-                                             mkConfirmation, mbYes | mbNo)
-                        == mrYes;
-            }
-            if (resultat)
-                FAccordDemande = MessageDlgVek(QStringLiteral("Avez-vous l'accord de la collectivité de rattachement ?"),
-                                               mkConfirmation, mbYes | mbNo)
-                    == mrYes;
+        if (connu == mrNo) {
+            const bool resultat = CheckProvisoire(sacd);
             AfficheType();
             return resultat;
-        } else {
+        }
+        if (connu != mrYes)
             return false;
+        // The result entered now makes the export executory.
+        const int fenetre = sacd ? ShowTransfertSACD(0)
+                                 : CallRegistered(CommandRegistry::Assistant(TAssistant::ResultatAC),
+                                                  QStringLiteral("L'assistant de saisie du résultat des Autorités "
+                                                                 "de Contrôle"));
+        if (fenetre != mrOk || FdmMain.GetResultat(EtabCourant, 1).trimmed().isEmpty()) {
+            AfficheType();
+            return fenetre == mrOk;
         }
     }
-
-    // Executory.
     Provisoire = false;
     AfficheType();
-    const QString ac = resultatAC();
+    return CheckExecutoire(sacd);
+}
+
+// Provisional, the authorities' result unknown: the documents for them
+// printed, or an SACD's exchange far enough; then the agreement question.
+bool TfrmAssistExport::CheckProvisoire(bool sacd)
+{
+    bool resultat = false;
+    if (!sacd) {
+        resultat = FdmMain.GetEdition(EtabCourant, 1) == u"O";
+        if (!resultat)
+            MessageDlgVek(QStringLiteral("L'édition pour les Autorités de Contrôles n'a pas été réalisée."), mkWarning,
+                          mbOK);
+    } else {
+        const QString ca = FdmMain.GetResultat(EtabCourant, 0).trimmed();
+        const QString code = FdmMain.GetTransfertSACD(EtabCourant).trimmed();
+        if (ca == u"M")
+            resultat = code == u"5";
+        else if (!ca.isEmpty())
+            resultat = code == u"2";
+        else
+            resultat = MessageDlgVek(QStringLiteral("Le résultat du Conseil d'Administration n'a pas été saisi. "
+                                                    "Voulez-vous continuer l'opération d'exportation ?"),
+                                     mkConfirmation, mbYes | mbNo)
+                == mrYes;
+    }
+    if (resultat)
+        FAccordDemande = MessageDlgVek(QStringLiteral("Avez-vous l'accord de la collectivité de rattachement ?"),
+                                       mkConfirmation, mbYes | mbNo)
+            == mrYes;
+    return resultat;
+}
+
+// Executory: an SACD by its exchange status, another establishment by its
+// modifications done and the readiness checks.
+bool TfrmAssistExport::CheckExecutoire(bool sacd)
+{
+    const QString ac = FdmMain.GetResultat(EtabCourant, 1).trimmed();
     if (sacd) {
         const QString code = FdmMain.GetTransfertSACD(EtabCourant).trimmed();
         return (code == u"8" && ac == u"M") || (code == u"6" && ac == u"A");
@@ -357,44 +367,70 @@ bool TfrmAssistExport::ExportTable(int table)
     }
 }
 
+// The provisional lines computed (or kept) and distributed in the editor;
+// false when there is nothing to export or the editor was left.
+bool TfrmAssistExport::PrepareProvisoire()
+{
+    const QChar col = AccordCollectivite ? u'O' : u'N';
+    const QChar aca = AccordAcademie ? u'O' : u'N';
+    int lignes = 0;
+    if (FExport.GetNbLignesProvisoires() != 0
+        && MessageDlgVek(QStringLiteral("Il existe déjà un budget provisoire, prêt à être exporté. Voulez-vous lui "
+                                        "apporter des modifications ? Si vous répondez non, vous repartirez du "
+                                        "budget provisoire avant répartition."),
+                         mkWarning, mbYes | mbNo)
+               == mrYes)
+        lignes = FExport.GetNbLignesProvisoires();
+    else
+        lignes = FExport.CalculBudgetProvisoire(col, aca);
+    if (lignes == 0) {
+        MessageDlgVek(QStringLiteral("Le budget provisoire est constitué de lignes budgétaires existant aussi bien "
+                                     "dans le budget en préparation que dans le budget en cours.\rAucune "
+                                     "concordance n'ayant été constatée, l'exportation du budget provisoire ne "
+                                     "peut se faire."),
+                      mkInformation, mbOK);
+        return false;
+    }
+    return ShowViewNewBudget(FdmMain, col, aca, this) == mrOk;
+}
+
+// The set's files into the work folder, each step only while the previous
+// ones succeeded.
+void TfrmAssistExport::EcritEnsemble(bool avecSAH, bool avecEmplois)
+{
+    for (int table = teChapitres; table <= teRecettes; ++table)
+        Etape(QStringLiteral("Transfert de %1...").arg(TdmExport::NomFichier(table)),
+              [this, table] { return ExportTable(table); });
+    pbOperation->hide();
+    Etape(QStringLiteral("Transfert de VANTRIX.DBF..."),
+          [this] { return FExport.CreateFichierEntete(FDossierTravail, QStringLiteral("VANTRIX.DBF")); });
+    for (int table : {teRubriques, tePrevisions})
+        Etape(QStringLiteral("Transfert de %1...").arg(TdmExport::NomFichier(table)),
+              [this, table] { return ExportTable(table); });
+    if (avecSAH) {
+        Etape(QStringLiteral("Transfert de FBSAH.DBF..."),
+              [this] { return FExport.CreateFichierSAH(FDossierTravail, QStringLiteral("FBSAH.DBF")); });
+        Etape(QStringLiteral("Transfert de LIGNE_SAH.DBF..."), [this] { return ExportTable(teLignesSAH); });
+    }
+    if (avecEmplois)
+        Etape(QStringLiteral("Transfert de EMPLOIS.DBF..."), [this] { return ExportTable(teEmplois); });
+}
+
 bool TfrmAssistExport::ExportBudget()
 {
     NbErreurs = 0;
     ExportOK = true;
     FAnnule = false;
-    lbOperation->setText(QStringLiteral("Opération en cours..."));
+    Repeint(lbOperation, QStringLiteral("Opération en cours..."));
     lbOperation->show();
-    const QChar col = AccordCollectivite ? u'O' : u'N';
-    const QChar aca = AccordAcademie ? u'O' : u'N';
-    const auto abandon = [this] {
+    if (Provisoire && !PrepareProvisoire()) {
         lbOperation->hide();
         return false;
-    };
-    if (Provisoire) {
-        int lignes = -1;
-        if (FExport.GetNbLignesProvisoires() != 0
-            && MessageDlgVek(QStringLiteral("Il existe déjà un budget provisoire, prêt à être exporté. Voulez-vous lui "
-                                            "apporter des modifications ? Si vous répondez non, vous repartirez du "
-                                            "budget provisoire avant répartition."),
-                             mkWarning, mbYes | mbNo)
-                   == mrYes)
-            lignes = FExport.GetNbLignesProvisoires();
-        else
-            lignes = FExport.CalculBudgetProvisoire(col, aca);
-        if (lignes == 0) {
-            MessageDlgVek(QStringLiteral("Le budget provisoire est constitué de lignes budgétaires existant aussi bien "
-                                         "dans le budget en préparation que dans le budget en cours.\rAucune "
-                                         "concordance n'ayant été constatée, l'exportation du budget provisoire ne "
-                                         "peut se faire."),
-                          mkInformation, mbOK);
-            return abandon();
-        }
-        if (ShowViewNewBudget(FdmMain, col, aca, this) != mrOk)
-            return abandon();
     }
     pbOperation->show();
     QString destination = edFolder->text();
-    if (destination.indexOf(u'\\') == destination.size() - 1 && destination.size() > 1) {
+    // A drive's root, "A:" and its backslash, is used as "A:".
+    if (destination.size() > 1 && destination.indexOf(u'\\') == destination.size() - 1) {
         destination.chop(1);
         edFolder->setText(destination);
     }
@@ -408,32 +444,17 @@ bool TfrmAssistExport::ExportBudget()
         SetExportOK(false);
     }
     const QStringList fichiers = TdmExport::FichiersExport(avecSAH, avecEmplois);
-    const QString type = Provisoire ? QStringLiteral("Prov") : QStringLiteral("Exec");
     for (const QString &fichier : fichiers)
         QFile::remove(QDir(FDossierTravail).filePath(fichier));
-
-    for (int table = teChapitres; table <= teRecettes; ++table)
-        Etape(QStringLiteral("Transfert de %1...").arg(TdmExport::NomFichier(table)), [this, table] { return ExportTable(table); });
-    pbOperation->hide();
-    Etape(QStringLiteral("Transfert de VANTRIX.DBF..."),
-          [this] { return FExport.CreateFichierEntete(FDossierTravail, QStringLiteral("VANTRIX.DBF")); });
-    for (int table : {teRubriques, tePrevisions})
-        Etape(QStringLiteral("Transfert de %1...").arg(TdmExport::NomFichier(table)), [this, table] { return ExportTable(table); });
-    if (avecSAH) {
-        Etape(QStringLiteral("Transfert de FBSAH.DBF..."),
-              [this] { return FExport.CreateFichierSAH(FDossierTravail, QStringLiteral("FBSAH.DBF")); });
-        Etape(QStringLiteral("Transfert de LIGNE_SAH.DBF..."), [this] { return ExportTable(teLignesSAH); });
-    }
-    if (avecEmplois)
-        Etape(QStringLiteral("Transfert de EMPLOIS.DBF..."), [this] { return ExportTable(teEmplois); });
+    EcritEnsemble(avecSAH, avecEmplois);
 
     // Only a complete set replaces the previous zip.
     bool resultat = NbErreurs == 0 && !FAnnule;
     for (const QString &fichier : fichiers)
         resultat = resultat && QFileInfo(QDir(FDossierTravail).filePath(fichier)).isFile();
     if (resultat)
-        resultat = ZipTransfert(FDossierTravail, CheminDossier(destination), fichiers, 0, EtabCourant, type,
-                                FAnneeExport);
+        resultat = ZipTransfert(FDossierTravail, CheminDossier(destination), fichiers, 0, EtabCourant,
+                                Provisoire ? QStringLiteral("Prov") : QStringLiteral("Exec"), FAnneeExport);
     SetExportOK(FExport.SetTransfertBudget(resultat && NbErreurs == 0 ? u'O' : u'N'));
     pbOperation->hide();
     lbOperation->hide();

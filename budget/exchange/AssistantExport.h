@@ -51,6 +51,10 @@ protected:
 private:
     void AllerPage(int page);
     bool CheckTransfertSignale();
+    bool CheckProvisoire(bool sacd);
+    bool CheckExecutoire(bool sacd);
+    bool PrepareProvisoire();
+    void EcritEnsemble(bool avecSAH, bool avecEmplois);
     void SetExportOK(bool value);
     void AfficheType();
     bool ExportTable(int table);

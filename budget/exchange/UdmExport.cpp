@@ -449,64 +449,67 @@ bool TdmExport::CreateFichierSAH(const QString &Folder, const QString &FileName)
         fields << (c.type == 'C' ? DbfField::character(QString::fromLatin1(c.nom), 1)
                                  : NombreDbf(QString::fromLatin1(c.nom)));
     return EcrireFichier(Chemin(Folder, FileName), fields, [this](DbfWriter &w) {
-        const auto total = [this](const char *code) {
-            return GetValeurSAH(QStringLiteral("SAH_ID='%1'").arg(QLatin1String(code)), QStringLiteral("MONTANT_TOTAL"));
-        };
-        const auto ligne = [this](const char *code, int n, const char *champ) {
-            return GetValeurSAH(QStringLiteral("SAH_ID='%1' AND LIGNE_PCC=%2").arg(QLatin1String(code)).arg(n),
-                                QString::fromLatin1(champ));
-        };
-        const auto montant = [&w](const char *champ, const Montant &m) { w.setValue(QString::fromLatin1(champ), QVariant::fromValue(m)); };
-
-        if (OpenSAHInfo(TInfoSAH::Options)) {
+        if (OpenSAHInfo(TInfoSAH::Options))
             for (const auto &[champ, colonne] : {std::pair{"INTERNAT", "INTERNAT"}, {"COT_FCSH", "COT_FCSH"},
                                                  {"FCSH_SG", "FCSH_TXMT_GLOB"}, {"PCPRI", "PCPRI"},
                                                  {"PCPRI_SG", "PCPRI_TXMT_GLOB"}, {"PCREPACH", "PCREPACH"},
                                                  {"PCREPFOU", "PCREPFOU"}})
-                w.setValue(QString::fromLatin1(champ), TrimRight(tqGetSAHInfo->value(QString::fromLatin1(colonne)).toString()));
-        }
+                w.setValue(QString::fromLatin1(champ),
+                           TrimRight(tqGetSAHInfo->value(QString::fromLatin1(colonne)).toString()));
         Montant cn6011;
         if (OpenSAHInfo(TInfoSAH::Somme6011))
             cn6011 = AuCentime(Montant::fromSqlValue(tqGetSAHInfo->value(0)));
-        montant("CN6011", cn6011);
-        if (OpenSAHInfo(TInfoSAH::Totaux)) {
-            for (const char *code : {"PAIR", "TRS", "FCSH", "RPI"})
-                montant(code, total(code));
-            montant("INDPE", total("INE") + total("DPE"));
-            montant("REPA", total("REPA"));
-            montant("PCC", total("PCC"));
-            montant("PCCMTIN", total("IN0") + total("IN1"));
-            montant("PCCMTDP", total("DF0") + total("DF1") + total("DT0") + total("DT1"));
-            montant("PCCMTCM", total("CM"));
-            montant("PCCMTRP", total("RP"));
-            for (const char *code : {"IN0", "DF0", "DT0"})
-                montant(code, total(code));
-            montant("IN2N", total("IN2"));
-            montant("DP2N", total("DP2"));
-            for (const auto &[champ, code] : {std::pair{"PCCDRI", "DRI"}, {"PCCDRD", "DRD"}, {"PCCDRC", "DRC"},
-                                              {"PCCDRF", "DRF"}})
-                montant(champ, total(code));
-            montant("CNAUTRE", total("CN") - cn6011);
-            montant("ARN", total("ARN"));
-            montant("ONILAIT", total("ONIL"));
-        }
-        if (OpenSAHInfo(TInfoSAH::Lignes)) {
-            const char *rcp[] = {"INDF", "DT", "INDP2", "CM", "RP", "ARRPE"};
-            for (int n = 0; n < 6; ++n)
-                montant(rcp[n], ligne("RCP", n, "MONTANT_1"));
-            for (const auto &[champ, n] : {std::pair{"PCCTXIN", 1}, {"PCCTXDP", 4}, {"PCCTXCM", 8}, {"PCCTXRP", 10}})
-                montant(champ, ligne("PCC", n, "MONTANT_1"));
-            // Line 7 only: FTKELVAR.DBF's deduction adds more lines by its own rule.
-            for (const auto &[champ, n] : {std::pair{"PCCDED", 7}, {"PCCAJOUI", 2}, {"PCCAJOUD", 5}})
-                montant(champ, ligne("PCC", n, "MONTANT_2"));
-            for (const auto &[champ, n] : {std::pair{"PAIRRM", 1}, {"PAIRIT", 2}, {"PAIRCS", 3}})
-                montant(champ, ligne("PAIR", n, "MONTANT_2"));
-        }
+        w.setValue(QStringLiteral("CN6011"), QVariant::fromValue(cn6011));
+        if (OpenSAHInfo(TInfoSAH::Totaux))
+            RemplitTotauxSAH(w, cn6011);
+        if (OpenSAHInfo(TInfoSAH::Lignes))
+            RemplitLignesSAH(w);
         if (OpenSAHInfo(TInfoSAH::SommesLignes)) {
-            montant("IN2B", GetValeurSAH(QStringLiteral("SAH_ID='IN2'"), QStringLiteral("SUM")));
-            montant("DP2B", GetValeurSAH(QStringLiteral("SAH_ID='DP2'"), QStringLiteral("SUM")));
+            w.setValue(QStringLiteral("IN2B"), QVariant::fromValue(GetValeurSAH(QStringLiteral("SAH_ID='IN2'"), QStringLiteral("SUM"))));
+            w.setValue(QStringLiteral("DP2B"), QVariant::fromValue(GetValeurSAH(QStringLiteral("SAH_ID='DP2'"), QStringLiteral("SUM"))));
         }
     });
+}
+
+// The FBSAH.DBF fields taken from the boarding service's totals by code.
+void TdmExport::RemplitTotauxSAH(DbfWriter &w, const Montant &cn6011)
+{
+    const auto total = [this](const char *code) {
+        return GetValeurSAH(QStringLiteral("SAH_ID='%1'").arg(QLatin1String(code)), QStringLiteral("MONTANT_TOTAL"));
+    };
+    const auto montant = [&w](const char *champ, const Montant &m) {
+        w.setValue(QString::fromLatin1(champ), QVariant::fromValue(m));
+    };
+    for (const char *code : {"PAIR", "TRS", "FCSH", "RPI", "REPA", "PCC", "IN0", "DF0", "DT0", "ARN"})
+        montant(code, total(code));
+    montant("INDPE", total("INE") + total("DPE"));
+    montant("PCCMTIN", total("IN0") + total("IN1"));
+    montant("PCCMTDP", total("DF0") + total("DF1") + total("DT0") + total("DT1"));
+    for (const auto &[champ, code] : {std::pair{"PCCMTCM", "CM"}, {"PCCMTRP", "RP"}, {"IN2N", "IN2"}, {"DP2N", "DP2"},
+                                      {"PCCDRI", "DRI"}, {"PCCDRD", "DRD"}, {"PCCDRC", "DRC"}, {"PCCDRF", "DRF"},
+                                      {"ONILAIT", "ONIL"}})
+        montant(champ, total(code));
+    montant("CNAUTRE", total("CN") - cn6011);
+}
+
+// The FBSAH.DBF fields taken from single boarding-service rows by code and line.
+void TdmExport::RemplitLignesSAH(DbfWriter &w)
+{
+    struct Ligne { const char *champ, *code; int ligne; const char *colonne; };
+    // PCCDED is line 7 alone here: FTKELVAR.DBF's deduction adds more lines by its own rule.
+    static const Ligne lignes[] = {
+        {"INDF", "RCP", 0, "MONTANT_1"}, {"DT", "RCP", 1, "MONTANT_1"}, {"INDP2", "RCP", 2, "MONTANT_1"},
+        {"CM", "RCP", 3, "MONTANT_1"}, {"RP", "RCP", 4, "MONTANT_1"}, {"ARRPE", "RCP", 5, "MONTANT_1"},
+        {"PCCTXIN", "PCC", 1, "MONTANT_1"}, {"PCCTXDP", "PCC", 4, "MONTANT_1"}, {"PCCTXCM", "PCC", 8, "MONTANT_1"},
+        {"PCCTXRP", "PCC", 10, "MONTANT_1"}, {"PCCDED", "PCC", 7, "MONTANT_2"}, {"PCCAJOUI", "PCC", 2, "MONTANT_2"},
+        {"PCCAJOUD", "PCC", 5, "MONTANT_2"}, {"PAIRRM", "PAIR", 1, "MONTANT_2"}, {"PAIRIT", "PAIR", 2, "MONTANT_2"},
+        {"PAIRCS", "PAIR", 3, "MONTANT_2"},
+    };
+    for (const Ligne &l : lignes)
+        w.setValue(QString::fromLatin1(l.champ),
+                   QVariant::fromValue(GetValeurSAH(QStringLiteral("SAH_ID='%1' AND LIGNE_PCC=%2")
+                                                        .arg(QLatin1String(l.code)).arg(l.ligne),
+                                                    QString::fromLatin1(l.colonne))));
 }
 
 bool TdmExport::SetTransfertBudget(QChar Value)

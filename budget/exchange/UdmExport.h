@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class DbfWriter;
 class KelvarReport;
 class MemoryPipeline;
 class SqlDataSet;
@@ -129,6 +130,8 @@ private:
     SqlDataSet *NewQuery(const QString &sql);
     bool Prepare(const QString &sql, const QString &Folder, const QString &FileName);
     bool AppliqueFiltre(const QString &Filter);
+    void RemplitTotauxSAH(DbfWriter &w, const Montant &cn6011);
+    void RemplitLignesSAH(DbfWriter &w);
     Montant Arrondi2(const QVariant &value) const;
     void PrepareKelvarReport();
 
