@@ -1,6 +1,7 @@
 // The removal tool as the uninstaller runs it: its answers, its exit code, and
 // the database and account it leaves behind, against the real server.
 #include "QuorvixProgram.h"
+#include "UFMsg.h"
 #include "UdmMain.h"
 
 #include "MessageVek.h"
@@ -8,6 +9,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QProcess>
 #include <QSqlError>
@@ -34,6 +36,21 @@ QString autres(const QString &base)
     return QStringLiteral("D'autres utilisateurs travaillent sur la base \"%1\".\r\n\r\nSuppression impossible.").arg(base);
 }
 
+// Counts the wait windows shown.
+class AttentesMontrees : public QObject
+{
+public:
+    int nombre = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Quorvix::TFMsg *>(watched))
+            ++nombre;
+        return false;
+    }
+};
+
 class QuorvixRun : public testing::Test
 {
 protected:
@@ -49,8 +66,11 @@ protected:
         SetMessageDlgCleansText(true);
         SetMessageDlgResponder([this](const MessageDlgShown &shown) {
             shownTexts << shown.text;
+            for (const QWidget *widget : QApplication::topLevelWidgets())
+                attenteAuMessage |= qobject_cast<const Quorvix::TFMsg *>(widget) && widget->isVisible();
             return shown.buttons.testFlag(mbYes) ? reponse : int(mrOk);
         });
+        qApp->installEventFilter(&attentes);
         creeBaseEtCompte();
     }
 
@@ -72,6 +92,7 @@ protected:
 
     void TearDown() override
     {
+        qApp->removeEventFilter(&attentes);
         SetMessageDlgResponder({});
         SetMessageDlgCleansText(false);
         if (admin.isOpen())
@@ -106,6 +127,8 @@ protected:
     QString base, compte;
     QStringList shownTexts;
     int reponse = mrYes;
+    bool attenteAuMessage = false;   // a wait window still open while a message showed
+    AttentesMontrees attentes;
 };
 
 TEST_F(QuorvixRun, AnswersByExitCodeAndMessages)
@@ -160,6 +183,8 @@ TEST_F(QuorvixRun, AnswersByExitCodeAndMessages)
         creeBaseEtCompte();
         c.avant();
         shownTexts.clear();
+        attentes.nombre = 0;
+        attenteAuMessage = false;
         reponse = c.reponse;
         EXPECT_EQ(Quorvix::Execute(c.args(), programme), c.exit);
         const QStringList attendus = c.shown();
@@ -172,6 +197,9 @@ TEST_F(QuorvixRun, AnswersByExitCodeAndMessages)
                 EXPECT_EQ(shownTexts[i], attendus[i]);
             }
         }
+        // The wait window shows while the removal runs, and is gone before its result is told.
+        EXPECT_EQ(attentes.nombre, !c.baseRestante ? 1 : 0);
+        EXPECT_FALSE(attenteAuMessage);
         EXPECT_EQ(baseExiste(base), c.baseRestante);
         EXPECT_EQ(compteExiste(compte), c.compteRestant);
         EXPECT_TRUE(baseExiste(QStringLiteral("mysql")));
