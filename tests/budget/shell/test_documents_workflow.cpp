@@ -6,9 +6,11 @@
 #include "StartupFixture.h"
 #include "../entry/DialogDriving.h"
 
+#include "AccesEditionCAReport.h"
 #include "DeseqChapSpe.h"
 #include "DocumentServices.h"
 #include "ExportCaDBF.h"
+#include "FermetureReserves.h"
 #include "Main.h"
 #include "ModalWindows.h"
 #include "PdfReadBack.h"
@@ -21,15 +23,19 @@
 #include "SelectEtab.h"
 #include "UBoutonsVek.h"
 #include "UCryptage.h"
+#include "UdmReserve.h"
+#include "UdmSAH.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <map>
 
 namespace {
@@ -49,6 +55,11 @@ const QString kModifications = Q("Les modifications de saisie, suite au résulta
 const QString kAttentionAC = Q("Attention, l'édition pour les Autorités de Contrôle rendra toute "
                                "modification de la saisie impossible.\rVoulez-vous effectuer cette édition ? ");
 const QString kReserves = Q("Voulez-vous renseigner la situation des réserves ?");
+const QString kEcart = Q("Le montant saisi ne correspond pas au déséquilibre entre vos dépenses et vos recettes. "
+                         "Voulez-vous continuer?");
+const QString kRoulement = Q("Voulez-vous saisir le fonds de roulement ?");
+const QString kEdition = Q("Voulez-vous préparer l'édition ?");
+const QString kTransfert = Q("Voulez-vous préparer le transfert ?");
 
 // How the test answers the print, preview and extraction windows.
 struct Fenetres
@@ -154,7 +165,7 @@ protected:
         StartupFixture::TearDown();
     }
 
-    // A balanced budget of 1 500 in chapter A1 and receipt chapter RG.
+    // The establishment, its charts and chapters.
     static void MakeEtab()
     {
         exec(QStringLiteral("CALL `%1`.SPINSERTETABLISSEMENT(?, 'LYCEE DU PARC', '01', 'PARIS', 'M')"), {kEtab});
@@ -168,14 +179,20 @@ protected:
              {kEtab});
     }
 
-    // The establishment as each test starts: balanced, nothing printed yet.
+    // The establishment as each test starts: a balanced budget of 1 500 in
+    // chapter A1 and receipt chapter RG, a staff summary, nothing printed yet.
     static void ResetEtab()
     {
         exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET EDITION_CA = 'N', EDITION_AC = 'N', RESULT_CA = NULL, "
                             "EPCP = 'N', SAH = 'N', SUPPORT_IMMOBILIER = 'N', STATUT_JURIDIQUE = '1' "
                             "WHERE ETABLISSEMENT_ID = ?"),
              {kEtab});
-        for (const char *table : {"CHAPITRES_MONTANTS", "LIGNES_BUDGETAIRES", "NOMENCLATURES_MARCHES", "RESERVES"})
+        exec(QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET CONVENTION_ETAT = 'N', CHAP_PREPA = NULL "
+                            "WHERE ETABLISSEMENT_ID = ?"),
+             {kEtab});
+        for (const char *table : {"CHAPITRES_MONTANTS", "LIGNES_BUDGETAIRES", "NOMENCLATURES_MARCHES", "RUBRIQUES_MARCHES",
+                                  "RESERVES", "RECAP_EMPLOIS", "charges_communes", "ETAB_SACD", "LIGNES_SAH",
+                                  "TOTAL_SAH"})
             exec(QStringLiteral("DELETE FROM `%1`.%2 WHERE ETABLISSEMENT_ID = ?").replace(QStringLiteral("%2"),
                                                                                           QString::fromLatin1(table)),
                  {kEtab});
@@ -184,9 +201,39 @@ protected:
                             "(?, 'RG ', 2011, 1500, 1500, 'R')"),
              {kEtab, kEtab});
         exec(QStringLiteral("INSERT INTO `%1`.LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
-                            "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6061   ', '     ', 1500, 'D')"),
+                            "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6061   ', '     ', 1500, 'D'), "
+                            "(?, 2011, 'RG ', '7067   ', '     ', 1500, 'R')"),
+             {kEtab, kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.RECAP_EMPLOIS (ETABLISSEMENT_ID, NATURE, NOMBRE) "
+                            "VALUES (?, 'Professeur certifié', 2)"),
              {kEtab});
         exec(QStringLiteral("UPDATE `%1`.CONSTANTES SET NOMENCLATURE_REFERENCE = 'O', CODE_METROPOLE = 'M'"));
+    }
+
+    // One own reserve line of the establishment with that proposed withdrawal.
+    static void Reserve(const QString &propose)
+    {
+        exec(QStringLiteral("INSERT INTO `%1`.RESERVES (ETABLISSEMENT_ID, LIGNE_ID, LIBELLE, MONTANT_PROPOSE, PRINT) "
+                            "VALUES (?, 1, 'Reserve generale', ?, 'A1 Reserve generale')"),
+             {kEtab, propose});
+    }
+
+    // The workflow's reserves step for the phase.
+    TfrmSelectReserve *OuvreReserves(int phase)
+    {
+        if (!OuvreEtapeReserves(phase))
+            return nullptr;
+        return qobject_cast<TfrmSelectReserve *>(main().Instance(TFenetre::Reserves));
+    }
+
+    // The user closes the reserves window; its questions and windows answered.
+    void FermeParUtilisateur(Fenetres &f)
+    {
+        auto *fenetre = main().Instance(TFenetre::Reserves);
+        ASSERT_NE(fenetre, nullptr);
+        ModalWindows windows([&f](QDialog *dialog) { return Repond(f, dialog); });
+        qobject_cast<QMdiSubWindow *>(fenetre->parentWidget())->close();
+        QCoreApplication::processEvents();
     }
 
     static void SetEtab(const QString &assignments)
@@ -205,45 +252,49 @@ protected:
 
     TfrmMain &main() const { return *program->MainWindow(); }
 
+    // Answers one window as `f` says; false cancels it.
+    static bool Repond(Fenetres &f, QDialog *dialog)
+    {
+        f.vues << QString::fromLatin1(dialog->metaObject()->className());
+        if (auto *choix = qobject_cast<TfrmPreviewDocuments *>(dialog)) {
+            if (f.choixAvant < 0)
+                return false;
+            choix->rgList->Item(f.choixAvant)->click();
+            choix->BtOK->click();
+            return true;
+        }
+        if (qobject_cast<QPrintDialog *>(dialog)) {
+            if (f.imprime)
+                dialog->accept();
+            return f.imprime;
+        }
+        if (auto *apercu = qobject_cast<QPrintPreviewDialog *>(dialog)) {
+            f.titresApercu << apercu->windowTitle();
+            return false;
+        }
+        if (auto *notice = qobject_cast<TfrmDeseqChapSpe *>(dialog)) {
+            if (f.noticeOK)
+                notice->BtOK->click();
+            return f.noticeOK;
+        }
+        if (auto *extraction = qobject_cast<TfrmExportCaDBF *>(dialog)) {
+            f.typeEdition = extraction->lbTypeEdition->text();
+            if (f.extraction == 0)
+                return false;
+            if (f.extraction == 2) {
+                extraction->rbDBF->click();
+                extraction->edRepertoire->setText(f.dossier);
+            }
+            extraction->btOK->click();
+            return true;
+        }
+        return false;
+    }
+
     // Runs a command of the Documents menu, answering its windows as `f` says.
     void Run(const char *item, Fenetres &f)
     {
-        ModalWindows windows([&f](QDialog *dialog) {
-            f.vues << QString::fromLatin1(dialog->metaObject()->className());
-            if (auto *choix = qobject_cast<TfrmPreviewDocuments *>(dialog)) {
-                if (f.choixAvant < 0)
-                    return false;
-                choix->rgList->Item(f.choixAvant)->click();
-                choix->BtOK->click();
-                return true;
-            }
-            if (qobject_cast<QPrintDialog *>(dialog)) {
-                if (f.imprime)
-                    dialog->accept();
-                return f.imprime;
-            }
-            if (auto *apercu = qobject_cast<QPrintPreviewDialog *>(dialog)) {
-                f.titresApercu << apercu->windowTitle();
-                return false;
-            }
-            if (auto *notice = qobject_cast<TfrmDeseqChapSpe *>(dialog)) {
-                if (f.noticeOK)
-                    notice->BtOK->click();
-                return f.noticeOK;
-            }
-            if (auto *extraction = qobject_cast<TfrmExportCaDBF *>(dialog)) {
-                f.typeEdition = extraction->lbTypeEdition->text();
-                if (f.extraction == 0)
-                    return false;
-                if (f.extraction == 2) {
-                    extraction->rbDBF->click();
-                    extraction->edRepertoire->setText(f.dossier);
-                }
-                extraction->btOK->click();
-                return true;
-            }
-            return false;
-        });
+        ModalWindows windows([&f](QDialog *dialog) { return Repond(f, dialog); });
         auto *action = main().findChild<QAction *>(QLatin1String(item));
         ASSERT_NE(action, nullptr) << item;
         action->setEnabled(true);
@@ -455,4 +506,251 @@ TEST_F(DocumentsWorkflowTest, TheExtractionQuestion)
     Run("mmPrintBeforeCA", avant);
     EXPECT_EQ(avant.typeEdition, QStringLiteral("Edition avant le CA"));
     EXPECT_EQ(ModeDocument, 0);
+}
+
+// --- The reserves window as a step of the workflow ---------------------------
+
+TEST_F(DocumentsWorkflowTest, TheReservesQuestionComparesRoundedAmounts)
+{
+    const struct { const char *name, *propose, *depenses; bool ecart; } cases[] = {
+        // Arrondi rounds up from the sixth ten-thousandth.
+        {"100.00 contre 100.005", "100.00", "1600.005", false},
+        {"100.00 contre 100.006", "100.00", "1600.006", true},
+        {"100.01 contre 100.006", "100.01", "1600.006", false},
+        {"sans ligne ni déséquilibre", nullptr, "1500", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEtab();
+        exec(QStringLiteral("UPDATE `%1`.CHAPITRES_MONTANTS SET MONTANT_TOTAL = ?, MONTANT_ENCOURS = ? "
+                            "WHERE ETABLISSEMENT_ID = ? AND CHAPITRE_ID = 'A1 '"),
+             {QString::fromLatin1(c.depenses), QString::fromLatin1(c.depenses), kEtab});
+        if (c.propose)
+            Reserve(QString::fromLatin1(c.propose));
+        EXPECT_EQ(IsEcartDesequilibre(*dmReserve), c.ecart);
+    }
+}
+
+TEST_F(DocumentsWorkflowTest, ClosingTheReservesWindowGoesOnWithItsPhase)
+{
+    // No to the gap keeps the window open, the establishment change still off.
+    Reserve(QStringLiteral("50"));
+    TfrmSelectReserve *fenetre = OuvreReserves(1);
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_FALSE(main().mmChangeEtab->isEnabled());
+    reponses = {{kEcart, mrNo}};
+    Fenetres f;
+    FermeParUtilisateur(f);
+    EXPECT_EQ(dialogTexts(), QStringList{kEcart});
+    EXPECT_TRUE(main().Instance(TFenetre::Reserves));
+    EXPECT_FALSE(main().mmChangeEtab->isEnabled());
+
+    // Yes, then No to the edition: closed, nothing printed, the change back.
+    dialogs.clear();
+    reponses = {{kRoulement, mrNo}, {kEdition, mrNo}};
+    FermeParUtilisateur(f);
+    EXPECT_EQ(dialogTexts(), (QStringList{kEcart, kRoulement, kEdition}));
+    EXPECT_FALSE(main().Instance(TFenetre::Reserves));
+    EXPECT_TRUE(main().mmChangeEtab->isEnabled());
+    EXPECT_TRUE(f.vues.isEmpty());
+
+    // Phase 0: the extraction question, then the general pieces on the screen only.
+    dialogs.clear();
+    reponses = {{kRoulement, mrNo}};
+    ASSERT_NE(OuvreReserves(0), nullptr);
+    Fenetres avant;
+    FermeParUtilisateur(avant);
+    EXPECT_EQ(avant.typeEdition, QStringLiteral("Edition avant le CA"));
+    EXPECT_EQ(avant.titresApercu, QStringList{QStringLiteral("Aperçu de la piece B1")});
+    EXPECT_FALSE(avant.vues.contains(QStringLiteral("QPrintDialog")));
+    EXPECT_TRUE(PdfFiles().isEmpty());
+    EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("N"));
+
+    // Phase 2 of an attached establishment: the transfer question, then its wizard.
+    SetEtab(QStringLiteral("STATUT_JURIDIQUE = '3'"));
+    dialogs.clear();
+    ASSERT_NE(OuvreReserves(2), nullptr);
+    Fenetres transfert;
+    FermeParUtilisateur(transfert);
+    EXPECT_TRUE(Asked(kTransfert));
+    EXPECT_FALSE(Asked(kEdition));
+    EXPECT_EQ(transfert.vues, QStringList{QStringLiteral("TfrmTransfertSACD")});
+}
+
+TEST_F(DocumentsWorkflowTest, AClosingByTheProgramEndsTheStepSilently)
+{
+    Reserve(QStringLiteral("50"));
+    // Another document command closes the window: no question, no print.
+    ASSERT_NE(OuvreReserves(1), nullptr);
+    Fenetres f;
+    f.choixAvant = -1;
+    Run("mmPrintBeforeCA", f);
+    EXPECT_EQ(f.vues, QStringList{QStringLiteral("TfrmPreviewDocuments")});
+    EXPECT_TRUE(dialogTexts().isEmpty()) << dialogTexts().join(u'|').toStdString();
+    EXPECT_FALSE(main().Instance(TFenetre::Reserves));
+    EXPECT_TRUE(main().mmChangeEtab->isEnabled());
+
+    // The exit, likewise.
+    ASSERT_NE(OuvreReserves(3), nullptr);
+    {
+        ModalWindows windows([&f](QDialog *dialog) {
+            f.vues << QString::fromLatin1(dialog->metaObject()->className());
+            return false;
+        });
+        program->Termine();
+    }
+    EXPECT_TRUE(dialogTexts().isEmpty()) << dialogTexts().join(u'|').toStdString();
+    EXPECT_EQ(f.vues, QStringList{QStringLiteral("TfrmPreviewDocuments")});
+    EXPECT_TRUE(PdfFiles().isEmpty());
+    EXPECT_EQ(Edition("EDITION_AC"), QStringLiteral("N"));
+}
+
+TEST_F(DocumentsWorkflowTest, AFailingImbalanceReadStillLetsTheWindowClose)
+{
+    ASSERT_NE(OuvreReserves(1), nullptr);
+    exec(QStringLiteral("RENAME TABLE `%1`.RESERVES TO `%1`.RESERVES_ABSENTES"));
+    const auto remet = qScopeGuard([] { exec(QStringLiteral("RENAME TABLE `%1`.RESERVES_ABSENTES TO `%1`.RESERVES")); });
+    reponses = {{kRoulement, mrNo}, {kEdition, mrNo}};
+    Fenetres f;
+    FermeParUtilisateur(f);
+    ASSERT_GE(dialogs.size(), 2);
+    EXPECT_EQ(dialogs[0].kind, int(mkError));
+    EXPECT_TRUE(dialogs[0].text.startsWith(QStringLiteral("Le déséquilibre du budget n'a pas pu être lu :")));
+    EXPECT_TRUE(LoggedError(QStringLiteral("KWEN : Lecture du déséquilibre du budget impossible")));
+    EXPECT_EQ(dialogs[1].text, kEcart);
+    EXPECT_FALSE(main().Instance(TFenetre::Reserves));
+}
+
+// --- The readiness report ----------------------------------------------------
+
+TEST_F(DocumentsWorkflowTest, TheReadinessReportSaysWhatBlocksTheBoardEdition)
+{
+    const QString possible = QStringLiteral("L'édition pour le CA est possible. ");
+    EXPECT_EQ(dmSAH->LignesAccesEditionCA(), (QStringList{{}, possible, {}}));
+
+    const QString immo = QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET SUPPORT_IMMOBILIER = 'O'");
+    const QString epcp = QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET EPCP = 'O'");
+    const struct { const char *name; QStringList statements; QString message; bool bloque; } cases[] = {
+        {"aucune ligne",
+         {QStringLiteral("DELETE FROM `%1`.LIGNES_BUDGETAIRES"), QStringLiteral("DELETE FROM `%1`.CHAPITRES_MONTANTS")},
+         QStringLiteral("Aucune ligne budgétaire n'a été saisie."), true},
+        {"chapitre déséquilibré",
+         {QStringLiteral("UPDATE `%1`.CHAPITRES_MONTANTS SET MONTANT_TOTAL = 1000 WHERE CHAPITRE_ID = 'A1 '")},
+         QStringLiteral("Il existe des chapitres qui ne sont pas équilibrés."), true},
+        {"SAH non généré", {QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET SAH = 'O'")},
+         QStringLiteral("La génération du Service Annexe d'Hébergement n'a pas été effectuée."), true},
+        {"charges communes absentes", {immo}, QStringLiteral("La ventilation des charges communes n'a pas été effectuée."),
+         true},
+        {"charges communes non couvertes",
+         {QStringLiteral("INSERT INTO `%1`.charges_communes (ETABLISSEMENT_ID, CHAPITRE_ID, PARTICIPATION_SUPPORT) "
+                         "VALUES ('%2', 'G', 500)")},
+         QStringLiteral("La ventilation des charges communes n'a pas été faite correctement:  les crédits ouverts au "
+                        "budget de l'établissement support doivent être supérieurs ou égaux à la somme des "
+                        "participations."),
+         true},
+        {"récapitulatif des emplois", {QStringLiteral("DELETE FROM `%1`.RECAP_EMPLOIS")},
+         QStringLiteral("Le récapitulatif des emplois n'a pas été saisi. "), true},
+        {"SACD pas à niveau",
+         {QStringLiteral("UPDATE `%1`.ETABLISSEMENTS SET STATUT_JURIDIQUE = '2'"),
+          QStringLiteral("INSERT INTO `%1`.ETAB_SACD (ETABLISSEMENT_ID, ETAB_ID, TRANSFERT) VALUES ('%2', '0000003D', '1')")},
+         QStringLiteral("Le transfert de l'accord de saisie vers le SACD doit être effectué. "), true},
+        {"commande publique absente", {epcp}, QStringLiteral("La saisie de la commande publique n'est pas effectuée. "),
+         true},
+        {"commande publique à zéro",
+         {epcp, QStringLiteral("INSERT INTO `%1`.RUBRIQUES_MARCHES VALUES ('%2', 'PAP', 'Papier', 'F')"),
+          QStringLiteral("INSERT INTO `%1`.NOMENCLATURES_MARCHES (ETABLISSEMENT_ID, CODE_RUBRIQUE, PROCEDURE_ACHAT_ID, "
+                         "SEUIL_EPCP) SELECT '%2', 'PAP', MIN(PROCEDURE_ACHAT_ID), 0 FROM `%1`.PROCEDURES_ACHATS")},
+         QStringLiteral("La commande publique comporte des montants à zéro. "), true},
+        {"contributions internes",
+         {QStringLiteral("INSERT INTO `%1`.LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
+                         "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES ('%2', 2011, 'A1 ', '6588   ', '     ', 120, 'D')"),
+          QStringLiteral("UPDATE `%1`.CHAPITRES_MONTANTS SET MONTANT_TOTAL = 1620 WHERE CHAPITRE_ID = 'A1 '")},
+         QStringLiteral("Pour information : un déséquilibre des contributions internes entre services de "
+                        "l'établissement est constaté."),
+         false},
+        {"services spéciaux",
+         {QStringLiteral("UPDATE `%1`.CHAPITRES SET CODE_SERVICE = 'S' WHERE CHAPITRE_ID = 'R1 '"),
+          QStringLiteral("INSERT INTO `%1`.CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
+                         "MONTANT_ENCOURS, TYPE_CHAPITRE) VALUES ('%2', 'R1 ', 2011, 80, 80, 'D')"),
+          QStringLiteral("INSERT INTO `%1`.LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
+                         "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES ('%2', 2011, 'R1 ', '6061   ', '     ', 80, 'D')")},
+         QStringLiteral("Pour information : un déséquilibre des chapitres de services spéciaux est constaté."), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEtab();
+        for (QString sql : c.statements)
+            exec(sql.replace(QStringLiteral("%2"), kEtab));
+        QStringList attendu{{}, c.message, {}};
+        if (!c.bloque)
+            attendu << possible;
+        attendu << QString();
+        EXPECT_EQ(dmSAH->LignesAccesEditionCA(), attendu);
+    }
+}
+
+TEST_F(DocumentsWorkflowTest, TheAgreementExpectsSixtyPerCentRoundedToTheCent)
+{
+    SetEtab(QStringLiteral("SAH = 'O', CONVENTION_ETAT = 'O', CHAP_PREPA = 'R1 '"));
+    QStringList memo;
+    EXPECT_FALSE(dmSAH->CheckAffectationsSAH(memo));
+    EXPECT_EQ(memo, (QStringList{QStringLiteral("La convention à 60% n'a pas été saisie."), QString()}));
+
+    exec(QStringLiteral("INSERT INTO `%1`.LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE, MONTANT_1) "
+                        "VALUES (?, 'CV', 'Convention', 1000.005)"),
+         {kEtab});
+    exec(QStringLiteral("INSERT INTO `%1`.TOTAL_SAH VALUES (?, 'CV', 1000.005)"), {kEtab});
+    const QString fin = QStringLiteral(" n'a pas été effectuée dans le chapitre R1 .");
+    const struct { const char *c6561, *c74118; QStringList messages; } cases[] = {
+        {"600.00", "600.00", {}},
+        {"600.01", "600.01",
+         {QStringLiteral("L'affectation au compte 6561 pour la convention à 60% de 600.00") + fin, QString()}},
+        {"600.00", "599.99",
+         {QStringLiteral("L'affectation au compte 74118 pour la convention à 60% de 600.00") + fin, QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.c6561) + " / " + c.c74118);
+        exec(QStringLiteral("DELETE FROM `%1`.LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ? AND CHAPITRE_ID = 'R1 '"),
+             {kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
+                            "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'R1 ', '6561   ', '     ', ?, 'D'), "
+                            "(?, 2011, 'R1 ', '74118  ', '     ', ?, 'R')"),
+             {kEtab, QString::fromLatin1(c.c6561), kEtab, QString::fromLatin1(c.c74118)});
+        memo.clear();
+        EXPECT_EQ(dmSAH->CheckAffectationsSAH(memo), c.messages.isEmpty());
+        EXPECT_EQ(memo, c.messages);
+    }
+}
+
+TEST_F(DocumentsWorkflowTest, TheReadinessReportPrintsItsLinesUnderItsHeader)
+{
+    exec(QStringLiteral("DELETE FROM `%1`.RECAP_EMPLOIS"));
+    AccesEditionCAReport report;
+    report.Academie = QStringLiteral("LYON");
+    report.Exercice = 2011;
+    report.Etab = kEtab;
+    report.Libelle = QStringLiteral("LYCEE DU PARC");
+    report.Ville = QStringLiteral("LYON");
+    report.DateTravail = QDate(2011, 3, 14);
+    QStringList lignes = dmSAH->LignesAccesEditionCA();
+    for (int i = 0; i < 60; ++i)   // a long verdict runs over the next page
+        lignes << QStringLiteral("Ligne %1").arg(i);
+    report.SetLignes(lignes);
+    const QString pdf = QDir(sortie).filePath(QStringLiteral("acces.pdf"));
+    report.printToPdf(pdf);
+    const QStringList pages = pdfPagesText(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Accès à l'édition pour le CA")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Exercice 2011")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Le récapitulatif des emplois n'a pas été saisi.")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("L'édition pour le CA est possible.")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Ligne 59")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("ETABLISSEMENT :")));
+    EXPECT_EQ(pdfInfo(pdf).title, QStringLiteral("Acces edition CA"));
+
+    // From the choice before the board, on the screen.
+    Fenetres f;
+    f.choixAvant = 4;
+    Run("mmPrintBeforeCA", f);
+    EXPECT_EQ(f.titresApercu, QStringList{QStringLiteral("Aperçu/Impression de l' Accès à l'édition pour le CA ")});
 }
