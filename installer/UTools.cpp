@@ -459,6 +459,23 @@ QString VersionFichier(const QString &program)
     return lastDot < 0 ? QString() : version.left(lastDot);
 }
 
+int ComparaisonVersions(const QString &a, const QString &b)
+{
+    const QStringList left = a.split(u'.');
+    const QStringList right = b.split(u'.');
+    for (qsizetype i = 0; i < qMax(left.size(), right.size()); ++i) {
+        bool okLeft = true;
+        bool okRight = true;
+        const qlonglong l = i < left.size() ? left[i].trimmed().toLongLong(&okLeft) : 0;
+        const qlonglong r = i < right.size() ? right[i].trimmed().toLongLong(&okRight) : 0;
+        if (okLeft != okRight)
+            return okLeft ? 1 : -1;
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    return 0;
+}
+
 QString DescriptionFichier(const QString &program)
 {
     return LitInfoVersion(QStringLiteral("FileDescription"), program, QString());
@@ -521,6 +538,34 @@ QStringList DecoupeLigneCommande(const QString &line)
         args << arg;
     }
     return args;
+}
+
+QString LigneCommande(const QStringList &words)
+{
+    QStringList written;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        const QString &word = words[w];
+        const bool plain = !word.isEmpty() && !word.contains(u' ') && !word.contains(u'\t') && !word.contains(u'"');
+        if (w == 0 || plain) {
+            // The program's name cannot hold a quote: it is taken as it is.
+            written << (plain ? word : u'"' + word + u'"');
+            continue;
+        }
+        // Backslashes are doubled only before a quote, the quote escaped.
+        QString quoted = QStringLiteral("\"");
+        qsizetype backslashes = 0;
+        for (const QChar c : word) {
+            if (c == u'\\') {
+                ++backslashes;
+                continue;
+            }
+            quoted += QString(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+            backslashes = 0;
+            quoted += c;
+        }
+        written << quoted + QString(backslashes * 2, u'\\') + u'"';
+    }
+    return written.join(u' ');
 }
 
 namespace {

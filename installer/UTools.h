@@ -295,6 +295,10 @@ QString ChangeExtension(const QString &path, const QString &extension);
 // program for a blank path; the default when the program or the value is missing.
 QString LitInfoVersion(const QString &valueName, const QString &program, const QString &defaultValue);
 QString VersionFichier(const QString &program);
+// Compares two versions number by number ("2.10.0" is above "2.9.0"): <0, 0
+// or >0. A missing part counts as 0; a part that is not a number ("?") is
+// below every number.
+int ComparaisonVersions(const QString &a, const QString &b);
 QString DescriptionFichier(const QString &program);
 
 struct TProcessInformation
@@ -304,6 +308,8 @@ struct TProcessInformation
 };
 // Cuts a command line into program and arguments by the Windows rules.
 QStringList DecoupeLigneCommande(const QString &commandLine);
+// The command line that DecoupeLigneCommande cuts back into these words.
+QString LigneCommande(const QStringList &words);
 // Starts the command without a shell; the program is tried as written, then
 // without ".exe". Waiting runs a local event loop unless noMessages. A line over
 // 1024 characters is refused.

@@ -16,7 +16,14 @@
 #   vek_db_load <dbname>           create <dbname> from the image
 #   vek_db_drop <dbname>           drop <dbname> and the application account's grants on it
 #   vek_db_exists <dbname>         true when the server has that database
+#   vek_db_bare_start <dir>        a bare server in <dir>, as a new machine has it:
+#                                  root over TCP from 127.0.0.1 and over the socket
+#                                  with the password VEK_DB_BARE_ROOT_PASSWORD, no
+#                                  QobInst, no image; exports VEK_DB_BARE_PORT
+#   vek_db_bare_reset <dir>        that server back to that state: every other
+#                                  account and database dropped, root's password reset
 # Command line: scripts/db.sh start | stop | status | setup | load [dbname] | drop [dbname]
+#   | bare-start <dir> (prints the port) | bare-reset <dir> | bare-stop <dir>
 #   (setup: start, then load VEK_DB_NAME unless it exists; load and drop
 #   default to VEK_DB_NAME)
 #   (server folder $VEK_DB_DIR, default ~/.local/share/vek/mariadb; parameter
@@ -364,6 +371,80 @@ EOF
   return $status
 }
 
+# The bare server's own account, kept out of what the installer touches.
+vek_db__bare_maintenance() {
+  local datadir="$1"; shift
+  mariadb --defaults-file="$datadir/maintenance.cnf" --batch --skip-column-names "$@"
+}
+
+vek_db_bare_start() {
+  local datadir="$1" port password maintenance
+  password="${VEK_DB_BARE_ROOT_PASSWORD:-}"
+  [ -n "$datadir" ] && [ -n "$password" ] || {
+    vek_db__fail "usage : VEK_DB_BARE_ROOT_PASSWORD=… vek_db_bare_start <dossier>"; return 1; }
+  mkdir -p "$datadir" && datadir="$(cd "$datadir" && pwd)" && chmod 700 "$datadir" || return 1
+  if vek_db__pid "$datadir" >/dev/null; then
+    export VEK_DB_BARE_PORT="$(cat "$datadir/port")"
+    return 0
+  fi
+  touch "$datadir/throwaway"
+  port="$(vek_db__any_free_port)" || return 1
+  if [ ! -f "$datadir/maintenance.cnf" ]; then
+    mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$datadir/data" \
+      --auth-root-authentication-method=normal --skip-test-db --lower-case-table-names=1 \
+      >"$datadir/install.log" 2>&1 || { vek_db__fail "mariadb-install-db a échoué (voir $datadir/install.log)."; return 1; }
+    vek_db__start_server "$datadir" "$port" || { vek_db__fail "le serveur nu n'a pas démarré (voir $datadir/error.log)."; return 1; }
+    maintenance="$(head -c 24 /dev/urandom | base64 | tr -d '/+=')"
+    vek_db__root_cnf "$datadir" ""
+    vek_db__as_root "$datadir" <<SQL || return 1
+DELETE FROM mysql.global_priv WHERE User = '' OR (User = 'root' AND Host NOT IN ('localhost', '127.0.0.1'));
+FLUSH PRIVILEGES;
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+CREATE USER 'vekmaint'@'localhost' IDENTIFIED BY $(vek_db__sql_string "$maintenance");
+GRANT ALL PRIVILEGES ON *.* TO 'vekmaint'@'localhost' WITH GRANT OPTION;
+SQL
+    rm -f "$datadir/root.cnf"
+    vek_db__write_private "$datadir/maintenance.cnf" <<CNF
+[client]
+user=vekmaint
+password=$maintenance
+socket=$(vek_db__socket_for "$datadir")
+protocol=SOCKET
+default-character-set=utf8mb4
+CNF
+  else
+    vek_db__start_server "$datadir" "$port" || { vek_db__fail "le serveur nu n'a pas démarré (voir $datadir/error.log)."; return 1; }
+  fi
+  echo "$port" >"$datadir/port"
+  export VEK_DB_BARE_PORT="$port"
+  vek_db_bare_reset "$datadir"
+}
+
+vek_db_bare_reset() {
+  local datadir="$1" password="${VEK_DB_BARE_ROOT_PASSWORD:-}" statements
+  datadir="$(cd "$datadir" 2>/dev/null && pwd)" || { vek_db__fail "dossier $1 introuvable."; return 1; }
+  [ -n "$password" ] || { vek_db__fail "VEK_DB_BARE_ROOT_PASSWORD absent."; return 1; }
+  # Back-quoted names: what a test created may hold any character.
+  statements="$(vek_db__bare_maintenance "$datadir" <<'SQL'
+SELECT CONCAT('DROP USER ', QUOTE(User), '@', QUOTE(Host), ';') FROM mysql.user
+ WHERE User NOT IN ('vekmaint', 'mariadb.sys', 'root') OR (User = 'root' AND Host NOT IN ('localhost', '127.0.0.1'));
+SELECT CONCAT('DROP DATABASE `', REPLACE(SCHEMA_NAME, '`', '``'), '`;') FROM information_schema.SCHEMATA
+ WHERE SCHEMA_NAME NOT IN ('mysql', 'information_schema', 'performance_schema', 'sys');
+SQL
+)" || return 1
+  vek_db__bare_maintenance "$datadir" <<SQL
+$statements
+CREATE USER IF NOT EXISTS 'root'@'localhost';
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+ALTER USER 'root'@'localhost' IDENTIFIED BY $(vek_db__sql_string "$password");
+ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY $(vek_db__sql_string "$password");
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'localhost' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+FLUSH PRIVILEGES;
+SQL
+}
+
 vek_db__cli() {
   local datadir="${VEK_DB_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/mariadb}"
   case "${1:-}" in
@@ -396,7 +477,14 @@ vek_db__cli() {
       if [ -z "${VEK_DB_PORT:-}" ] || [ -z "${VEK_DB_ADMIN_PASSWORD:-}" ]; then vek_db_use "$datadir" || return 1; fi
       "vek_db_$1" "${2:-${VEK_DB_NAME:-$VEK_DB_DEFAULT_NAME}}"
       ;;
-    *) echo "usage : scripts/db.sh start | stop | status | setup | load [base] | drop [base]" >&2; return 2 ;;
+    bare-start)
+      vek_db_bare_start "${2:?dossier}" || return 1
+      echo "$VEK_DB_BARE_PORT"
+      ;;
+    bare-reset) vek_db_bare_reset "${2:?dossier}" ;;
+    bare-stop) vek_db_stop "${2:?dossier}" ;;
+    *) echo "usage : scripts/db.sh start | stop | status | setup | load [base] | drop [base]" \
+            "| bare-start <dossier> | bare-reset <dossier> | bare-stop <dossier>" >&2; return 2 ;;
   esac
 }
 
