@@ -387,6 +387,11 @@ void TComposant::Restaure(TIbManager &manager, const QString &image, const QStri
         throw VekError(QStringLiteral("impossible de remplacer le fichier GDB"));
     }
     nettoie();
+    if (QFileInfo::exists(copie)) {
+        // The copy serves as it was: online. A failure only leaves it shut down.
+        manager.FichierBase = CheminCopieBase(base);
+        manager.RemetEnLigne(cheminLocal);
+    }
 }
 
 // --- What the actions leave for the uninstaller ---------------------------------------------------

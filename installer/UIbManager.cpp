@@ -311,6 +311,18 @@ bool TIbManager::ArreteBase(bool attendre, const QString &cheminLocal)
     return true;
 }
 
+bool TIbManager::RemetEnLigne(const QString &cheminLocal)
+{
+    if (EstVide(FichierBase))
+        return Echec(QStringLiteral("Base de données non renseignée"));
+    const QString chemin = GetCheminBase(FichierBase, cheminLocal);
+    Commande c;
+    c.outil = QStringLiteral("gfix");
+    c.texte = QStringLiteral("-online ") + EntreGuillemets(chemin);
+    c.arguments = QStringList{QStringLiteral("-online"), chemin};
+    return Lance(QStringLiteral("Remise en ligne de la base de données"), c);
+}
+
 bool TIbManager::CopieBase(const QString &fichier)
 {
     const QString copie = CheminHote(CheminCopieBase(FichierBase));

@@ -100,6 +100,8 @@ public:
     // cheminLocal is the server's folder of the drive holding the database.
     bool Restaure(const QString &cheminLocal);
     bool ArreteBase(bool attendre, const QString &cheminLocal);
+    // Brings FichierBase, shut down, back online.
+    bool RemetEnLigne(const QString &cheminLocal);
     // Runs one tool; the command's first word names it.
     bool Execute(const QString &action, const QString &commande);
 
