@@ -345,7 +345,8 @@ void TAppliPelrick::StockeFichiers(TConteneurZip &archive, const TFileList &fich
             throw VekError(archive.Message);
     };
     // The uninstaller finds a description by the archive's name.
-    if (QFileInfo::exists(CheminHote(CheminDescription)) && MajSansAccent(Nom) == MajSansAccent(nomArchive)) {
+    if (!EstVide(CheminDescription) && QFileInfo(CheminHote(CheminDescription)).isFile()
+        && MajSansAccent(Nom) == MajSansAccent(nomArchive)) {
         Catalogue->Trace(QStringLiteral("Stockage du fichier d'information de l'application"));
         const QString copie = DossierTravail + Nom + QStringLiteral(".inf");
         QFile::remove(copie);
