@@ -26,10 +26,6 @@ const QString kMasque = QStringLiteral("********");
 const QString kListeBases = QStringLiteral("ListGDB.dat");
 const QString kListeUtilisateurs = QStringLiteral("ListUtil.dat");
 
-QString EntreGuillemets(const QString &text)
-{
-    return u'"' + text + u'"';
-}
 
 // The entry with its password in asterisks: the word after "-PA" of a
 // restore, the third word of a user creation.
@@ -71,11 +67,6 @@ QString NomSansExtension(const QString &chemin)
     return point < 0 ? nom : nom.left(point);
 }
 
-QString DossierDe(const QString &chemin)
-{
-    const qsizetype at = qMax(chemin.lastIndexOf(u'\\'), chemin.lastIndexOf(u'/'));
-    return at < 0 ? QString() : chemin.left(at);
-}
 
 // The non-blank lines of a text file; false when it cannot be read.
 bool LitLignes(const QString &fichier, QStringList *lignes)

@@ -41,10 +41,6 @@ bool PeutAllerAGsec(const QString &valeur)
                         [](QChar c) { return c.isSpace() || c == u'"' || c.category() == QChar::Other_Control; });
 }
 
-QString EntreGuillemets(const QString &text)
-{
-    return u'"' + text + u'"';
-}
 
 } // namespace
 

@@ -22,10 +22,6 @@ namespace {
 const QString kDefautIBLinux = QStringLiteral("/usr/interbase");
 const QString kDossierServeurLinux = QStringLiteral("/data/pelrick");
 
-QString DossierDe(const QString &fichier)
-{
-    return fichier.left(qMax(fichier.lastIndexOf(u'\\'), fichier.lastIndexOf(u'/')));
-}
 
 bool Existe(const QString &fichier)
 {

@@ -31,16 +31,7 @@ namespace {
 
 const QString kProgrammeDesinstallation = QStringLiteral("QOB_Unst.exe");
 
-QString EntreGuillemets(const QString &text)
-{
-    return u'"' + text + u'"';
-}
 
-QString DossierDe(const QString &chemin)
-{
-    const qsizetype at = qMax(chemin.lastIndexOf(u'\\'), chemin.lastIndexOf(u'/'));
-    return at < 0 ? QString() : chemin.left(at + 1);
-}
 
 bool EcritTexte(const QString &chemin, const QString &texte)
 {
@@ -145,7 +136,7 @@ void TListAppliPelrick::EcritJournal(bool reussie)
 {
     if (!ParametresPrincipaux || ParametresPrincipaux->FileName.isEmpty())
         return;
-    const QString dossier = DossierDe(ParametresPrincipaux->FileName);
+    const QString dossier = AjouteSeparateur(DossierDe(ParametresPrincipaux->FileName));
     const QString texte = Log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     EcritTexte(dossier + QStringLiteral("LogFile.txt"), texte);
     if (reussie)

@@ -309,6 +309,11 @@ QString TrimCtl(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QString EntreGuillemets(const QString &text)
+{
+    return u'"' + text + u'"';
+}
+
 QString NextToken(QString &text, QChar separator)
 {
     const qsizetype at = text.indexOf(separator);
@@ -426,6 +431,12 @@ QString CheminHote(const QString &path)
         return QDir::cleanPath(host.replace(u'\\', u'/'));
     }
     return WindowsPath::resolve(path);
+}
+
+QString DossierDe(const QString &path)
+{
+    const qsizetype at = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return at < 0 ? QString() : path.left(at);
 }
 
 QString ChangeExtension(const QString &path, const QString &extension)

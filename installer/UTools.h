@@ -270,6 +270,7 @@ QString Pluriel(int count, const QString &word);
 int PlusGrand(int a, int b);
 // Spaces and control characters off both ends.
 QString TrimCtl(const QString &text);
+QString EntreGuillemets(const QString &text);
 
 // --- Numbers ------------------------------------------------------------------
 
@@ -286,6 +287,9 @@ QString TailleTexte(qint64 bytes);
 QString AjouteSeparateur(const QString &path);
 // The host path of a path of either form.
 QString CheminHote(const QString &path);
+// The folder part of a Windows or host path, without its final separator;
+// empty for a bare name.
+QString DossierDe(const QString &path);
 // The path with its extension (what follows the last dot of its name) replaced
 // by `extension` (".bak"), or `extension` added to a name without one.
 QString ChangeExtension(const QString &path, const QString &extension);

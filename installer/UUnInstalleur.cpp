@@ -47,10 +47,6 @@ bool Lance(const QString &ligne, int *code = nullptr)
     return true;
 }
 
-QString EntreGuillemets(const QString &text)
-{
-    return u'"' + text + u'"';
-}
 
 // The server's folder of the drive a path lies on, with its defaults when the
 // parameter file does not list that drive.
@@ -61,12 +57,6 @@ QString CheminLocalUnite(TParamInstall *param, const QString &chemin)
     return connue >= 0 ? param->Unites.Lecteur(connue)->GetChemin(0) : TLecteurReseau(param, lettre).GetChemin(0);
 }
 
-// The folder part of a Windows path.
-QString DossierDe(const QString &chemin)
-{
-    const qsizetype at = qMax(chemin.lastIndexOf(u'\\'), chemin.lastIndexOf(u'/'));
-    return at < 0 ? QString() : chemin.left(at);
-}
 
 } // namespace
 

@@ -111,16 +111,21 @@ vek_db__socket_for() {
   fi
 }
 
-vek_db__root_cnf() {
-  local datadir="$1" password="$2"
-  vek_db__write_private "$datadir/root.cnf" <<EOF
+# An option file for an account of the server over its socket.
+vek_db__socket_cnf() {
+  local datadir="$1" file="$2" user="$3" password="$4"
+  vek_db__write_private "$file" <<EOF
 [client]
-user=root
+user=$user
 password=$password
 socket=$(vek_db__socket_for "$datadir")
 protocol=SOCKET
 default-character-set=utf8mb4
 EOF
+}
+
+vek_db__root_cnf() {
+  vek_db__socket_cnf "$1" "$1/root.cnf" root "$2"
 }
 
 vek_db__as_root() {
@@ -405,14 +410,7 @@ CREATE USER 'vekmaint'@'localhost' IDENTIFIED BY $(vek_db__sql_string "$maintena
 GRANT ALL PRIVILEGES ON *.* TO 'vekmaint'@'localhost' WITH GRANT OPTION;
 SQL
     rm -f "$datadir/root.cnf"
-    vek_db__write_private "$datadir/maintenance.cnf" <<CNF
-[client]
-user=vekmaint
-password=$maintenance
-socket=$(vek_db__socket_for "$datadir")
-protocol=SOCKET
-default-character-set=utf8mb4
-CNF
+    vek_db__socket_cnf "$datadir" "$datadir/maintenance.cnf" vekmaint "$maintenance"
   else
     vek_db__start_server "$datadir" "$port" || { vek_db__fail "le serveur nu n'a pas démarré (voir $datadir/error.log)."; return 1; }
   fi
