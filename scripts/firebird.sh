@@ -189,6 +189,14 @@ vek_fb_stop() {
     kill -0 "$pid" 2>/dev/null || { rm -f "$dir/firebird.pid"; return 0; }
     sleep 0.1
   done
+  # Firebird 3 can hang in its own shutdown with nothing attached; the test
+  # server's files are throwaway, so it is killed rather than left running.
+  echo "firebird.sh : le serveur Firebird $pid ne s'est pas arrêté en 30 s : arrêt forcé." >&2
+  kill -KILL "$pid" 2>/dev/null
+  for ((i = 0; i < 50; i++)); do
+    kill -0 "$pid" 2>/dev/null || { rm -f "$dir/firebird.pid"; return 0; }
+    sleep 0.1
+  done
   vek_fb__fail "le serveur Firebird $pid ne s'est pas arrêté."
 }
 
