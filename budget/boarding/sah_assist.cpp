@@ -50,6 +50,7 @@ TfrmSAHAssist::TfrmSAHAssist(TdmMain &dm, TdmSAH &sah, QWidget *parent)
     nbPages->setObjectName(QStringLiteral("nbPages"));
     BuildPages();
     ConnectTotals();
+    ConnectRules();
     const int decimales = FdmSAH.NbDecimales();
     edMontFCSH->SetDecimalCount(decimales);
     edMontRPI->SetDecimalCount(decimales);
@@ -237,6 +238,8 @@ void TfrmSAHAssist::btAddClick(int Page)
 void TfrmSAHAssist::btRemoveClick(int Page)
 {
     TStringGridMod *grid = GridOfPage(Page);
+    if (Page == PageSAH::AR && !PeutSupprimerLigneAR())
+        return;
     const int rang = grid->Row();
     grid->DeleteRow(rang);
     grid->SetRow(qMin(rang, grid->RowCount() - 1));
@@ -285,6 +288,9 @@ void TfrmSAHAssist::LoadGlobalAmount(const QString &Filter, TNumberEdit *Edit)
 void TfrmSAHAssist::PreparePage(int Page)
 {
     switch (Page) {
+    case PageSAH::AR:
+        PrepareOnilait();
+        break;
     case PageSAH::Recettes:
         ComputeReceiptsRecap();
         break;

@@ -149,6 +149,29 @@ private:
     void ComputeExpensesRecap();
     static Montant AfficheLignes(QTreeWidget *List, const QList<Montant> &Lignes);
 
+    // The rules of the receipt and expense tables (sah_assist_rules.cpp).
+    struct RegleColonne
+    {
+        int Colonne;
+        Montant Plafond;
+        int Decimales;
+    };
+    void ConnectRules();
+    void UseIntegerColumns();
+    int DecimalesColonne(TStringGridMod *Grid, int ACol) const;
+    void SetEditText(TStringGridMod *Grid, int ACol, int ARow, const QString &Value);
+    bool RefuseOnilait(TStringGridMod *Grid, int ACol, int ARow, const QString &Value);
+    void PrepareOnilait();
+    bool PeutSupprimerLigneAR() const;
+    void StringGridMod31CellChange(TStringGridMod *Grid, int ACol, int ARow, bool &CanChange);
+    bool CodeEtablissementValide(TStringGridMod *Grid, int ARow);
+    static QString ErreurEtablissement(const QString &Code, bool Obligatoire);
+    void StringGridMod31Click();
+    void StringGridMod31Exit();
+    static int LigneSansEtablissement(const TStringGridMod *Grid);
+    bool CheckEtablissements(TStringGridMod *Grid);
+    QHash<TStringGridMod *, QList<RegleColonne>> FRegles;
+
     // Checks and save.
     bool CheckTable(int Table, TStringGridMod *Grid);
     void btCloseClick();

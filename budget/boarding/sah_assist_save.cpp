@@ -27,8 +27,10 @@ const QString kDetailCreation = QStringLiteral("Création des lignes SAH");
 
 } // namespace
 
-bool TfrmSAHAssist::CheckTable(int Table, TStringGridMod *)
+bool TfrmSAHAssist::CheckTable(int Table, TStringGridMod *Grid)
 {
+    if (Table == PageSAH::IN2 || Table == PageSAH::DP2)
+        return CheckEtablissements(Grid);
     if (Table == PageSAH::Depenses && Lu(stCreditNourriture).isNegative()) {
         HideProgress();
         const bool corriger = MessageDlgVek(QStringLiteral("Crédit nourriture négatif. Voulez-vous le corriger ?"),

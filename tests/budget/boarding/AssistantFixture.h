@@ -121,6 +121,15 @@ protected:
             saisit(grid, premiere + c, 1, textes[c]);
     }
 
+    // The texts of the message boxes shown, in order.
+    QStringList textes() const
+    {
+        QStringList found;
+        for (const MessageDlgShown &d : dialogs)
+            found << d.text;
+        return found;
+    }
+
     void enregistre()
     {
         ASSERT_TRUE(assistant->btClose->isEnabled());

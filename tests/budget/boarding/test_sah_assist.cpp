@@ -58,14 +58,6 @@ protected:
                   .arg(QLatin1String(table), QLatin1String(code)));
     }
 
-    QStringList textes() const
-    {
-        QStringList found;
-        for (const MessageDlgShown &d : dialogs)
-            found << d.text;
-        return found;
-    }
-
     static QString question()
     {
         return QStringLiteral("Quitter \"Assistant Service Annexe d'Hébergement\" sans achever l'opération en cours ?");
@@ -320,15 +312,16 @@ TEST_F(SAHAssistTest, ASavedEntryComesBackAndSavesAgainTheSame)
     saisit(assistant->StringGridMod11, 1, 1, QStringLiteral("40"));
     saisit(assistant->StringGridMod11, 2, 1, QStringLiteral("1250.50"));
     allerA(PageSAH::IN2);
-    saisit(assistant->StringGridMod31, 0, 1, QStringLiteral("0750003Y"));
+    saisit(assistant->StringGridMod31, 0, 1, code(750003));
     saisit(assistant->StringGridMod31, 1, 1, QStringLiteral("1200.00"));
     saisit(assistant->StringGridMod31, 2, 1, QStringLiteral("1500.00"));
     EXPECT_EQ(assistant->stTotalIN2_1->text(), QStringLiteral("1200.00"));
     EXPECT_EQ(assistant->stTotalIN2_2->text(), QStringLiteral("1500.00"));
     remplit(PageSAH::DF0, {QStringLiteral("100"), QStringLiteral("80.00")});
     allerA(PageSAH::AR);
-    saisit(assistant->StringGridMod42, 0, 1, QStringLiteral("Dons"));
-    saisit(assistant->StringGridMod42, 1, 1, QStringLiteral("300"));
+    QTest::mouseClick(assistant->AddButton(PageSAH::AR), Qt::LeftButton);
+    saisit(assistant->StringGridMod42, 0, 2, QStringLiteral("Dons"));
+    saisit(assistant->StringGridMod42, 1, 2, QStringLiteral("300"));
     allerA(PageSAH::ARN);
     saisit(assistant->StringGridMod43, 0, 1, QStringLiteral("Locations"));
     saisit(assistant->StringGridMod43, 1, 1, QStringLiteral("450.25"));
