@@ -12,9 +12,13 @@
 #include "PdfReadBack.h"
 #include "UdmExport.h"
 #include "ViewNewBudget.h"
+#include "UdmPrintBudget.h"
 #include "ZipTransfert.h"
 
 #include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLabel>
@@ -448,4 +452,43 @@ TEST_F(ExportAssistant, CateringExport)
         EXPECT_EQ(text.contains(QStringLiteral("(2) Pas de montant net")), c.global);
         EXPECT_TRUE(text.contains(QStringLiteral("Ligne globalisée à ajouter 4.00"))) << text.toStdString();
     }
+}
+
+// What each window prints: the editor the provisional budget as distributed,
+// the assistant's page 2 the voted budget that leaves.
+TEST_F(ExportAssistant, PrintedBudgets)
+{
+    TdmPrintBudget print(*sacd.dm);
+    const auto pdfOf = [this](const QString &name, const std::function<void()> &trigger) {
+        const QString pdf = cle.filePath(name);
+        WhenShown<QPrintPreviewDialog>([pdf](QPrintPreviewDialog &preview) {
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview.printer()->setOutputFileName(pdf);
+            preview.findChild<QPrintPreviewWidget *>()->print();
+            preview.accept();
+        });
+        trigger();
+        return squeezeSpaces(pdfPagesText(pdf).join(u'\n'));
+    };
+
+    ASSERT_EQ(module->CalculBudgetProvisoire(u'N', u'N'), 3);
+    Sql(sacd, QStringLiteral("UPDATE LIGNES_PROVISOIRES SET GESTION_ID = 'FORM2' WHERE COMPTE_ID = '6061'"));
+    TfrmViewNewBudget editor(*sacd.dm, u'N', u'N');
+    editor.show();
+    editor.tvBudget->setCurrentItem(editor.tvBudget->topLevelItem(0));
+    ASSERT_TRUE(editor.mmImprimer->isEnabled());
+    const QString provisoire = pdfOf(QStringLiteral("provisoire.pdf"), [&editor] { editor.mmImprimer->trigger(); });
+    EXPECT_TRUE(provisoire.contains(QStringLiteral("FORM2"))) << provisoire.toStdString();
+    EXPECT_TRUE(provisoire.contains(QStringLiteral("900.00"))) << provisoire.toStdString();
+    EXPECT_FALSE(provisoire.contains(QStringLiteral("1 234.57")));   // the voted amount of 6061
+
+    Etat(u'1', QStringLiteral("A"), QString(), QStringLiteral("O"));
+    TfrmAssistExport wizard(*sacd.dm, *module);
+    wizard.show();
+    wizard.edFolder->setText(cle.path());
+    QTest::mouseClick(wizard.BtNext, Qt::LeftButton);
+    ASSERT_EQ(wizard.nbPages->currentIndex(), 2);
+    const QString vote = pdfOf(QStringLiteral("executoire.pdf"), [&wizard] { wizard.btImprimer->click(); });
+    EXPECT_TRUE(vote.contains(QStringLiteral("1 234.57"))) << vote.toStdString();
+    EXPECT_TRUE(vote.contains(QStringLiteral("FORM1")));
 }
