@@ -31,3 +31,7 @@ private:
     QSize FSize;
     QList<QPixmap> FPictures;
 };
+
+// The small school building drawn before an establishment's number in lists
+// of establishments.
+QPixmap EtablissementPicture();

@@ -1,9 +1,9 @@
 #include "UdmSAH.h"
 
+#include "DataSetPipeline.h"
 #include "GetterStyles.h"
 #include "MessageVek.h"
 #include "SAHStatus.h"
-#include "ServiceUnavailable.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
@@ -95,6 +95,7 @@ TdmSAH::TdmSAH(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
                                                  "order by code_utilisation, sah_id, ligne_pcc, compte_id"),
                                   this);
     tqChapMont = new SqlDataSet(this);
+    CreeRapports();
     FdmMain.AttachDataSets(this);
     spInsertUpdateTotalSAH = FdmMain.CreateStoredProc(QStringLiteral("SPINSERTUPDATETOTALSAH"),
                                                       {"AETAB", "CODESAH", "MONTANT"}, {"COD_ERROR"}, this);
@@ -519,12 +520,4 @@ int TdmSAH::PurgeSAH(const QString &ChapRest)
         LogError(QStringLiteral("Impossible de purger le SAH (Code:%1)").arg(code), kDetailPurge);
     }
     return code;
-}
-
-void TdmSAH::PrintRapportGeneration(int)
-{
-    const ServiceUnavailable absent(QStringLiteral("Le rapport de génération automatique du Service Annexe "
-                                                   "d'Hébergement"));
-    MsgWarning(absent.message());
-    LogWarning(absent.message(), kDetailGeneration);
 }

@@ -8,11 +8,18 @@
 #include "Montant.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+class DataSetPipeline;
+class ListeAffectationsReport;
+class RapportGenerationReport;
+class Report;
 class SqlDataSet;
 class SqlStoredProc;
 class TdmMain;
@@ -106,11 +113,27 @@ public:
     // SPPURGESAH for EtabCourant and AnneeExercice: 0 done; another code or -1
     // (the call failed) after the error box and log.
     int PurgeSAH(const QString &ChapRest);
-    // The generation report; until it exists, says that it is not available.
+
+    // --- What the generation leaves to the user (UdmSAHRapports.cpp) -------
+    // Destination 0 the printer, 1 the screen: the generation report, or the
+    // list of assignments for an establishment under the state agreement.
+    // Without a generation, outside the agreement, only says so. The data
+    // sets are closed again on every way out; database errors reach the
+    // caller.
     void PrintRapportGeneration(int Destination);
+    Report &ppReportAutoSAH() const;
+    Report &ppReportB4CV() const;
 
     SqlDataSet *QueryInsertLigneSAH;
     SqlDataSet *tqGetLignesSAH;
+    SqlDataSet *tqListCV;
+    SqlDataSet *tqListChapitres;
+    SqlDataSet *tqListComptes;
+    SqlDataSet *tqListChapPrepaDepenses;
+    SqlDataSet *tqListChapPrepaRecettes;
+    SqlDataSet *tqLinesRecettes;
+    SqlDataSet *tqLinesComptesSAH;
+    SqlDataSet *tqLinesComptesChSoc;
 
 private:
     struct CompteSAH
@@ -128,6 +151,10 @@ private:
     void MajChapitresMontant_MontantTotal(Montant DAvant, Montant RAvant);
     void ChargeComptesSAH();
     int AppelleTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant);
+    void CreeRapports();
+    QList<SqlDataSet *> RapportDataSets() const;
+    void ParametresRapports();
+    void OuvreRapportGeneration();
 
     TdmMain &FdmMain;
     SqlDataSet *QueryMAJTotalSAH;
@@ -141,6 +168,9 @@ private:
     SqlStoredProc *spPurgeSAH;
     std::optional<int> FNbDecimales;
     QHash<QString, CompteSAH> FComptesSAH;   // "code|line" of the 'B4' rows
+    std::vector<std::unique_ptr<DataSetPipeline>> FRapportPipelines;
+    RapportGenerationReport *FRapportGeneration = nullptr;
+    ListeAffectationsReport *FListeAffectations = nullptr;
 };
 
 extern TdmSAH *dmSAH;

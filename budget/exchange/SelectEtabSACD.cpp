@@ -6,6 +6,7 @@
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
+#include "ImageList.h"
 #include "MessageVek.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -13,27 +14,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// A small school building before each number.
-QPixmap EtablissementPicture()
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(QColor(0, 51, 153));
-    painter.setBrush(QColor(102, 153, 255));
-    painter.drawRect(2, 6, 11, 8);
-    painter.drawLine(1, 6, 7, 1);
-    painter.drawLine(7, 1, 14, 6);
-    painter.fillRect(6, 10, 3, 4, Qt::white);
-    return picture;
-}
-
-} // namespace
 
 TfrmSelectEtabSACD::TfrmSelectEtabSACD(TdmMain &dm, QWidget *parent) : QDialog(parent), FdmMain(dm)
 {

@@ -33,6 +33,7 @@
 #include "ResultCA.h"
 #include "SelectEmplois.h"
 #include "BoardingCommands.h"
+#include "BoardingPrintCommands.h"
 #include "VisuBudget.h"
 #include "MigrationCommand.h"
 #include "ExchangeCommands.h"
@@ -108,7 +109,7 @@ void QuillmarProgram::CreeModules()
     FModules.push_back(std::make_unique<TdmPrintB1>(dm));
     FModules.push_back(std::make_unique<TdmTransfert>(dm));
     FModules.push_back(std::make_unique<TdmEditionRecettes>(dm));
-    FModules.push_back(std::make_unique<TdmEditionDepenses>(dm));
+    FModules.push_back(std::make_unique<TdmEditionDepenses>(dm, *dmEditionRecettes));
     FModules.push_back(std::make_unique<TdmExport>(dm));
     FModules.push_back(std::make_unique<TdmSelectCommPuB>(dm));
     FModules.push_back(std::make_unique<TdmSelectRubriqueMarche>(dm));
@@ -126,6 +127,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     RegisterResultAC(*FdmMain);
     RegisterRecapEmploisWindow(*FdmMain);
     RegisterBoardingCommands(*FdmMain, *dmSAH);
+    RegisterBoardingPrintCommands(*FdmMain, *dmSAH, *dmEditionDepenses, *dmVersement);
     RegisterVisuBudgetCommand(*dmPrintBudget);
     RegisterMigration(*FdmMain);
     RegisterExchangeWindows(*FdmMain, *dmTransfert);

@@ -1,6 +1,7 @@
 -- Procedures of the boarding service: the totals per code, the budget lines
--- and chapter amounts its generation writes, and the purge that takes them
--- back out.
+-- and chapter amounts its generation writes, the purge that takes them back
+-- out, the users' contribution of piece B4 and the flat-rate payments to
+-- host establishments.
 -- Convention (db/README.md): COD_ERROR 0 done, 1 the key already exists, 2 the
 -- row or its owner does not exist, 4 invalid argument; nothing is written
 -- unless the code is 0. Parameters are declared wider than their columns and
@@ -204,6 +205,112 @@ proc: BEGIN
                       AND L.CHAPITRE_ID = M.CHAPITRE_ID AND L.TYPE_CHAPITRE = M.TYPE_CHAPITRE);
   DELETE FROM CHAPITRES_GENERES_SAH WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice;
   SET COD_ERROR = 0;
+END//
+
+-- The users' contribution of piece B4: one row per PCC line of the
+-- establishment's entry, in line order.
+--   ALIB  the line's label;
+--   V1    the base the line's rate applies to, rebuilt from the totals: IN0 +
+--         IN1 on line 1, DF0 + DF1 + DT0 + DT1 on line 4, CM on line 8, RP on
+--         line 10; NULL on the other lines, which have no base;
+--   V2    the rate (MONTANT_1);
+--   V3    the amount (MONTANT_2), negative on the deduction lines 3, 6, 7, 9
+--         and 11, so that the column adds up to the PCC total;
+--   VARN  the ARN total (0 without one), the same on every row: the piece
+--         adds it once to the total;
+--   REPAACH 1 when a line 3, 6 or 9 (meals bought) holds an amount,
+--   REPAFOU 1 when line 11 (meals sold) holds one; the same on every row.
+-- An establishment code that is missing, empty, longer than eight
+-- characters or outside latin1 raises its sentence.
+CREATE PROCEDURE spprintpcc(IN AEtab VARCHAR(4000) CHARACTER SET utf8mb4)
+READS SQL DATA
+BEGIN
+  DECLARE etab VARCHAR(8);
+  DECLARE internat, demipension, commensaux, vendus, arn DECIMAL(18,4) DEFAULT 0;
+  DECLARE achetes, fournis TINYINT DEFAULT 0;
+  IF AEtab IS NULL OR NOT VEK_TEXTE_VALIDE(AEtab, 8) OR TRIM(AEtab) = '' THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Numéro d''établissement incorrect.$*$';
+  END IF;
+  SET etab = AEtab;
+  SELECT COALESCE(SUM(IF(SAH_ID IN ('IN0', 'IN1'), MONTANT_TOTAL, 0)), 0),
+         COALESCE(SUM(IF(SAH_ID IN ('DF0', 'DF1', 'DT0', 'DT1'), MONTANT_TOTAL, 0)), 0),
+         COALESCE(SUM(IF(SAH_ID = 'CM', MONTANT_TOTAL, 0)), 0),
+         COALESCE(SUM(IF(SAH_ID = 'RP', MONTANT_TOTAL, 0)), 0),
+         COALESCE(SUM(IF(SAH_ID = 'ARN', MONTANT_TOTAL, 0)), 0)
+  INTO internat, demipension, commensaux, vendus, arn
+  FROM TOTAL_SAH WHERE ETABLISSEMENT_ID = etab;
+  SELECT COALESCE(MAX(LIGNE_PCC IN (3, 6, 9) AND MONTANT_2 <> 0), 0),
+         COALESCE(MAX(LIGNE_PCC = 11 AND MONTANT_2 <> 0), 0)
+  INTO achetes, fournis
+  FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = etab AND SAH_ID = 'PCC';
+  SELECT LIBELLE AS ALIB,
+         CASE LIGNE_PCC WHEN 1 THEN internat WHEN 4 THEN demipension WHEN 8 THEN commensaux
+                        WHEN 10 THEN vendus END AS V1,
+         MONTANT_1 AS V2,
+         IF(LIGNE_PCC IN (3, 6, 7, 9, 11), -MONTANT_2, MONTANT_2) AS V3,
+         arn AS VARN, achetes AS REPAACH, fournis AS REPAFOU
+  FROM LIGNES_SAH
+  WHERE ETABLISSEMENT_ID = etab AND SAH_ID = 'PCC'
+  ORDER BY LIGNE_PCC, LIGNE_ID;
+END//
+
+-- Creates or updates the flat-rate payment row of (SETAB, AETABLISSEMENT):
+-- the host's name, address, postal code and agreement date. The postal code
+-- is the five-character text the dialog holds ("01000" stays "01000"). The
+-- texts may be empty or NULL; the date is stored without its time, NULL
+-- when none is given.
+-- 2: the paying establishment does not exist. 4: an empty code, a text
+-- longer than its column or outside latin1, a date that does not exist.
+CREATE PROCEDURE SPINSERTUPDATEVERSEMENT(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN AETABLISSEMENT VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN APATRONYME VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN AADRESSE1 VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN AADRESSE2 VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN AVILLE VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN ACODE_POSTAL VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN ADATE_CONVENTION DATETIME(6),
+                                         OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE etab, hote VARCHAR(8);
+  IF SETAB IS NULL OR AETABLISSEMENT IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR TRIM(SETAB) = ''
+     OR NOT VEK_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) = ''
+     OR (APATRONYME IS NOT NULL AND NOT VEK_TEXTE_VALIDE(APATRONYME, 30))
+     OR (AADRESSE1 IS NOT NULL AND NOT VEK_TEXTE_VALIDE(AADRESSE1, 30))
+     OR (AADRESSE2 IS NOT NULL AND NOT VEK_TEXTE_VALIDE(AADRESSE2, 30))
+     OR (AVILLE IS NOT NULL AND NOT VEK_TEXTE_VALIDE(AVILLE, 30))
+     OR (ACODE_POSTAL IS NOT NULL AND NOT VEK_TEXTE_VALIDE(ACODE_POSTAL, 5))
+     OR NOT VEK_DATE_VALIDE(ADATE_CONVENTION) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = SETAB, hote = AETABLISSEMENT;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = etab) THEN
+    SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  INSERT INTO VersementForfaitaires (ETABLISSEMENT_ID, ETABLISSEMENT, PATRONYME, ADRESSE1, ADRESSE2, VILLE,
+                                     CODE_POSTAL, DATE_CONVENTION)
+  VALUES (etab, hote, APATRONYME, AADRESSE1, AADRESSE2, AVILLE, ACODE_POSTAL, DATE(ADATE_CONVENTION))
+  ON DUPLICATE KEY UPDATE PATRONYME = VALUES(PATRONYME), ADRESSE1 = VALUES(ADRESSE1),
+                          ADRESSE2 = VALUES(ADRESSE2), VILLE = VALUES(VILLE),
+                          CODE_POSTAL = VALUES(CODE_POSTAL), DATE_CONVENTION = VALUES(DATE_CONVENTION);
+  SET COD_ERROR = 0;
+END//
+
+-- Deletes the flat-rate payment row of (SETAB, AETABLISSEMENT). 2: there is
+-- no such row. 4: an empty code, or one longer than eight characters or
+-- outside latin1.
+CREATE PROCEDURE SPDELETEVERSEMENT(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                   IN AETABLISSEMENT VARCHAR(4000) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE etab, hote VARCHAR(8);
+  IF SETAB IS NULL OR AETABLISSEMENT IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR TRIM(SETAB) = ''
+     OR NOT VEK_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) = '' THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = SETAB, hote = AETABLISSEMENT;
+  DELETE FROM VersementForfaitaires WHERE ETABLISSEMENT_ID = etab AND ETABLISSEMENT = hote;
+  SET COD_ERROR = IF(ROW_COUNT() = 0, 2, 0);
 END//
 
 DELIMITER ;

@@ -54,10 +54,22 @@ void Report::borrowPrinterSetup(const Report &master)
 {
     const QString ownName = m_setup.documentName;
     m_setup = master.m_setup;
-    m_setup.documentName = ownName;
-    if (!m_setup.outputFileName.isEmpty())
-        m_setup.outputFileName = QFileInfo(m_setup.outputFileName).dir().filePath(PdfFileNameFor(ownName));
+    m_pdfNamedAfterDocument = !m_setup.outputFileName.isEmpty();
+    setDocumentName(ownName);
     m_printDialog = false;
+}
+
+void Report::endBorrowedPrinterSetup()
+{
+    m_printDialog = true;
+    m_pdfNamedAfterDocument = false;
+}
+
+void Report::setDocumentName(const QString &name)
+{
+    m_setup.documentName = name;
+    if (m_pdfNamedAfterDocument && !m_setup.outputFileName.isEmpty())
+        m_setup.outputFileName = QFileInfo(m_setup.outputFileName).dir().filePath(PdfFileNameFor(name));
 }
 
 ReportDocument Report::generate() const

@@ -35,7 +35,9 @@ public:
     void setMargins(double top, double bottom, double left, double right);
     // Width and height of the printable area, in mm.
     QSizeF pageArea() const;
-    void setDocumentName(const QString &name) { m_setup.documentName = name; }
+    // A report printing to a PDF file in a borrowed setup names its file
+    // after the new name too.
+    void setDocumentName(const QString &name);
     QString documentName() const { return m_setup.documentName; }
     void setFont(const QFont &font) { m_font = font; }
     const QFont &font() const { return m_font; }
@@ -68,7 +70,7 @@ public:
     // in that folder, named after its document name.
     void borrowPrinterSetup(const Report &master);
     // The dialog is shown again; the borrowed setup stays.
-    void endBorrowedPrinterSetup() { m_printDialog = true; }
+    void endBorrowedPrinterSetup();
 
     // Output. Returns false when the user cancelled the print dialog (nothing printed).
     // Throws ReportError, FileError or the data layer's errors.
@@ -98,4 +100,5 @@ private:
     double m_previewZoom = 0;
     bool m_printDialog = true;
     bool m_keepChosenPrinter = false;
+    bool m_pdfNamedAfterDocument = false;   // a borrowed setup's PDF file
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -300,6 +301,19 @@ TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
     QAction *generation = action("mmSAHGeneration");
     ASSERT_TRUE(generation->isEnabled());
 
+    // Yes to the question opens the report's preview, closed here.
+    QString apercu;
+    auto *previewWatch = new QTimer;
+    QObject::connect(previewWatch, &QTimer::timeout, [previewWatch, &apercu] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->windowTitle().startsWith(QStringLiteral("Aperçu")))
+            return;
+        previewWatch->stop();
+        previewWatch->deleteLater();
+        apercu = dialog->windowTitle();
+        dialog->reject();
+    });
+    previewWatch->start(10);
     answers = {mrOk, mrYes};
     generation->trigger();
     QStringList textes;
@@ -309,9 +323,8 @@ TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
                           QStringLiteral("La génération automatique est terminée..."),
                           QStringLiteral("Voulez-vous visualiser le rapport de génération automatique du Service "
                                          "Annexe d'Hébergement ?"),
-                          QStringLiteral("Le rapport de génération automatique du Service Annexe d'Hébergement n'est "
-                                         "pas disponible dans cette version du programme."),
                       }));
+    EXPECT_EQ(apercu, QStringLiteral("Aperçu du Rapport de la génération du Service Annexe d'Hébergement"));
     EXPECT_EQ(lignesGenerees().size(), 6);
 
     dialogs.clear();

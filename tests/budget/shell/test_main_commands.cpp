@@ -62,7 +62,7 @@ const std::vector<CommandRow> kCommands = {
     // "Budget" > "Saisie"
     {"mmDeveloppement", Answer::Window, "TfrmViewBudget"},
     {"mmSAHSaisie", Answer::Nothing, "no boarding service"},
-    {"mmSAHImpression", Answer::Unavailable, "Impression du SAH"},
+    {"mmSAHImpression", Answer::Dialog, "TfrmSAHEdition"},
     {"mmSAHGeneration", Answer::Message, "Le Service Annexe d'Hébergement n'a pas été saisi."},
     {"mmVentil", Answer::Dialog, "TfrmChargesCommunes"},
     {"mmRecap", Answer::Window, "TfrmSelectEmplois"},

@@ -191,6 +191,27 @@ TEST(ReportPrinter, ABorrowedSetupPrintsWithoutDialogUnderTheBorrowersName)
     EXPECT_TRUE(dialogShown);
 }
 
+// A piece names its job when it prints, after the batch lent it the setup:
+// its PDF file follows the name it prints under, not the one it had.
+TEST(ReportPrinter, ABorrowerRenamedBeforePrintingWritesTheFileOfItsNewName)
+{
+    QTemporaryDir dir;
+    SmallReport master(QStringLiteral("Pièces générales"));
+    master.printerSetup().outputFileName = dir.filePath(QStringLiteral("lot.pdf"));
+    SmallReport piece(QStringLiteral("ReportSAH"));
+    piece.borrowPrinterSetup(master);
+    piece.setDocumentName(QStringLiteral("Piece B4-pour CA"));
+    EXPECT_TRUE(piece.print(Report::Printer));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ReportSAH.pdf"))));
+    EXPECT_EQ(pdfInfo(dir.filePath(QStringLiteral("Piece B4-pour CA.pdf"))).title, QStringLiteral("Piece B4-pour CA"));
+
+    // Its own setup again: a new name leaves the file it was given alone.
+    piece.endBorrowedPrinterSetup();
+    piece.printerSetup().outputFileName = dir.filePath(QStringLiteral("choisi.pdf"));
+    piece.setDocumentName(QStringLiteral("Sah-Saisie"));
+    EXPECT_EQ(piece.printerSetup().outputFileName, dir.filePath(QStringLiteral("choisi.pdf")));
+}
+
 TEST(ReportPrinter, ThePrinterChosenInTheDialogCanStayInTheSetup)
 {
     QTemporaryDir dir;
