@@ -524,6 +524,20 @@ bool SqlDataSet::locate(const QString &keyFields, const QVariantList &values, bo
     return locate(keyFields.split(QLatin1Char(';')), values, caseInsensitive);
 }
 
+bool SqlDataSet::locatePrefix(const QString &fieldName, const QString &prefix)
+{
+    if (prefix.isEmpty() || !m_open)
+        return false;
+    const int column = field(fieldName).column();
+    for (int row = 0; row < recordCount(); ++row) {
+        if (valueAt(row, column).toString().startsWith(prefix, Qt::CaseInsensitive)) {
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 SqlDataSet::Bookmark SqlDataSet::bookmark() const
 {
     const int row = currentSourceRow();

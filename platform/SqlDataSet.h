@@ -105,6 +105,10 @@ public:
     bool locate(const QStringList &fields, const QVariantList &values, bool caseInsensitive = true);
     // "A;B" names several fields; without ";" only the first value is used.
     bool locate(const QString &keyFields, const QVariantList &values, bool caseInsensitive = true);
+    // Finds the first row whose field's text begins with the prefix, without
+    // regard to case (a list's search edit); stays put when none does or the
+    // prefix is empty.
+    bool locatePrefix(const QString &fieldName, const QString &prefix);
 
     // The fields that identify a row; without them the whole row is the key.
     void setKeyFields(const QStringList &fields) { m_keyFields = fields; }

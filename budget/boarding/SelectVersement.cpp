@@ -132,17 +132,7 @@ void TfrmSelectVersement::DataChange()
 // The first host whose name begins with the text typed, whatever its case.
 void TfrmSelectVersement::EdatteindreChange(const QString &text)
 {
-    SqlDataSet &list = *FVersement.tqSelectVersement;
-    const QString debut = text.left(kLargeurPatronyme);
-    if (debut.isEmpty() || !list.isOpen())
-        return;
-    const int column = list.columnOf(kPatronyme);
-    for (int row = 0; row < list.recordCount(); ++row) {
-        if (list.valueAt(row, column).toString().startsWith(debut, Qt::CaseInsensitive)) {
-            list.setRecNo(row);
-            return;
-        }
-    }
+    FVersement.tqSelectVersement->locatePrefix(kPatronyme, text.left(kLargeurPatronyme));
 }
 
 void TfrmSelectVersement::Add()

@@ -110,17 +110,7 @@ void TfrmSelectEmplois::DataChange()
 // The first post whose nature begins with the text, whatever its case.
 void TfrmSelectEmplois::EdatteindreChange(const QString &text)
 {
-    SqlDataSet &list = FData->Liste();
-    const QString prefix = text.left(kLargeurNature);
-    if (prefix.isEmpty() || !list.isOpen())
-        return;
-    const int column = list.columnOf(kNature);
-    for (int row = 0; row < list.recordCount(); ++row) {
-        if (list.valueAt(row, column).toString().startsWith(prefix, Qt::CaseInsensitive)) {
-            list.setRecNo(row);
-            return;
-        }
-    }
+    FData->Liste().locatePrefix(kNature, text.left(kLargeurNature));
 }
 
 // Appliquer saves the post and opens the next creation at once, also when

@@ -62,14 +62,7 @@ void TfrmselectRubriqueMarche::closeEvent(QCloseEvent *event)
 void TfrmselectRubriqueMarche::RefreshAt(const QString &code)
 {
     RefreshData();
-    SqlDataSet &liste = List();
-    const int column = liste.columnOf(kCode);
-    for (int row = 0; row < liste.recordCount(); ++row) {
-        if (liste.valueAt(row, column).toString().startsWith(code, Qt::CaseInsensitive)) {
-            liste.setRecNo(row);
-            return;
-        }
-    }
+    List().locatePrefix(kCode, code);
 }
 
 void TfrmselectRubriqueMarche::Add()

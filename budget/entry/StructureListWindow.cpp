@@ -173,16 +173,8 @@ void StructureListWindow::SetupSearch(const QString &keyField, int keyWidth)
 // whatever its case; when no key begins so, the current row stays.
 void StructureListWindow::SearchChange(const QString &text)
 {
-    const QString prefix = text.left(FKeyWidth);
-    if (prefix.isEmpty() || !FList.isOpen() || !FList.hasField(FKeyField))
-        return;
-    const int column = FList.field(FKeyField).column();
-    for (int row = 0; row < FList.recordCount(); ++row) {
-        if (FList.valueAt(row, column).toString().startsWith(prefix, Qt::CaseInsensitive)) {
-            FList.setRecNo(row);
-            return;
-        }
-    }
+    if (FList.isOpen() && FList.hasField(FKeyField))
+        FList.locatePrefix(FKeyField, text.left(FKeyWidth));
 }
 
 void StructureListWindow::OpenList()

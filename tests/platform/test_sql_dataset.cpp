@@ -177,6 +177,21 @@ TEST_F(SqlDataSetTest, AmountsTravelAsExactDecimals)
     EXPECT_EQ(ds->field(QStringLiteral("ID")).asInteger(), 1);
 }
 
+// A search edit's text finds the first row beginning with it, whatever the
+// case; an unknown or empty text leaves the row where it was.
+TEST_F(SqlDataSetTest, APrefixFindsTheFirstRowBeginningWithIt)
+{
+    auto ds = query(QStringLiteral("SELECT ID, LIBELLE FROM DS_TEST ORDER BY ID"));
+    ds->open();
+    struct Case { const char *prefix; bool found; int id; };
+    const Case cases[] = {{"BE", true, 2}, {"a", true, 1}, {"de", true, 4}, {"zz", false, 4}, {"", false, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        EXPECT_EQ(ds->locatePrefix(QStringLiteral("LIBELLE"), QString::fromLatin1(c.prefix)), c.found);
+        EXPECT_EQ(ds->field(QStringLiteral("ID")).asInteger(), c.id);
+    }
+}
+
 TEST_F(SqlDataSetTest, FieldsDescribeTheirColumns)
 {
     auto ds = query(QStringLiteral("SELECT ID, CODE, LIBELLE, MONTANT, JOUR, COUNT(*) AS N FROM DS_TEST GROUP BY ID"));
