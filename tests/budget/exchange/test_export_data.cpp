@@ -289,3 +289,36 @@ TEST_F(ExportDataTest, HeaderFile)
     }
     IsNomenclatureRef = false;
 }
+
+// Whatever the session's sql_mode, a bad argument is refused with the
+// procedure's sentence and changes nothing.
+TEST_F(ExportDataTest, ProcedureInputsRefused)
+{
+    LoadRunningYear();
+    ASSERT_EQ(module->CalculBudgetProvisoire(u'N', u'N'), 2);
+    const QList<QStringList> before = Provisional();
+    QSqlDatabase db = TestDatabase::shared().app();
+    QSqlQuery mode(db);
+    ASSERT_TRUE(mode.exec(QStringLiteral("SET SESSION sql_mode = ''")));
+    struct Case { const char *title, *call; QVariantList values; };
+    const Case cases[] = {
+        {"code too long", "CALL SPCALCULBUDGET(?, 2011, 'N', 'N', @n)", {QStringLiteral("0000001BX")}},
+        {"code outside latin1", "CALL SPCALCULBUDGET(?, 2011, 'N', 'N', @n)", {QStringLiteral("00000\u01E71B")}},
+        {"year not whole", "CALL SPCALCULBUDGET('0000001B', ?, 'N', 'N', @n)", {QStringLiteral("2011.5")}},
+        {"agreement in lower case", "CALL SPCALCULBUDGET('0000001B', 2011, ?, 'N', @n)", {QStringLiteral("o")}},
+        {"agreement missing", "CALL SPCALCULBUDGET('0000001B', 2011, 'O', ?, @n)", {QVariant(QMetaType(QMetaType::QString))}},
+        {"type in lower case", "CALL spcalculprovisoire('0000001B', 2011, 2010, 'A1', ?, 'N', 'N', 'A')", {QStringLiteral("d")}},
+        {"chapter too long", "CALL spcalculprovisoire('0000001B', 2011, 2010, ?, 'D', 'N', 'N', 'A')", {QStringLiteral("A1XX")}},
+    };
+    for (const Case &c : cases) {
+        QSqlQuery call(db);
+        ASSERT_TRUE(call.prepare(QString::fromLatin1(c.call))) << c.title;
+        for (const QVariant &value : c.values)
+            call.addBindValue(value);
+        EXPECT_FALSE(call.exec()) << c.title;
+        EXPECT_EQ(call.lastError().nativeErrorCode(), QStringLiteral("1644")) << c.title;
+        EXPECT_TRUE(call.lastError().databaseText().contains(QStringLiteral("incorrects"))) << c.title;
+    }
+    ASSERT_TRUE(mode.exec(QStringLiteral("SET SESSION sql_mode = DEFAULT")));
+    EXPECT_EQ(Provisional(), before);
+}
