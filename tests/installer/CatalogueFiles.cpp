@@ -50,3 +50,9 @@ void WriteVersion(const QString &hostProgram, const QString &fileVersion)
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write("[040C04E4]\r\nFileVersion=" + fileVersion.toLatin1() + "\r\n");
 }
+
+QString CopyWizardCatalogue(const TestEnvironment &env, const QString &variant)
+{
+    CopyFolder(Fixtures(QStringLiteral("wizard/") + variant), env.path(QStringLiteral("Catalogue")));
+    return env.path(QStringLiteral("Catalogue/catalog.inf"));
+}

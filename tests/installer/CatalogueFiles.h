@@ -17,3 +17,5 @@ QString CopyInstallerFolder(const TestEnvironment &env);
 void GroupsOn(TParamInstall &param, const QString &drive);
 // A program's version file beside it ("2.10.0.0").
 void WriteVersion(const QString &hostProgram, const QString &fileVersion);
+// <root>/Catalogue with the wizard's catalogue "reseau" or "monoposte".
+QString CopyWizardCatalogue(const TestEnvironment &env, const QString &variant);

@@ -1,0 +1,293 @@
+// The installation wizard through its real window on the offscreen platform:
+// the kind page, the list of modules and the summary, over the wizard's
+// catalogue in the current folder and a parameter file on drive F: of the
+// server 127.0.0.1.
+#include "CatalogueFiles.h"
+#include "InstallerFixture.h"
+#include "ModalWindows.h"
+#include "QtPrinters.h"
+
+#include "FormMain.h"
+#include "FramesAssistant.h"
+#include "MessageVek.h"
+#include "TypeInstall.h"
+#include "UListAppliPelrick.h"
+#include "UParamInstall.h"
+#include "UTools.h"
+#include "WindowsPath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString str(const char *text) { return QString::fromUtf8(text); }
+
+class WizardTest : public InstallerFixture
+{
+protected:
+    WizardTest()
+    {
+        TypeInstall = tiServeur;
+        m_oldCurrent = QDir::currentPath();
+        QDir::setCurrent(env.root());
+        SetMessageDlgResponder([this](const MessageDlgShown &box) {
+            // As written, before the box keeps its question marks attached.
+            boxes << QString(box.text).replace(QChar(0x00A0), u' ');
+            return answer;
+        });
+    }
+    ~WizardTest() override
+    {
+        wizard.reset();
+        SetMessageDlgResponder({});
+        QDir::setCurrent(m_oldCurrent);
+        TypeInstall = tiServeur;
+    }
+    // The server's drive F: with its parameter file, and a local disk C:.
+    void NetworkMachine()
+    {
+        Drives({{'C', 3}, {'F', 4, "\\\\127.0.0.1\\vek"}});
+        TParamInstall param;
+        param.HostIBServer = str("127.0.0.1");
+        param.HostPlateforme = str("LINUX");
+        param.SourceMDP = str("0750001U");
+        param.Etablissements.Add(str("0750001U"));
+        GroupsOn(param, str("F:"));
+        QDir().mkpath(DossierDe(WindowsPath::resolve(CheminParam(str("F:")))));
+        ASSERT_TRUE(param.EcritFichier(CheminParam(str("F:")))) << param.Message.toStdString();
+    }
+    void Open(const char *catalogue = "reseau")
+    {
+        CopyWizardCatalogue(env, str(catalogue));
+        wizard = std::make_unique<TFormMain>();
+        wizard->OnQuitte = [this] { ++quits; };
+        wizard->show();
+    }
+    void Kind(QToolButton *button) { button->click(); }
+    void Next() { wizard->BoutonSuivant->click(); }
+    void Back() { wizard->BoutonPrecedent->click(); }
+    // Welcome, the kind, then the list page.
+    void ToList(QToolButton *TFrameInstallKind::*button)
+    {
+        Next();
+        Kind(wizard->FrameKind->*button);
+        Next();
+        ASSERT_EQ(wizard->PageCourante(), TFormMain::PageList) << boxes.join(u'|').toStdString();
+    }
+    QListWidget *List() const { return wizard->FrameList->CheckListBox; }
+    QStringList Listed() const
+    {
+        QStringList names;
+        for (int row = 0; row < List()->count(); ++row)
+            names << List()->item(row)->text();
+        return names;
+    }
+    QListWidgetItem *Item(const char *name) const
+    {
+        const auto found = List()->findItems(str(name), Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    std::unique_ptr<TFormMain> wizard;
+    QStringList boxes;
+    int answer = mrNo;
+    int quits = 0;
+
+private:
+    QString m_oldCurrent;
+};
+
+const QString kNoLocalMy = str("Le fichier de configuration LocalMy.inf est obligatoire pour la description de la "
+                               "signature du serveur MySQL 5.0.45.");
+
+TEST_F(WizardTest, StandaloneWithoutLocalMyStaysUnchosen)
+{
+    NetworkMachine();
+    Open();
+    Next();
+    Kind(wizard->FrameKind->SpeedButtonMonoposte);
+    EXPECT_EQ(boxes, QStringList{kNoLocalMy});
+    EXPECT_FALSE(wizard->FrameKind->SpeedButtonMonoposte->isChecked());
+    EXPECT_TRUE(wizard->FrameKind->LabelType->text().isEmpty());
+    EXPECT_EQ(wizard->FrameKind->LabelCommentaire->text(), str("Sélectionnez un type d'installation"));
+    Next();
+    EXPECT_EQ(wizard->PageCourante(), TFormMain::PageKind);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(WizardTest, StandaloneOnlyCataloguePassesOverTheKindPage)
+{
+    Drives({{'C', 3}});
+    WriteWindows(str("C:\\mysql\\bin\\mysqld.exe"), "mysqld");
+    TParamInstall param;
+    param.SourceMDP = str("0750001U");
+    param.Etablissements.Add(str("0750001U"));
+    QDir().mkpath(DossierDe(WindowsPath::resolve(CheminParam(str("C:")))));
+    ASSERT_TRUE(param.EcritFichier(CheminParam(str("C:"))));
+    Open("monoposte");
+    ASSERT_TRUE(wizard->StandaloneSeul());
+    EXPECT_TRUE(wizard->FrameKind->SpeedButtonMonoposte->isChecked());
+    Next();
+    ASSERT_EQ(wizard->PageCourante(), TFormMain::PageList) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(Listed().contains(str("Carnet d'adresses")));
+    // The group got the only local disk without a question, and the file keeps it.
+    TParamInstall written;
+    ASSERT_TRUE(written.LitDepuisUnite(str("C:")));
+    ASSERT_NE(written.Groupes.Cherche(str("SERVICES")), nullptr);
+    EXPECT_EQ(written.Groupes.Cherche(str("SERVICES"))->GetUnite(), str("C:"));
+    Back();
+    EXPECT_EQ(wizard->PageCourante(), TFormMain::PageWelcome);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(WizardTest, StandaloneOnlyCatalogueWithoutTheServerShowsTheKindPageOnce)
+{
+    Drives({{'C', 3}});
+    Open("monoposte");
+    ASSERT_TRUE(wizard->StandaloneSeul());
+    EXPECT_FALSE(wizard->FrameKind->SpeedButtonMonoposte->isChecked());
+    Next();
+    EXPECT_EQ(wizard->PageCourante(), TFormMain::PageKind);
+    Next();
+    EXPECT_EQ(wizard->PageCourante(), TFormMain::PageKind);
+}
+
+TEST_F(WizardTest, ServerKindTitlesTheListAndKeepsItsSelectionUntilAnotherKind)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    EXPECT_EQ(wizard->FrameList->LabelTitre->text(), str("Installation du serveur 127.0.0.1 (LINUX)"));
+    EXPECT_EQ(wizard->FrameList->LabelCommentaire->text(),
+              str("Veuillez sélectionner ci-dessous les modules à installer sur le serveur."));
+    EXPECT_TRUE(wizard->BoutonParametres->isVisible());
+    Item("Paie")->setCheckState(Qt::Checked);
+    ASSERT_EQ(wizard->Catalogue().ParNom(str("Paie"))->Etat(), 1);
+
+    Back();
+    Kind(wizard->FrameKind->SpeedButtonServeur);
+    Next();
+    ASSERT_EQ(wizard->PageCourante(), TFormMain::PageList);
+    EXPECT_EQ(Item("Paie")->checkState(), Qt::Checked);
+
+    Back();
+    Kind(wizard->FrameKind->SpeedButtonAdmin);
+    EXPECT_EQ(wizard->Catalogue().ParNom(str("Paie"))->Etat(), 0);
+    EXPECT_EQ(wizard->FrameKind->LabelType->text(), str("Installation d'un poste administrateur"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(WizardTest, NetworkClientListsItsEntriesWithoutParameters)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonClient);
+    EXPECT_EQ(Listed(), QStringList{str("Poste de travail")});
+    EXPECT_FALSE(wizard->BoutonParametres->isVisible());
+    Back();
+    EXPECT_FALSE(wizard->BoutonParametres->isVisible());
+    // The client also has its local parameter file now.
+    EXPECT_TRUE(QFile::exists(WindowsPath::resolve(CheminParam(str("C:")))));
+}
+
+TEST_F(WizardTest, ListColoursGroupsAndLeavesToolsAndTheBackupRegistryOut)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    EXPECT_EQ(Listed(), (QStringList{str("Comptabilité"), str("Paie"), str("Annuaire"), str("Divers")}));
+    const QColor tip = QToolTip::palette().color(QPalette::ToolTipBase);
+    const QColor yellow(255, 255, 179);
+    const QColor window = wizard->palette().color(QPalette::Window);
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        bool closesGroup;
+    } rows[] = {{"Comptabilité", tip, false}, {"Paie", tip, true}, {"Annuaire", yellow, true}, {"Divers", window, true}};
+    for (const auto &row : rows) {
+        QListWidgetItem *item = Item(row.name);
+        ASSERT_NE(item, nullptr) << row.name;
+        EXPECT_EQ(item->background().color(), row.colour) << row.name;
+        EXPECT_EQ(item->data(Qt::UserRole + 1).toBool(), row.closesGroup) << row.name;
+    }
+    // Drawn for real: the line closing the group under "Paie" is black.
+    const QRect paie = List()->visualItemRect(Item("Paie"));
+    const QImage image = List()->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(paie.left() + 2, paie.bottom()), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(paie.left() + 2, paie.top() + 1), tip);
+}
+
+TEST_F(WizardTest, PartlySelectedEntryCountAndSize)
+{
+    NetworkMachine();
+    Open();
+    wizard->SetModeExpert(true);
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    EXPECT_TRUE(wizard->FrameList->LabelTaille->text().startsWith(u'0')) << wizard->FrameList->LabelTaille->text().toStdString();
+    QListWidgetItem *compta = Item("Comptabilité");
+    List()->setCurrentItem(compta);
+    EXPECT_TRUE(wizard->FrameList->MemoDescription->toPlainText().contains(str("Tenue de la comptabilité")))
+        << wizard->FrameList->MemoDescription->toPlainText().toStdString();
+    EXPECT_TRUE(wizard->FrameList->BoutonDetail->isVisible());
+    compta->setCheckState(Qt::Checked);
+    EXPECT_EQ(wizard->FrameList->LabelNombre->text(), str("5 composants sélectionnés sur 5"));
+    EXPECT_EQ(wizard->FrameList->LabelTaille->text(), str("1.5 Mo"));
+
+    TAppliPelrick *entry = wizard->Catalogue().ParNom(str("Compta"));
+    for (int i = 2; i < 5; ++i)
+        entry->Detail().Composants[i]->SetEtat(0);
+    compta->setCheckState(Qt::PartiallyChecked);
+    EXPECT_EQ(compta->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(entry->Etat(), 2);
+    EXPECT_EQ(wizard->FrameList->LabelNombre->text(), str("2 composants sélectionnés sur 5"));
+
+    // A one-component entry shows no count.
+    List()->setCurrentItem(Item("Paie"));
+    EXPECT_TRUE(wizard->FrameList->LabelNombre->text().isEmpty());
+    EXPECT_TRUE(wizard->FrameList->BoutonDetail->isHidden());
+}
+
+TEST_F(WizardTest, SummaryOfTheSelection)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    Next();
+    EXPECT_EQ(wizard->PageCourante(), TFormMain::PageList) << "nothing selected";
+    Item("Paie")->setCheckState(Qt::Checked);
+    Next();
+    ASSERT_EQ(wizard->PageCourante(), TFormMain::PageResume);
+    EXPECT_TRUE(wizard->BoutonInstaller->isVisible());
+    EXPECT_FALSE(wizard->BoutonSuivant->isVisible());
+    EXPECT_EQ(wizard->FrameResume->RichEditResume->toPlainText(),
+              str("Type d'installation :\nInstallation d'un poste serveur\n \nApplications à installer :\nPaie\n"
+                  "Unité : F:\\\nDétail : Programme de paie\n \n "));
+    EXPECT_EQ(wizard->FrameResume->RichEditResume->textCursor().position(), 0);
+}
+
+TEST_F(WizardTest, CancelAsksBeforeLeaving)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    wizard->BoutonAnnuler->click();
+    const QString question = str("L'installation des applications du ministère de\r\nl'Dranvel n'est pas terminée.\r\n"
+                                 "\r\nEtes-vous certain de vouloir quitter le programme ?");
+    EXPECT_EQ(boxes, QStringList{question});
+    EXPECT_EQ(quits, 0);
+    answer = mrYes;
+    wizard->BoutonAnnuler->click();
+    EXPECT_EQ(quits, 1);
+}
+
+} // namespace
