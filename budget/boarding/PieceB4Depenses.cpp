@@ -286,9 +286,5 @@ void PieceB4Report::AddAnnexe(const PieceB4Rows &rows)
     ligne.text({c2, 0, c3 - c2, kRow}, [](const RowContext &row) { return taux.format(row.amount(kMontant2)); })
         .alignRight();
     ligne.amount({c3, 0, kColFin - c3, kRow}, deduction);
-    ReportSum &total = lignes.sum(deduction);
-    ReportBand &pied = lignes.summary(kRow + 2);
-    pied.hline(c3, 0.5, kColFin - c3);
-    pied.text({5, 1, 60, kRow}, QStringLiteral("Total")).bold();
-    pied.amount({c3, 1, kColFin - c3, kRow}, total).bold();
+    TotalEnPied(lignes, lignes.sum(deduction), c3, kColFin);
 }

@@ -66,11 +66,7 @@ void PieceB4Report::AddRecettesParEleve(const PieceB4Rows &rows)
     ligne.amount({kColTarif, 0, kColProduit - kColTarif, kRow}, kMontant2);
     ligne.amount({kColProduit, 0, kColFin - kColProduit, kRow}, produit);
 
-    ReportSum &total = lignes.sum(produit);
-    ReportBand &pied = lignes.summary(kRow + 2);
-    pied.hline(kColProduit, 0.5, kColFin - kColProduit);
-    pied.text({5, 1, 60, kRow}, QStringLiteral("Total")).bold();
-    pied.amount({kColProduit, 1, kColFin - kColProduit, kRow}, total).bold();
+    TotalEnPied(lignes, lignes.sum(produit), kColProduit, kColFin);
 }
 
 // Sections 2 to 4 on the pages that follow, then a new page.
@@ -104,11 +100,7 @@ void PieceB4Report::AddAutresRecettes(const PieceB4Rows &rows)
     ReportBand &ligne = lignes.detail(kRow);
     ligne.field({5, 0, kColProduit - 10, kRow}, kLibelle);
     ligne.amount({kColProduit, 0, kColFin - kColProduit, kRow}, kMontant1);
-    ReportSum &total = lignes.sum(kMontant1);
-    ReportBand &pied = lignes.summary(kRow + 2);
-    pied.hline(kColProduit, 0.5, kColFin - kColProduit);
-    pied.text({5, 1, 60, kRow}, QStringLiteral("Total")).bold();
-    pied.amount({kColProduit, 1, kColFin - kColProduit, kRow}, total).bold();
+    TotalEnPied(lignes, lignes.sum(kMontant1), kColProduit, kColFin);
 }
 
 // Section 5: the recapitulation, its notes, then a new page.

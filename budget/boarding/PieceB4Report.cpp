@@ -44,6 +44,14 @@ ReportText &PieceB4Report::Notes(ReportBand &band, double top,
     }).wordWrap();
 }
 
+void PieceB4Report::TotalEnPied(ReportSection &lines, const ReportSum &total, double left, double right)
+{
+    ReportBand &pied = lines.summary(kRow + 2);
+    pied.hline(left, 0.5, right - left);
+    pied.text({5, 1, 60, kRow}, QStringLiteral("Total")).bold();
+    pied.amount({left, 1, right - left, kRow}, total).bold();
+}
+
 void PieceB4Report::AddPageHeader()
 {
     ReportBand &header = pageHeader();

@@ -12,6 +12,7 @@
 #include <QString>
 
 class ReportPipeline;
+class ReportSum;
 
 // What the header and the texts read while the piece prints.
 struct PieceB4Context
@@ -81,6 +82,9 @@ private:
     Montant Produit(Montant a, Montant b, qint64 diviseur = 1) const;
     // A bold title over the whole width.
     ReportText &Titre(ReportBand &band, double top, const QString &text);
+    // The "Total" row closing a table of lines: its sum, ruled above, in the
+    // column from `left` to `right`.
+    static void TotalEnPied(ReportSection &lines, const ReportSum &total, double left, double right);
     // Notes under a table, one a line, none when the list is empty.
     ReportText &Notes(ReportBand &band, double top, std::function<QStringList(const RowContext &)> notes);
 };
