@@ -1,6 +1,8 @@
 #include "FormMain.h"
 
+#include "FormDetail.h"
 #include "FormParamGroupe.h"
+#include "FormParamInstall.h"
 #include "FormSelectDriveParam.h"
 #include "FramesAssistant.h"
 #include "MessageVek.h"
@@ -158,6 +160,7 @@ void TFormMain::ConstruitFenetre()
     connect(FrameList->CheckListBox, &QListWidget::currentRowChanged, this, &TFormMain::ListeClick);
     connect(FrameList->CheckListBox, &QListWidget::itemChanged, this, &TFormMain::ListeItemChange);
     connect(FrameList->CheckBoxExpert, &QCheckBox::toggled, this, &TFormMain::RemplitListe);
+    connect(FrameList->BoutonDetail, &QPushButton::clicked, this, &TFormMain::DetailClick);
 }
 
 void TFormMain::ConnecteCatalogue()
@@ -299,6 +302,9 @@ void TFormMain::ImprimerClick()
 
 void TFormMain::ParametresClick()
 {
+    const bool local = TypeInstall == tiMonoposte || TypeInstall == tiAdministrateur;
+    TFormParamInstall dialog(this, local ? 3 : 4, FParametresSession, FParametresPrincipaux.get());
+    dialog.exec();
 }
 
 // --- The kind page --------------------------------------------------------------
@@ -547,6 +553,23 @@ void TFormMain::MajNombre()
     else
         FrameList->LabelNombre->clear();
     FrameList->LabelTaille->setText(FCatalogue->TailleSelection());
+}
+
+void TFormMain::DetailClick()
+{
+    const int row = FrameList->CheckListBox->currentRow();
+    TAppliPelrick *entree = EntreeListee(row);
+    if (!entree)
+        return;
+    {
+        TFormDetail detail(*entree, this);
+        if (FrameList->PanelEts->isVisibleTo(FrameList)) {
+            detail.LabelCodeEts->setText(FrameList->LabelCodeEts->text());
+            detail.PanelEts->show();
+        }
+        detail.exec();
+    }
+    RafraichitEtats();
 }
 
 // --- The summary ----------------------------------------------------------------

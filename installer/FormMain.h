@@ -91,6 +91,7 @@ private:
     void ListeClick();
     void ListeItemChange(QListWidgetItem *item);
     void MajNombre();
+    void DetailClick();
     void RemplitResume();
 
     std::unique_ptr<TParamInstall> FParametresPrincipaux;

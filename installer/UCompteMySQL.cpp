@@ -124,6 +124,28 @@ void ChangeMotDePasseCompte(QSqlDatabase &db, const QString &utilisateur, const 
                         .arg(LitteralSql(db, utilisateur), LitteralSql(db, hote), LitteralSql(db, motDePasse)));
 }
 
+bool ChangeMotDePasseAdmin(const TParamInstall &session, const QString &ancien, const QString &nouveau)
+{
+    // An empty password would leave QobInst open to anybody.
+    if (nouveau.isEmpty())
+        throw VekError(QStringLiteral("Le mot de passe d'administration ne peut pas être calculé à partir du fichier de "
+                                      "paramètres ")
+                       + session.FileName + u'.');
+    ConnexionTemporaire connexion;
+    QSqlDatabase db = connexion.Base();
+    try {
+        ConnexionInstallation(session, QLatin1String(kCompteAdmin), ancien).open(db);
+    } catch (const DatabaseError &e) {
+        if (e.nativeError() == MySqlError::AccessDenied)
+            return false;
+        throw;
+    }
+    ChangeMotDePasseCompte(db, QLatin1String(kCompteAdmin), nouveau);
+    Execute(db, QStringLiteral("FLUSH PRIVILEGES"));
+    db.close();
+    return true;
+}
+
 void CreeCompteAdmin(const TParamInstall &session)
 {
     const QString admin = session.GetMotDePasse();

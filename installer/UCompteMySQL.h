@@ -44,3 +44,6 @@ void CreeCompteAdmin(const TParamInstall &session);
 QString LitteralSql(QSqlDatabase &db, const QString &text);
 // ALTER USER ... IDENTIFIED BY for each host the user has; DatabaseError on failure.
 void ChangeMotDePasseCompte(QSqlDatabase &db, const QString &utilisateur, const QString &motDePasse);
+// Logs in as QobInst with the old password and gives it the new one: false
+// when the server refuses the login (1045), nothing changed; VekError otherwise.
+bool ChangeMotDePasseAdmin(const TParamInstall &session, const QString &ancien, const QString &nouveau);

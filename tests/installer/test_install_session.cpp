@@ -5,6 +5,8 @@
 // by the uninstaller.
 #include "SessionFixture.h"
 
+#include "BareServer.h"
+
 #include "CatalogueFiles.h"
 #include "ConnectionSettings.h"
 #include "PythonRun.h"
@@ -32,81 +34,6 @@
 namespace {
 
 QString str(const char *text) { return QString::fromUtf8(text); }
-
-// The bare server: started once for the executable, before any test changes
-// the temporary folder, and set back before each test.
-class BareServer : public testing::Environment
-{
-public:
-    static BareServer &Get()
-    {
-        static BareServer *server = new BareServer;
-        return *server;
-    }
-    void SetUp() override
-    {
-        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + str("/vek-bare-XXXXXX"));
-        QString output;
-        if (Run("bare-start", &output))
-            port = output.section(u'\n', -1).toInt();
-    }
-    void TearDown() override { Run("bare-stop"); }
-    bool Run(const char *command, QString *output = nullptr) const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(str("VEK_DB_BARE_ROOT_PASSWORD"), MotDePasseRootParDefaut());
-        process.setProcessEnvironment(environment);
-        process.start(str("bash"), {qEnvironmentVariable("VEK_SOURCE_ROOT") + str("/scripts/db.sh"),
-                                    QLatin1String(command), m_dir->path()});
-        process.waitForFinished(120000);
-        if (output)
-            *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    // Statements run on the server's own account; what they print.
-    QString Sql(const QString &statements) const
-    {
-        QProcess process;
-        process.start(str("mariadb"), {str("--defaults-file=") + m_dir->path() + str("/maintenance.cnf"), str("--batch"),
-                                       str("--skip-column-names")});
-        process.write(statements.toUtf8());
-        process.closeWriteChannel();
-        process.waitForFinished(60000);
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    }
-    int port = 0;
-
-private:
-    BareServer() = default;
-    std::unique_ptr<QTemporaryDir> m_dir;
-};
-
-// The framework owns it and starts it before the first test.
-[[maybe_unused]] testing::Environment *const kBareServer = testing::AddGlobalTestEnvironment(&BareServer::Get());
-
-bool LogsIn(const QString &user, const QString &password)
-{
-    const QString name = QUuid::createUuid().toString();
-    bool open = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(str("QMYSQL"), name);
-        ConnectionSettings settings;
-        settings.host = str("127.0.0.1");
-        settings.port = BareServer::Get().port;
-        settings.database = str("mysql");
-        settings.user = user;
-        settings.password = password;
-        try {
-            settings.open(db);
-            open = true;
-        } catch (const DatabaseError &) {
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return open;
-}
 
 class SessionTest : public SessionFixture
 {

@@ -2,11 +2,11 @@
 // the kind page, the list of modules and the summary, over the wizard's
 // catalogue in the current folder and a parameter file on drive F: of the
 // server 127.0.0.1.
-#include "CatalogueFiles.h"
-#include "InstallerFixture.h"
 #include "ModalWindows.h"
 #include "QtPrinters.h"
+#include "WizardFixture.h"
 
+#include "FormDetail.h"
 #include "FormMain.h"
 #include "FramesAssistant.h"
 #include "MessageVek.h"
@@ -31,79 +31,10 @@ namespace {
 
 QString str(const char *text) { return QString::fromUtf8(text); }
 
-class WizardTest : public InstallerFixture
+class WizardTest : public WizardFixture
 {
 protected:
-    WizardTest()
-    {
-        TypeInstall = tiServeur;
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(env.root());
-        SetMessageDlgResponder([this](const MessageDlgShown &box) {
-            // As written, before the box keeps its question marks attached.
-            boxes << QString(box.text).replace(QChar(0x00A0), u' ');
-            return answer;
-        });
-    }
-    ~WizardTest() override
-    {
-        wizard.reset();
-        SetMessageDlgResponder({});
-        QDir::setCurrent(m_oldCurrent);
-        TypeInstall = tiServeur;
-    }
-    // The server's drive F: with its parameter file, and a local disk C:.
-    void NetworkMachine()
-    {
-        Drives({{'C', 3}, {'F', 4, "\\\\127.0.0.1\\vek"}});
-        TParamInstall param;
-        param.HostIBServer = str("127.0.0.1");
-        param.HostPlateforme = str("LINUX");
-        param.SourceMDP = str("0750001U");
-        param.Etablissements.Add(str("0750001U"));
-        GroupsOn(param, str("F:"));
-        QDir().mkpath(DossierDe(WindowsPath::resolve(CheminParam(str("F:")))));
-        ASSERT_TRUE(param.EcritFichier(CheminParam(str("F:")))) << param.Message.toStdString();
-    }
-    void Open(const char *catalogue = "reseau")
-    {
-        CopyWizardCatalogue(env, str(catalogue));
-        wizard = std::make_unique<TFormMain>();
-        wizard->OnQuitte = [this] { ++quits; };
-        wizard->show();
-    }
-    void Kind(QToolButton *button) { button->click(); }
-    void Next() { wizard->BoutonSuivant->click(); }
-    void Back() { wizard->BoutonPrecedent->click(); }
-    // Welcome, the kind, then the list page.
-    void ToList(QToolButton *TFrameInstallKind::*button)
-    {
-        Next();
-        Kind(wizard->FrameKind->*button);
-        Next();
-        ASSERT_EQ(wizard->PageCourante(), TFormMain::PageList) << boxes.join(u'|').toStdString();
-    }
-    QListWidget *List() const { return wizard->FrameList->CheckListBox; }
-    QStringList Listed() const
-    {
-        QStringList names;
-        for (int row = 0; row < List()->count(); ++row)
-            names << List()->item(row)->text();
-        return names;
-    }
-    QListWidgetItem *Item(const char *name) const
-    {
-        const auto found = List()->findItems(str(name), Qt::MatchExactly);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-
-    std::unique_ptr<TFormMain> wizard;
-    QStringList boxes;
-    int answer = mrNo;
-    int quits = 0;
-
-private:
-    QString m_oldCurrent;
+    static void Kind(QToolButton *button) { button->click(); }
 };
 
 const QString kNoLocalMy = str("Le fichier de configuration LocalMy.inf est obligatoire pour la description de la "
@@ -243,12 +174,23 @@ TEST_F(WizardTest, PartlySelectedEntryCountAndSize)
     EXPECT_EQ(wizard->FrameList->LabelNombre->text(), str("5 composants sélectionnés sur 5"));
     EXPECT_EQ(wizard->FrameList->LabelTaille->text(), str("1.5 Mo"));
 
-    TAppliPelrick *entry = wizard->Catalogue().ParNom(str("Compta"));
-    for (int i = 2; i < 5; ++i)
-        entry->Detail().Composants[i]->SetEtat(0);
-    compta->setCheckState(Qt::PartiallyChecked);
+    // Three components unchecked in the detail dialog leave the entry partly selected.
+    QString title;
+    ModalWindows detail([&title](QDialog *dialog) {
+        auto *form = qobject_cast<TFormDetail *>(dialog);
+        if (!form)
+            return false;
+        title = form->windowTitle();
+        EXPECT_EQ(form->ListeComposants->count(), 5);
+        for (int row = 2; row < 5; ++row)
+            form->ListeComposants->item(row)->setCheckState(Qt::Unchecked);
+        form->BoutonRetour->click();
+        return true;
+    });
+    wizard->FrameList->BoutonDetail->click();
+    EXPECT_EQ(title, str("Comptabilité"));
     EXPECT_EQ(compta->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(entry->Etat(), 2);
+    EXPECT_EQ(wizard->Catalogue().ParNom(str("Compta"))->Etat(), 2);
     EXPECT_EQ(wizard->FrameList->LabelNombre->text(), str("2 composants sélectionnés sur 5"));
 
     // A one-component entry shows no count.
