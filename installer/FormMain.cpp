@@ -200,6 +200,8 @@ void TFormMain::AffichePage(int index)
     BoutonPrecedent->setVisible(index >= 1 && index != PageSuivi);
     BoutonSuivant->setVisible(index != NbPages - 1 && index != PageResume);
     BoutonInstaller->setVisible(index == PageResume);
+    BoutonInstaller->setDefault(index == PageResume);
+    BoutonSuivant->setDefault(index != PageResume);
     BoutonParametres->setVisible(index == PageList && TypeInstall != tiClient);
     BoutonAnnuler->setVisible(true);
     BoutonFermer->setVisible(false);

@@ -7,6 +7,9 @@
 #include "WizardFixture.h"
 
 #include "FormDetail.h"
+#include "CParamGroupe.h"
+#include "FormParamGroupe.h"
+#include "FormParamInstall.h"
 #include "FormMain.h"
 #include "FramesAssistant.h"
 #include "MessageVek.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -230,6 +234,72 @@ TEST_F(WizardTest, CancelAsksBeforeLeaving)
     answer = mrYes;
     wizard->BoutonAnnuler->click();
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(WizardTest, ParametersOfTheSessionFromTheListPage)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    QString title;
+    ModalWindows parameters([&title](QDialog *dialog) {
+        auto *form = qobject_cast<TFormParamInstall *>(dialog);
+        if (form)
+            title = form->windowTitle();
+        return false;
+    });
+    wizard->BoutonParametres->click();
+    EXPECT_EQ(title, str("Paramètres d'installation sur le serveur 127.0.0.1 (LINUX)"));
+}
+
+TEST_F(WizardTest, GroupDrivesThatCannotBeWrittenAreSaid)
+{
+    // The groups have no drive yet and the server shows two drives: each
+    // group is asked, and meanwhile the file has become a folder that no
+    // write can replace.
+    Drives({{'C', 3}, {'F', 4, "\\\\127.0.0.1\\vek"}, {'G', 4, "\\\\127.0.0.1\\autre"}});
+    TParamInstall param;
+    param.HostIBServer = str("127.0.0.1");
+    param.HostPlateforme = str("LINUX");
+    param.SourceMDP = str("0750001U");
+    param.Etablissements.Add(str("0750001U"));
+    const QString file = WindowsPath::resolve(CheminParam(str("F:")));
+    QDir().mkpath(DossierDe(file));
+    ASSERT_TRUE(param.EcritFichier(CheminParam(str("F:"))));
+    Open();
+    Next();
+    wizard->FrameKind->SpeedButtonServeur->click();
+    QStringList asked;
+    ModalWindows groups([&asked, &file](QDialog *dialog) {
+        auto *form = qobject_cast<TFormParamGroupe *>(dialog);
+        if (!form)
+            return false;
+        asked << form->FrameParamGroupe->LabelNomGroupe->text();
+        if (QFileInfo(file).isFile()) {
+            QFile::remove(file);
+            QDir().mkpath(file);
+        }
+        form->BoutonOK->click();
+        return true;
+    });
+    Next();
+    EXPECT_EQ(asked, (QStringList{str("Applications de gestion"), str("Services")}));
+    EXPECT_EQ(wizard->PageCourante(), TFormMain::PageKind);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(boxes[0].isEmpty());
+}
+
+TEST_F(WizardTest, ScreenshotOfTheListPage)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    List()->setCurrentItem(Item("Comptabilité"));
+    Item("Comptabilité")->setCheckState(Qt::Checked);
+    Item("Paie")->setCheckState(Qt::Checked);
+    const QString folder = qEnvironmentVariable("VEK_BINARY_ROOT", QDir::tempPath()) + str("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(wizard->grab().save(folder + str("/pindle-list.png")));
 }
 
 } // namespace
