@@ -314,7 +314,7 @@ void TFormParamInstall::DeplaceVers(const QString &drive)
         throw VekError(str("Impossible de créer le répertoire ") + newFile);
     // The key goes first: the administration password derives from the file's own key.
     const QString key = QLatin1String(ParamInstallFile::kKeyFileName);
-    const QString oldKey = DossierParam(current) + u'/' + key;
+    const QString oldKey = DossierDe(CheminHote(FPrincipaux->FileName)) + u'/' + key;
     const QString newKey = DossierParam(drive) + u'/' + key;
     if (QFile::exists(oldKey)) {
         QFile source(oldKey);

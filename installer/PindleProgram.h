@@ -8,9 +8,10 @@
 
 struct TProgrammePindle
 {
-    std::unique_ptr<TFormMain> Fenetre;
     // The registry of restored databases; none when it could not be made.
+    // Declared first: the window that points at it goes before it.
     std::unique_ptr<TDMSvg> Registre;
+    std::unique_ptr<TFormMain> Fenetre;
 };
 
 // Sets the application's title, makes the wizard and the registry module
