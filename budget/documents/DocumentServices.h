@@ -29,6 +29,9 @@ struct BudgetDocuments
     // PrintNotice (may be null) is only passed through.
     std::function<void(int Destination, QWidget *PrintNotice, int DocType)> PrintPiecesGenerales;
     // (Re)create in Folder "FPB1"/"FDVP" + characters 6 to 8 of EtabCourant + ".dbf".
+    // Called in this order with one folder: FPB1 is written aside, and both
+    // files take their place together once FDVP is written too. A failure of
+    // either leaves the folder's previous pair.
     std::function<void(const QString &Folder)> ExportFPB1;
     std::function<void(const QString &Folder)> ExportFDVP;
     // dmMain.ppReportRecapEmplois and dmMain.ppReportChargesCommunes.

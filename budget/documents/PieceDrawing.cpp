@@ -16,16 +16,17 @@ QString Joined(const QStringList &parts)
 }
 
 // The piece's name and the recipient box, right-aligned at the top.
-void AddPieceBoxes(ReportBand &band, const PiecesContext &context, const QString &pieceName)
+void AddPieceBoxes(ReportBand &band, const PiecesContext &context, const QString &pieceName, double width = kWidth)
 {
-    band.text({kWidth - 60, 0, 60, 7}, pieceName).bold().pointSize(11).alignCenter().framed();
-    band.text({kWidth - 60, 8, 60, 7}, [&context](const RowContext &) { return context.destinataire; })
+    band.text({width - 60, 0, 60, 7}, pieceName).bold().pointSize(11).alignCenter().framed();
+    band.text({width - 60, 8, 60, 7}, [&context](const RowContext &) { return context.destinataire; })
         .bold().alignCenter().framed();
 }
 
 } // namespace
 
-double AddHeaderBlock(ReportBand &band, const PiecesContext &context, const QString &pieceName, bool pageNumber)
+double AddHeaderBlock(ReportBand &band, const PiecesContext &context, const QString &pieceName, bool pageNumber,
+                      double width)
 {
     const PieceIdentity &id = context.identite;
     const auto line = [&band](double top, TextSource source) -> ReportText & {
@@ -49,9 +50,9 @@ double AddHeaderBlock(ReportBand &band, const PiecesContext &context, const QStr
     band.text({156, 3, 66, 8}, [&id](const RowContext &) {
         return QStringLiteral("Budget de l'exercice ") + QString::number(id.exercice);
     }).bold().pointSize(12).alignCenter();
-    AddPieceBoxes(band, context, pieceName);
+    AddPieceBoxes(band, context, pieceName, width);
     if (pageNumber)
-        band.pageNumber({kWidth - 60, 17, 60, 6}).alignRight();
+        band.pageNumber({width - 60, 17, 60, 6}).alignRight();
     return 31;
 }
 

@@ -17,8 +17,10 @@ inline constexpr double kRow = 5.5;
 
 // The full header (ministry, academy, local authority, the establishment and
 // its address, "Budget de l'exercice", the piece's name, the recipient box
-// and, when asked, "Page n°"). Returns its height.
-double AddHeaderBlock(ReportBand &band, const PiecesContext &context, const QString &pieceName, bool pageNumber);
+// and, when asked, "Page n°"), the boxes on the right ending at `width`.
+// Returns its height.
+double AddHeaderBlock(ReportBand &band, const PiecesContext &context, const QString &pieceName, bool pageNumber,
+                      double width = kWidth);
 
 // The short header of the forecast pieces and the deliberation: the piece's
 // name and recipient box on the right, "Etablissement :" and "Exercice"

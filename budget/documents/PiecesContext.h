@@ -12,6 +12,9 @@
 #include <array>
 #include <functional>
 
+class SqlDataSet;
+class TdmMain;
+
 // The establishment a piece header names.
 struct PieceIdentity
 {
@@ -25,6 +28,10 @@ struct PieceIdentity
     // A line under the reserves' header naming an attached establishment; empty for the establishment's own.
     QString ligneSacd;
 };
+
+// The identity of an establishment of this database, read through the main
+// data module's getters; its name as the caller knows it.
+PieceIdentity ReadPieceIdentity(TdmMain &dm, const QString &etab, const QString &libelle, int exercice);
 
 // One column of B1.1's working-capital footer.
 struct ColonneFondsRoulement
@@ -61,3 +68,7 @@ struct PiecesContext
     // Read when the reserves' footer prints.
     std::function<FondsRoulementPiece()> fondsRoulement;
 };
+
+// The section figures of both years, [0] the running year, from the current
+// row of a forecast procedure (AEXCEDENTn, DELTAFRn, TOTALn); zeros without a row.
+std::array<SectionFigures, 2> ReadSectionFigures(const SqlDataSet &forecast);

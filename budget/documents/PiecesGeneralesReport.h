@@ -1,7 +1,7 @@
 #pragma once
 // The general budget pieces as one report: A4 landscape, its detail printed
 // once with the pieces under it in their order: the annexes of the attached
-// establishments (an empty hidden section the annexes fill), B1.1 to B1.6,
+// establishments (a section the annexes build), B1.1 to B1.6,
 // B2, B3, B5, B6, B8, B9 and the ventilations 6., 7., D. and R. The report
 // has no rows of its own; each piece walks the rows it was given, which the
 // caller opens before printing.
@@ -29,7 +29,7 @@ public:
     PiecesContext Context;
 
     // The section of the attached establishments' annexes, first of the
-    // pieces; empty and hidden until the annexes are built into it.
+    // pieces; hidden until the annexes are built into it.
     ReportSection &SectionSACD() { return *FSectionSACD; }
     ReportSection &PieceB1_1() { return *FPieceB1_1; }
     ReportSection &PieceB1_6() { return *FPieceB1_6; }

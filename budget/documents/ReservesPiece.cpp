@@ -32,6 +32,9 @@ ReserveAmounts ReserveOf(const RowContext &row)
 void BuildPageHeader(ReportBand &header, const PiecesContext &context, const QString &pieceName)
 {
     AddHeaderBlock(header, context, pieceName, false);
+    header.text({156, 13, 66, 10}, QStringLiteral("Annexe au budget de l'établissement support"))
+        .italic().wordWrap().alignCenter()
+        .visibleWhen([&context](const RowContext &) { return !context.identite.ligneSacd.isEmpty(); });
     header.text({0, 32, kWidth, 7}, QStringLiteral("Situation estimée des réserves")).bold().pointSize(12).alignCenter();
     header.text({0, 39, kWidth, 5}, QStringLiteral("(à remplir obligatoirement en cas de proposition de prélèvement)"))
         .italic().alignCenter();

@@ -1,5 +1,6 @@
 #include "UdmPrintB1.h"
 
+#include "AnnexesSacd.h"
 #include "DataSetPipeline.h"
 #include "DocumentServices.h"
 #include "GetterStyles.h"
@@ -40,14 +41,6 @@ void SetParamIfAny(SqlDataSet &dataSet, const QString &name, const QVariant &val
         dataSet.setParam(name, value);
 }
 
-SectionFigures FiguresOf(const SqlDataSet &row, char column)
-{
-    const auto amount = [&row, column](const char *name) {
-        return row.field(QString::fromLatin1(name) + QLatin1Char(column)).asMontant();
-    };
-    return {amount("AEXCEDENT"), amount("DELTAFR"), amount("TOTAL")};
-}
-
 } // namespace
 
 TdmPrintB1::TdmPrintB1(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
@@ -86,6 +79,7 @@ TdmPrintB1::TdmPrintB1(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm
     };
     ppReportAutonome = new PiecesGeneralesReport(rows, this);
     ppReportAutonome->Context.fondsRoulement = [this] { return SetFondsRoulement(); };
+    FAnnexes = std::make_unique<AnnexesSacd>(*this, ppReportAutonome->SectionSACD(), ppReportAutonome->Context);
     connect(ppReportAutonome, &Report::beforePrint, this, &TdmPrintB1::ppReportAutonomeBeforePrint);
 
     FdmMain.AttachDataSets(this);
@@ -95,6 +89,8 @@ TdmPrintB1::TdmPrintB1(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm
     registry.PrintPiecesGenerales = [this](int Destination, QWidget *PrintNotice, int DocType) {
         PrintPiecesGenerales(Destination, PrintNotice, DocType);
     };
+    registry.ExportFPB1 = [this](const QString &Folder) { ExportFPB1(Folder); };
+    registry.ExportFDVP = [this](const QString &Folder) { ExportFDVP(Folder); };
 }
 
 TdmPrintB1::~TdmPrintB1()
@@ -104,6 +100,8 @@ TdmPrintB1::~TdmPrintB1()
         dmPrintB1 = nullptr;
         BudgetDocumentsRegistry().ReportAutonome = nullptr;
         BudgetDocumentsRegistry().PrintPiecesGenerales = nullptr;
+        BudgetDocumentsRegistry().ExportFPB1 = nullptr;
+        BudgetDocumentsRegistry().ExportFDVP = nullptr;
     }
 }
 
@@ -122,13 +120,19 @@ QList<SqlDataSet *> TdmPrintB1::PrintDataSets() const
 // from an earlier print, or one that failed, is reused.
 void TdmPrintB1::OpenDataSets()
 {
-    for (SqlDataSet *dataSet : PrintDataSets()) {
-        dataSet->close();
-        SetParamIfAny(*dataSet, QStringLiteral("AEtab"), EtabCourant);
-        SetParamIfAny(*dataSet, QStringLiteral("AYear"), AnneeExercice);
-        SetParamIfAny(*dataSet, QStringLiteral("AType_etablissement"), QString(TypeSACDEtabCourant));
-        dataSet->open();
-    }
+    for (SqlDataSet *dataSet : PrintDataSets())
+        Reopened(*dataSet);
+}
+
+SqlDataSet &TdmPrintB1::Reopened(SqlDataSet &dataSet)
+{
+    dataSet.close();
+    SetParamIfAny(dataSet, QStringLiteral("AEtab"), EtabCourant);
+    SetParamIfAny(dataSet, QStringLiteral("AYear"), AnneeExercice);
+    SetParamIfAny(dataSet, QStringLiteral("AType_etablissement"), QString(TypeSACDEtabCourant));
+    dataSet.open();
+    dataSet.first();
+    return dataSet;
 }
 
 void TdmPrintB1::CloseDataSets()
@@ -137,6 +141,7 @@ void TdmPrintB1::CloseDataSets()
         dataSet->close();
     for (SqlDataSet *dataSet : {tqRoulements, tqCalculCumulStd, tqCalculCumulCapital, tqCalculCumulTotal})
         dataSet->close();
+    FAnnexes->Close();
 }
 
 CumulsSacd TdmPrintB1::ReadCumuls()
@@ -164,19 +169,8 @@ CumulsSacd TdmPrintB1::ReadCumuls()
 void TdmPrintB1::ReadContext()
 {
     PiecesContext &context = ppReportAutonome->Context;
-    PieceIdentity &id = context.identite;
     const QString &etab = EtabCourant;
-    id.ministere = FdmMain.GetNomMinistere(etab);
-    id.academie = FdmMain.GetLibelleAcademie(etab);
-    FdmMain.GetCollectiviteRattachement(etab, id.collectiviteCode, id.collectiviteLibelle);
-    id.etablissement = etab;
-    id.libelle = LibelleEtabCourant;
-    id.adresse = FdmMain.GetAdresse(etab);
-    id.codePostal = FdmMain.GetCodePostal(etab);
-    id.ville = FdmMain.GetVille(etab);
-    id.telephone = FdmMain.GetTelephone(etab);
-    id.exercice = AnneeExercice;
-    id.ligneSacd.clear();
+    context.identite = ReadPieceIdentity(FdmMain, etab, LibelleEtabCourant, AnneeExercice);
 
     const QChar statut = FdmMain.GetStatutJuridique(etab);
     const QString resultatCA = FdmMain.GetResultat(etab, 0);
@@ -186,8 +180,9 @@ void TdmPrintB1::ReadContext()
     // The four forecast calls carry the same section figures; the capital
     // call always has its one row.
     tqB1DepensesCapital->first();
-    context.figures = {FiguresOf(*tqB1DepensesCapital, '1'), FiguresOf(*tqB1DepensesCapital, '2')};
+    context.figures = ReadSectionFigures(*tqB1DepensesCapital);
     ppReportAutonome->PieceB1_6().setVisible(DeliberationVisible(statut, resultatCA));
+    FAnnexes->Prepare(statut);
 }
 
 void TdmPrintB1::PrintPiecesGenerales(int Destination, QWidget *PrintNotice, int DocType)

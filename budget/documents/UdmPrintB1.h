@@ -6,6 +6,7 @@
 // establishment and year of that moment.
 
 #include "PiecesGeneralesReport.h"
+#include "StagedFiles.h"
 
 #include <QChar>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class AnnexesSacd;
 class DataSetPipeline;
 class SqlDataSet;
 class TdmMain;
@@ -41,6 +43,8 @@ public:
     SqlDataSet *tqBV_6, *tqBV_7, *tqBV_D, *tqBV_R;
 
     PiecesGeneralesReport *ppReportAutonome;
+    // The annexes of the attached establishments, the report's first section.
+    AnnexesSacd &Annexes() { return *FAnnexes; }
 
     // Prints the general pieces of EtabCourant for AnneeExercice.
     // Destination 0 the printer, 1 the screen (a modal preview), any other the
@@ -51,6 +55,16 @@ public:
     // cancelled print dialog leaves it clear. PrintNotice is not used.
     // Errors of the database or of the report reach the caller.
     void PrintPiecesGenerales(int Destination, QWidget *PrintNotice, int DocType);
+
+    // The board's figures files of EtabCourant for AnneeExercice, in an
+    // existing Folder: "FPB1"/"FDVP" + characters 6 to 8 of the code + ".dbf",
+    // each replacing the file of that name. ExportFPB1 writes FPB1 (piece B1,
+    // the figures as printed) under a temporary name; ExportFDVP writes FDVP
+    // (pieces B2 to B9) likewise, then puts both in place together. Any failure
+    // raises and leaves the folder's previous pair as it was and no temporary
+    // file; an FPB1 never followed by its FDVP is dropped.
+    void ExportFPB1(const QString &Folder);
+    void ExportFDVP(const QString &Folder);
 
     // The working capital of the establishment and of its first four
     // attached establishments, from ROULEMENTS.
@@ -70,6 +84,10 @@ private:
     void ReadContext();
     CumulsSacd ReadCumuls();
     void ppReportAutonomeBeforePrint();
+    SqlDataSet &Reopened(SqlDataSet &dataSet);
+
+    std::unique_ptr<AnnexesSacd> FAnnexes;
+    StagedFiles FFichiersCA;
 
     TdmMain &FdmMain;
     std::vector<std::unique_ptr<DataSetPipeline>> FPipelines;

@@ -48,27 +48,6 @@ void SetYearParams(SqlDataSet &dataSet)
             dataSet.setParam(QString::fromLatin1(name), value);
 }
 
-// Shows the print notice once the report starts (after its print dialog) and
-// removes it when the report is done, or has failed.
-class PrintNotice
-{
-public:
-    PrintNotice(Report &report, const QString &documentName)
-        : FConnection(QObject::connect(&report, &Report::beforePrint, [documentName] { ShowImpression(documentName); }))
-    {
-    }
-    ~PrintNotice()
-    {
-        QObject::disconnect(FConnection);
-        HideImpression();
-    }
-    PrintNotice(const PrintNotice &) = delete;
-    PrintNotice &operator=(const PrintNotice &) = delete;
-
-private:
-    QMetaObject::Connection FConnection;
-};
-
 } // namespace
 
 TdmPrintBudget::TdmPrintBudget(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)

@@ -1,6 +1,7 @@
 #include "Print.h"
 
 #include "Globales.h"
+#include "Report.h"
 #include "Tools.h"
 
 #include <QApplication>
@@ -61,4 +62,20 @@ void HideImpression()
         frmPrint = nullptr;
         notice->Release();
     }
+}
+
+QString ProgramAmountMask()
+{
+    return MasqueMontant.isEmpty() ? AmountMask::forDecimals(2) : MasqueMontant;
+}
+
+PrintNotice::PrintNotice(Report &report, const QString &documentName)
+    : FConnection(QObject::connect(&report, &Report::beforePrint, [documentName] { ShowImpression(documentName); }))
+{
+}
+
+PrintNotice::~PrintNotice()
+{
+    QObject::disconnect(FConnection);
+    HideImpression();
 }

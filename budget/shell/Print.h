@@ -5,9 +5,11 @@
 
 #include "WaitWindow.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 class QLabel;
+class Report;
 
 class TfrmPrint : public TWaitWindow
 {
@@ -26,3 +28,22 @@ extern QPointer<TfrmPrint> frmPrint;
 void ShowImpression(const QString &document);
 // Removes the notice shown, if any.
 void HideImpression();
+
+// The program's amount mask, MasqueMontant, or two decimals until the main
+// window has read the budget's decimals.
+QString ProgramAmountMask();
+
+// Shows the notice for the document once the report starts (after its print
+// dialog, when it has one) and removes it when the scope ends, whether the
+// report printed or failed: no notice is ever left that nobody can close.
+class PrintNotice
+{
+public:
+    PrintNotice(Report &report, const QString &documentName);
+    ~PrintNotice();
+    PrintNotice(const PrintNotice &) = delete;
+    PrintNotice &operator=(const PrintNotice &) = delete;
+
+private:
+    QMetaObject::Connection FConnection;
+};

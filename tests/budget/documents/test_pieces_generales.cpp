@@ -4,27 +4,21 @@
 // every figure of the forecasts, the reserves and working capital, the lines
 // and ventilations; the rules that show B1.6 and the attached establishments'
 // totals; the flag and the printer setup of a board batch; failures.
-#include "../shell/GettersFixture.h"
+#include "PiecesGeneralesFixture.h"
 
 #include "DocumentServices.h"
-#include "FormatSettings.h"
-#include "PieceReadBack.h"
 #include "ReportPipeline.h"
 #include "SqlDataSet.h"
-#include "UdmPrintB1.h"
 #include "VekError.h"
 
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace PieceReadBack;
 
 namespace {
-
-const QString kLycee = QStringLiteral("0000010L");
 
 // Answers the next modal dialog once the event loop shows it.
 void WhenDialogShows(std::function<void(QDialog *)> handle)
@@ -54,56 +48,6 @@ public:
 };
 
 } // namespace
-
-class PiecesGenerales : public GettersFixture
-{
-protected:
-    void SetUp() override
-    {
-        GettersFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        loadFixtureFile(QStringLiteral(DOCUMENTS_FIXTURES "/pieces_generales.sql"));
-        EtabCourant = kLycee;
-        LibelleEtabCourant = QStringLiteral("Lycee Jean Moulin");
-        AnneeExercice = 2011;
-        TypeSACDEtabCourant = u'A';
-        MasqueMontant = AmountMask::forDecimals(2);
-        FormatSettings::current().setShortDateFormatFrom(QStringLiteral("dd/MM/yyyy"));
-        DestinatairePieces.clear();
-        PhaseEditionSACD = QChar();
-        IsPiecesImprimees = false;
-        print = std::make_unique<TdmPrintB1>(*dm);
-        ASSERT_TRUE(dir.isValid());
-    }
-
-    void TearDown() override
-    {
-        print.reset();
-        GettersFixture::TearDown();
-    }
-
-    // The general pieces to a PDF file through the printer destination, no dialog.
-    QStringList PrintPages(int docType, const QString &name = QStringLiteral("pieces.pdf"))
-    {
-        Report &report = *print->ppReportAutonome;
-        report.printerSetup().outputFileName = dir.filePath(name);
-        report.setPrintDialogShown(false);
-        print->PrintPiecesGenerales(0, nullptr, docType);
-        return pdfPagesText(dir.filePath(name));
-    }
-
-    bool AnyDataSetOpen() const
-    {
-        for (const SqlDataSet *dataSet : print->findChildren<SqlDataSet *>())
-            if (dataSet->isOpen())
-                return true;
-        return false;
-    }
-
-    std::unique_ptr<TdmPrintB1> print;
-    QTemporaryDir dir;
-};
 
 TEST_F(PiecesGenerales, EveryPieceInItsOrderForTheAuthorities)
 {

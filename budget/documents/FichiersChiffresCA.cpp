@@ -1,0 +1,195 @@
+#include "FichiersChiffresCA.h"
+
+#include "DbfWriter.h"
+
+#include <functional>
+
+namespace {
+
+Montants Both(const std::function<Montant(int)> &value)
+{
+    return {value(0), value(1)};
+}
+
+Montants operator+(const Montants &a, const Montants &b)
+{
+    return {a[0] + b[0], a[1] + b[1]};
+}
+
+QVariant Amount(Montant value)
+{
+    return QVariant::fromValue(value);
+}
+
+} // namespace
+
+QList<ChiffreB1> LignesPremiereSection(bool recettes, const QList<ChapitreB1> &chapitres,
+                                       const std::array<SectionFigures, 2> &figures,
+                                       const std::optional<CumulsSacd> &cumuls)
+{
+    const QChar chadr = recettes ? u'R' : u'D';
+    QList<ChiffreB1> lignes;
+    const auto add = [&](const QString &code, const QString &libelle, const Montants &montants) {
+        lignes.append({code, libelle, chadr, montants});
+    };
+
+    struct Service { const char *code, *total, *libelle; };
+    const Service services[] = {{"G", "TSG", "TOTAL SERVICE GENERAL"}, {"S", "TSS", "TOTAL SERVICES SPECIAUX"}};
+    Montants section{};
+    qsizetype next = 0;
+    for (const Service &service : services) {
+        Montants sums{};
+        const qsizetype first = next;
+        for (; next < chapitres.size() && chapitres.at(next).service == QLatin1String(service.code); ++next) {
+            const ChapitreB1 &chapitre = chapitres.at(next);
+            add(chapitre.code, chapitre.libelle, chapitre.montants);
+            sums = sums + chapitre.montants;
+        }
+        if (next > first)
+            add(QString::fromLatin1(service.total), QString::fromLatin1(service.libelle), sums);
+        section = section + sums;
+    }
+    add(QStringLiteral("T1S"), QStringLiteral("TOTAL 1ERE SECTION"), section);
+
+    // The excess or deficit and the total as B1.2 and B1.4 print them.
+    if (recettes) {
+        const auto s = [&](int c) { return CalculeRecettesPremiereSection(section[c], figures[c]); };
+        add(QStringLiteral("RE1"), QStringLiteral("DEFICIT DE L'EXERCICE"),
+            Both([&](int c) { return s(c).deficit.value_or(Montant()); }));
+        add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
+    } else {
+        const auto s = [&](int c) { return CalculeDepensesPremiereSection(section[c], figures[c]); };
+        add(QStringLiteral("RE1"), QStringLiteral("EXCEDENT DE L'EXERCICE"),
+            Both([&](int c) { return s(c).excedent.value_or(Montant()); }));
+        add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
+    }
+    if (cumuls)
+        add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."), {cumuls->sec1Cours, cumuls->sec1Prepa});
+    return lignes;
+}
+
+QList<ChiffreB1> LignesDeuxiemeSection(bool recettes, const std::optional<Montants> &capital,
+                                       const std::array<SectionFigures, 2> &figures,
+                                       const std::optional<CumulsSacd> &cumuls)
+{
+    const QChar chadr = recettes ? u'R' : u'D';
+    QList<ChiffreB1> lignes;
+    const auto add = [&](const QString &code, const QString &libelle, const Montants &montants) {
+        lignes.append({code, libelle, chadr, montants});
+    };
+
+    // Without its row the section counts as zeros in the totals with the attached establishments.
+    std::array<DeuxiemeSection, 2> section{};
+    if (capital) {
+        for (int c = 0; c < 2; ++c)
+            section[c] = recettes ? CalculeRecettesDeuxiemeSection((*capital)[c], figures[c])
+                                  : CalculeDepensesDeuxiemeSection((*capital)[c], figures[c]);
+        const auto value = [&section](Montant DeuxiemeSection::*member) {
+            return Montants{section[0].*member, section[1].*member};
+        };
+        const auto optional = [&section](std::optional<Montant> DeuxiemeSection::*member) {
+            return Montants{(section[0].*member).value_or(Montant()), (section[1].*member).value_or(Montant())};
+        };
+        add(recettes ? QStringLiteral("ZR") : QStringLiteral("ZD"), QStringLiteral("BUDGET PRINCIPAL"),
+            value(&DeuxiemeSection::budget));
+        add(QStringLiteral("RE2"),
+            recettes ? QStringLiteral("EXCEDENT DE L'EXERCICE") : QStringLiteral("DEFICIT DE L'EXERCICE"),
+            optional(&DeuxiemeSection::virement));
+        add(QStringLiteral("FDR"),
+            recettes ? QStringLiteral("DIMINUTION DU FOND DE ROUL.") : QStringLiteral("AUGMENTATION DU FOND DE ROUL."),
+            optional(&DeuxiemeSection::fondsRoulement));
+        add(QStringLiteral("T2"), QStringLiteral("TOTAL"), value(&DeuxiemeSection::total));
+        if (cumuls)
+            add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."), {cumuls->sec2Cours, cumuls->sec2Prepa});
+        add(QStringLiteral("TBR"), QStringLiteral("TOTAL BRUT"), value(&DeuxiemeSection::brut));
+        add(QStringLiteral("DED"), QStringLiteral("A DEDUIRE"), value(&DeuxiemeSection::aDeduire));
+        add(QStringLiteral("TNT"), QStringLiteral("TOTAL NET"), value(&DeuxiemeSection::net));
+    }
+    if (cumuls) {
+        const Montants brut{cumuls->sec1Cours + cumuls->sec2Cours, cumuls->sec1Prepa + cumuls->sec2Prepa};
+        const Montants virements{cumuls->excCours, cumuls->excPrepa};
+        const auto total = [&](int c) { return TotalGeneralAvecSacd(section[c], brut[c], virements[c]); };
+        add(QStringLiteral("TBR"), QStringLiteral("TOTAL BRUT (SACD COMPRIS)"), Both([&](int c) { return total(c).brut; }));
+        add(QStringLiteral("DED"), QStringLiteral("A DEDUIRE"), Both([&](int c) { return total(c).aDeduire; }));
+        add(QStringLiteral("TNT"), QStringLiteral("TOTAL NET"), Both([&](int c) { return total(c).net; }));
+    }
+    return lignes;
+}
+
+QList<ChiffreBX> LignesFDVP(const QString &piece, const QString &pieceLibelle, const QList<LigneBX> &lignes)
+{
+    QList<ChiffreBX> chiffres;
+    Montants sums{};
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const LigneBX &ligne = lignes.at(i);
+        chiffres.append({ligne.chapitre, ligne.chapitreLibelle, ligne.compte, ligne.compteLibelle, piece, pieceLibelle,
+                         ligne.montants});
+        sums = sums + ligne.montants;
+        if (i + 1 == lignes.size() || lignes.at(i + 1).chapitre != ligne.chapitre) {
+            chiffres.append({ligne.chapitre, QStringLiteral("TOTAL DU CHAPITRE"), {}, {}, piece, pieceLibelle, sums});
+            sums = {};
+        }
+    }
+    return chiffres;
+}
+
+const QList<PieceFDVP> &PiecesFDVP()
+{
+    static const QList<PieceFDVP> pieces{
+        {QStringLiteral("B2"), QStringLiteral("DEPENSES DE FONCTIONNEMENT")},
+        {QStringLiteral("B3"), QStringLiteral("RECETTES DE FONCTIONNEMENT")},
+        {QStringLiteral("B5"), QStringLiteral("DEPENSES")},
+        {QStringLiteral("B6"), QStringLiteral("RECETTES")},
+        {QStringLiteral("B8"), QStringLiteral("DEPENSES D'INVESTISSEMENT")},
+        {QStringLiteral("B9"), QStringLiteral("RECETTES D'INVESTISSEMENT")},
+    };
+    return pieces;
+}
+
+QString NomFichierCA(const QString &prefixe, const QString &etab)
+{
+    return prefixe + etab.mid(5, 3) + QStringLiteral(".dbf");
+}
+
+QList<DbfField> ChampsFPB1()
+{
+    return {DbfField::character(QStringLiteral("CODE"), 3), DbfField::character(QStringLiteral("LIBEL"), 30),
+            DbfField::character(QStringLiteral("CHADR"), 1), DbfField::numeric(QStringLiteral("RAPPEL"), 20, 4),
+            DbfField::numeric(QStringLiteral("PROPOS"), 20, 4)};
+}
+
+QList<DbfField> ChampsFDVP()
+{
+    return {DbfField::character(QStringLiteral("CHAP"), 3),    DbfField::character(QStringLiteral("LCHAP"), 30),
+            DbfField::character(QStringLiteral("NCMPTE"), 7),  DbfField::character(QStringLiteral("LCMPTE"), 30),
+            DbfField::character(QStringLiteral("PIECE"), 5),   DbfField::character(QStringLiteral("LPIECE"), 30),
+            DbfField::numeric(QStringLiteral("RAPPEL"), 20, 4), DbfField::numeric(QStringLiteral("PROPOS"), 20, 4)};
+}
+
+void EcritFPB1(const QString &path, const QList<ChiffreB1> &lignes)
+{
+    DbfWriter table;
+    table.create(path, ChampsFPB1());
+    for (const ChiffreB1 &ligne : lignes) {
+        const QVariant values[] = {ligne.code, ligne.libelle, QString(ligne.chadr), Amount(ligne.montants[0]),
+                                   Amount(ligne.montants[1])};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            table.setValue(i, values[i]);
+        table.post();
+    }
+    table.close();
+}
+
+void EcritFDVP(const QString &path, const QList<ChiffreBX> &lignes)
+{
+    DbfWriter table;
+    table.create(path, ChampsFDVP());
+    for (const ChiffreBX &ligne : lignes) {
+        const QVariant values[] = {ligne.chap, ligne.lchap, ligne.ncmpte, ligne.lcmpte, ligne.piece, ligne.lpiece,
+                                   Amount(ligne.montants[0]), Amount(ligne.montants[1])};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            table.setValue(i, values[i]);
+        table.post();
+    }
+    table.close();
+}
