@@ -189,5 +189,5 @@ ChargesCommunesReport::ChargesCommunesReport(ReportPipeline &rows, QObject *owne
     setPipeline(&rows);
     BuildChargesHeader(pageHeader(69), *this);
     BuildChargesLine(body().detail(kRow + 1));
-    BuildChargesClosing(body().summary(kRow + 2));
+    BuildChargesClosing(body().summary(kRow + 1));
 }

@@ -28,6 +28,11 @@ QStringList pdfPagesText(const QString &pdfFile)
     return pages;
 }
 
+QString pdfFlowText(const QString &pdfFile)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")});
+}
+
 PdfInfo pdfInfo(const QString &pdfFile)
 {
     PdfInfo info;

@@ -16,6 +16,9 @@ struct PdfInfo
 // The text of each page, laid out as on the page; throws std::runtime_error
 // when the tool fails.
 QStringList pdfPagesText(const QString &pdfFile);
+// The whole text in reading order (pdftotext without -layout): the lines of a
+// text wrapped in its box follow one another.
+QString pdfFlowText(const QString &pdfFile);
 PdfInfo pdfInfo(const QString &pdfFile);
 // Spaces runs reduced to one, so that assertions do not depend on columns.
 QString squeezeSpaces(const QString &text);
