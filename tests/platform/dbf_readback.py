@@ -1,6 +1,6 @@
-"""Reads a dBase file with dbfread, an independent reader, and prints what it
-found as JSON: the code page it guessed, the fields and the records. Numbers
-are read as exact decimals, dates as ISO text, blanks as null."""
+"""Reads dBase files with dbfread, an independent reader, and prints what it
+found as JSON, one line a file: the code page it guessed, the fields and the
+records. Numbers are read as exact decimals, dates as ISO text, blanks as null."""
 import json
 import sys
 from decimal import Decimal
@@ -22,9 +22,10 @@ def shown(value):
     return value
 
 
-table = DBF(sys.argv[1], parserclass=ExactNumbers, load=True)
-print(json.dumps({
-    "encoding": table.encoding,
-    "fields": [[f.name, f.type, f.length, f.decimal_count] for f in table.fields],
-    "records": [[shown(v) for v in record.values()] for record in table.records],
-}, ensure_ascii=False))
+for path in sys.argv[1:]:
+    table = DBF(path, parserclass=ExactNumbers, load=True)
+    print(json.dumps({
+        "encoding": table.encoding,
+        "fields": [[f.name, f.type, f.length, f.decimal_count] for f in table.fields],
+        "records": [[shown(v) for v in record.values()] for record in table.records],
+    }, ensure_ascii=False))

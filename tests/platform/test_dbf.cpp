@@ -55,33 +55,6 @@ QList<QVariantList> readAll(DbfReader &reader)
     return rows;
 }
 
-// One field descriptor as dBase IV lays it out.
-QByteArray descriptor(const char *name, char type, int width, int decimals)
-{
-    QByteArray d(32, '\0');
-    std::memcpy(d.data(), name, std::strlen(name));
-    d[11] = type;
-    d[16] = char(width);
-    d[17] = char(decimals);
-    return d;
-}
-
-QByteArray headerStart(quint32 records, quint16 headerLength, quint16 recordLength, quint8 version = 0x03,
-                       quint8 language = 0x03)
-{
-    QByteArray h(32, '\0');
-    const QDate today = QDate::currentDate();
-    h[0] = char(version);
-    h[1] = char(today.year() - 1900);
-    h[2] = char(today.month());
-    h[3] = char(today.day());
-    qToLittleEndian<quint32>(records, h.data() + 4);
-    qToLittleEndian<quint16>(headerLength, h.data() + 8);
-    qToLittleEndian<quint16>(recordLength, h.data() + 10);
-    h[29] = char(language);
-    return h;
-}
-
 class DbfFiles : public testing::Test
 {
 protected:
@@ -90,17 +63,6 @@ protected:
 };
 
 // --- The family's layouts read back by dbfread -------------------------------
-
-QJsonObject readWithDbfread(const QString &file)
-{
-    QProcess python;
-    const QString script = qEnvironmentVariable("VEK_SOURCE_ROOT") + QStringLiteral("/tests/platform/dbf_readback.py");
-    python.start(QStringLiteral("/usr/bin/python3"), {script, file});
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << "dbfread (Debian's python3-dbfread) failed: "
-                                    << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 QJsonArray row(std::initializer_list<QJsonValue> values)
 {
@@ -125,9 +87,10 @@ TEST_F(DbfFiles, ExportHeaderIsReadByDbfreadAndLaidOutByteByByte)
 
     const int headerLength = 32 + 6 * 32 + 1;
     const int recordLength = 1 + 8 + 8 + 1 + 3 + 2 + 11;
-    const QByteArray expectedHeader = headerStart(1, headerLength, recordLength) + descriptor("ZTRETAB", 'C', 8, 0)
-        + descriptor("ZTRANEX", 'D', 8, 0) + descriptor("ZTRRAUT", 'C', 1, 0) + descriptor("ZTRCHR", 'C', 3, 0)
-        + descriptor("ZTRTYPE", 'C', 2, 0) + descriptor("ZNBMBCA", 'N', 11, 0) + '\x0D';
+    const QByteArray expectedHeader = dbfHeaderStart(1, headerLength, recordLength)
+        + dbfFieldDescriptor("ZTRETAB", 'C', 8, 0) + dbfFieldDescriptor("ZTRANEX", 'D', 8, 0)
+        + dbfFieldDescriptor("ZTRRAUT", 'C', 1, 0) + dbfFieldDescriptor("ZTRCHR", 'C', 3, 0)
+        + dbfFieldDescriptor("ZTRTYPE", 'C', 2, 0) + dbfFieldDescriptor("ZNBMBCA", 'N', 11, 0) + '\x0D';
     const QByteArray bytes = TestEnvironment::contentOf(file);
     ASSERT_EQ(bytes.size(), headerLength + recordLength + 1);
     EXPECT_EQ(bytes.left(headerLength).toHex(' '), expectedHeader.toHex(' '));
@@ -158,7 +121,7 @@ TEST_F(DbfFiles, BoardFiguresWithNullsAndEuroAreReadByDbfread)
     const QByteArray bytes = TestEnvironment::contentOf(file);
     const int headerLength = 32 + 5 * 32 + 1;
     const int recordLength = 1 + 3 + 30 + 1 + 20 + 20;
-    EXPECT_EQ(bytes.left(32).toHex(' '), headerStart(3, headerLength, recordLength).toHex(' '));
+    EXPECT_EQ(bytes.left(32).toHex(' '), dbfHeaderStart(3, headerLength, recordLength).toHex(' '));
     EXPECT_EQ(bytes[headerLength - 1], '\x0D');
     EXPECT_EQ(bytes.mid(headerLength + recordLength, recordLength), QByteArray(recordLength, ' '));
     EXPECT_EQ(bytes.size(), headerLength + 3 * recordLength + 1);
@@ -322,9 +285,10 @@ QByteArray foreignTable(quint8 version, quint8 language)
 {
     const int headerLength = 32 + 5 * 32 + 1;
     const int recordLength = 1 + 6 + 5 + 10 + 8 + 1;
-    QByteArray bytes = headerStart(3, headerLength, recordLength, version, language)
-        + descriptor("libelle", 'C', 6, 0) + descriptor("NB", 'N', 5, 0) + descriptor("TAUX", 'F', 10, 3)
-        + descriptor("JOUR", 'D', 8, 0) + descriptor("OK", 'L', 1, 0) + '\x0D';
+    QByteArray bytes = dbfHeaderStart(3, headerLength, recordLength, version, language)
+        + dbfFieldDescriptor("libelle", 'C', 6, 0) + dbfFieldDescriptor("NB", 'N', 5, 0)
+        + dbfFieldDescriptor("TAUX", 'F', 10, 3) + dbfFieldDescriptor("JOUR", 'D', 8, 0)
+        + dbfFieldDescriptor("OK", 'L', 1, 0) + '\x0D';
     bytes += QByteArray(" ") + QByteArray("\x80 \x9c\0\0\0", 6) + "  -12" + " 1.5E+02  " + "20110115" + "T";
     bytes += QByteArray("*") + "gone  " + "    1" + "     0.500" + "        " + "F";
     bytes += QByteArray(" ") + "caf\xe9  " + "     " + "      .250" + "00000000" + "?";
@@ -358,8 +322,8 @@ QByteArray goodTable()
 {
     const int headerLength = 32 + 2 * 32 + 1;
     const int recordLength = 1 + 4 + 6;
-    return headerStart(3, headerLength, recordLength) + descriptor("NOM", 'C', 4, 0)
-        + descriptor("MONTANT", 'N', 6, 2) + '\x0D' + QByteArray(" abcd 12.50") + QByteArray(" efgh-99.99")
+    return dbfHeaderStart(3, headerLength, recordLength) + dbfFieldDescriptor("NOM", 'C', 4, 0)
+        + dbfFieldDescriptor("MONTANT", 'N', 6, 2) + '\x0D' + QByteArray(" abcd 12.50") + QByteArray(" efgh-99.99")
         + QByteArray("*ijkl  0.00") + '\x1A';
 }
 
