@@ -21,17 +21,25 @@ QVariant Amount(Montant value)
     return QVariant::fromValue(value);
 }
 
+// The rows of one side, expenses or receipts.
+struct Cote
+{
+    QChar chadr;
+    QList<ChiffreB1> lignes;
+
+    void add(const QString &code, const QString &libelle, const Montants &montants)
+    {
+        lignes.append({code, libelle, chadr, montants});
+    }
+};
+
 } // namespace
 
 QList<ChiffreB1> LignesPremiereSection(bool recettes, const QList<ChapitreB1> &chapitres,
                                        const std::array<SectionFigures, 2> &figures,
                                        const std::optional<CumulsSacd> &cumuls)
 {
-    const QChar chadr = recettes ? u'R' : u'D';
-    QList<ChiffreB1> lignes;
-    const auto add = [&](const QString &code, const QString &libelle, const Montants &montants) {
-        lignes.append({code, libelle, chadr, montants});
-    };
+    Cote cote{recettes ? u'R' : u'D', {}};
 
     struct Service { const char *code, *total, *libelle; };
     const Service services[] = {{"G", "TSG", "TOTAL SERVICE GENERAL"}, {"S", "TSS", "TOTAL SERVICES SPECIAUX"}};
@@ -42,41 +50,37 @@ QList<ChiffreB1> LignesPremiereSection(bool recettes, const QList<ChapitreB1> &c
         const qsizetype first = next;
         for (; next < chapitres.size() && chapitres.at(next).service == QLatin1String(service.code); ++next) {
             const ChapitreB1 &chapitre = chapitres.at(next);
-            add(chapitre.code, chapitre.libelle, chapitre.montants);
+            cote.add(chapitre.code, chapitre.libelle, chapitre.montants);
             sums = sums + chapitre.montants;
         }
         if (next > first)
-            add(QString::fromLatin1(service.total), QString::fromLatin1(service.libelle), sums);
+            cote.add(QString::fromLatin1(service.total), QString::fromLatin1(service.libelle), sums);
         section = section + sums;
     }
-    add(QStringLiteral("T1S"), QStringLiteral("TOTAL 1ERE SECTION"), section);
+    cote.add(QStringLiteral("T1S"), QStringLiteral("TOTAL 1ERE SECTION"), section);
 
     // The excess or deficit and the total as B1.2 and B1.4 print them.
     if (recettes) {
         const auto s = [&](int c) { return CalculeRecettesPremiereSection(section[c], figures[c]); };
-        add(QStringLiteral("RE1"), QStringLiteral("DEFICIT DE L'EXERCICE"),
-            Both([&](int c) { return s(c).deficit.value_or(Montant()); }));
-        add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
+        cote.add(QStringLiteral("RE1"), QStringLiteral("DEFICIT DE L'EXERCICE"),
+                 Both([&](int c) { return s(c).deficit.value_or(Montant()); }));
+        cote.add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
     } else {
         const auto s = [&](int c) { return CalculeDepensesPremiereSection(section[c], figures[c]); };
-        add(QStringLiteral("RE1"), QStringLiteral("EXCEDENT DE L'EXERCICE"),
-            Both([&](int c) { return s(c).excedent.value_or(Montant()); }));
-        add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
+        cote.add(QStringLiteral("RE1"), QStringLiteral("EXCEDENT DE L'EXERCICE"),
+                 Both([&](int c) { return s(c).excedent.value_or(Montant()); }));
+        cote.add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
     }
     if (cumuls)
-        add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."), {cumuls->sec1Cours, cumuls->sec1Prepa});
-    return lignes;
+        cote.add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."), {cumuls->sec1Cours, cumuls->sec1Prepa});
+    return cote.lignes;
 }
 
 QList<ChiffreB1> LignesDeuxiemeSection(bool recettes, const std::optional<Montants> &capital,
                                        const std::array<SectionFigures, 2> &figures,
                                        const std::optional<CumulsSacd> &cumuls)
 {
-    const QChar chadr = recettes ? u'R' : u'D';
-    QList<ChiffreB1> lignes;
-    const auto add = [&](const QString &code, const QString &libelle, const Montants &montants) {
-        lignes.append({code, libelle, chadr, montants});
-    };
+    Cote cote{recettes ? u'R' : u'D', {}};
 
     // Without its row the section counts as zeros in the totals with the attached establishments.
     std::array<DeuxiemeSection, 2> section{};
@@ -90,30 +94,32 @@ QList<ChiffreB1> LignesDeuxiemeSection(bool recettes, const std::optional<Montan
         const auto optional = [&section](std::optional<Montant> DeuxiemeSection::*member) {
             return Montants{(section[0].*member).value_or(Montant()), (section[1].*member).value_or(Montant())};
         };
-        add(recettes ? QStringLiteral("ZR") : QStringLiteral("ZD"), QStringLiteral("BUDGET PRINCIPAL"),
-            value(&DeuxiemeSection::budget));
-        add(QStringLiteral("RE2"),
-            recettes ? QStringLiteral("EXCEDENT DE L'EXERCICE") : QStringLiteral("DEFICIT DE L'EXERCICE"),
-            optional(&DeuxiemeSection::virement));
-        add(QStringLiteral("FDR"),
-            recettes ? QStringLiteral("DIMINUTION DU FOND DE ROUL.") : QStringLiteral("AUGMENTATION DU FOND DE ROUL."),
-            optional(&DeuxiemeSection::fondsRoulement));
-        add(QStringLiteral("T2"), QStringLiteral("TOTAL"), value(&DeuxiemeSection::total));
+        cote.add(recettes ? QStringLiteral("ZR") : QStringLiteral("ZD"), QStringLiteral("BUDGET PRINCIPAL"),
+                 value(&DeuxiemeSection::budget));
+        cote.add(QStringLiteral("RE2"),
+                 recettes ? QStringLiteral("EXCEDENT DE L'EXERCICE") : QStringLiteral("DEFICIT DE L'EXERCICE"),
+                 optional(&DeuxiemeSection::virement));
+        cote.add(QStringLiteral("FDR"),
+                 recettes ? QStringLiteral("DIMINUTION DU FOND DE ROUL.") : QStringLiteral("AUGMENTATION DU FOND DE ROUL."),
+                 optional(&DeuxiemeSection::fondsRoulement));
+        cote.add(QStringLiteral("T2"), QStringLiteral("TOTAL"), value(&DeuxiemeSection::total));
         if (cumuls)
-            add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."), {cumuls->sec2Cours, cumuls->sec2Prepa});
-        add(QStringLiteral("TBR"), QStringLiteral("TOTAL BRUT"), value(&DeuxiemeSection::brut));
-        add(QStringLiteral("DED"), QStringLiteral("A DEDUIRE"), value(&DeuxiemeSection::aDeduire));
-        add(QStringLiteral("TNT"), QStringLiteral("TOTAL NET"), value(&DeuxiemeSection::net));
+            cote.add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."),
+                     {cumuls->sec2Cours, cumuls->sec2Prepa});
+        cote.add(QStringLiteral("TBR"), QStringLiteral("TOTAL BRUT"), value(&DeuxiemeSection::brut));
+        cote.add(QStringLiteral("DED"), QStringLiteral("A DEDUIRE"), value(&DeuxiemeSection::aDeduire));
+        cote.add(QStringLiteral("TNT"), QStringLiteral("TOTAL NET"), value(&DeuxiemeSection::net));
     }
     if (cumuls) {
         const Montants brut{cumuls->sec1Cours + cumuls->sec2Cours, cumuls->sec1Prepa + cumuls->sec2Prepa};
         const Montants virements{cumuls->excCours, cumuls->excPrepa};
         const auto total = [&](int c) { return TotalGeneralAvecSacd(section[c], brut[c], virements[c]); };
-        add(QStringLiteral("TBR"), QStringLiteral("TOTAL BRUT (SACD COMPRIS)"), Both([&](int c) { return total(c).brut; }));
-        add(QStringLiteral("DED"), QStringLiteral("A DEDUIRE"), Both([&](int c) { return total(c).aDeduire; }));
-        add(QStringLiteral("TNT"), QStringLiteral("TOTAL NET"), Both([&](int c) { return total(c).net; }));
+        cote.add(QStringLiteral("TBR"), QStringLiteral("TOTAL BRUT (SACD COMPRIS)"),
+                 Both([&](int c) { return total(c).brut; }));
+        cote.add(QStringLiteral("DED"), QStringLiteral("A DEDUIRE"), Both([&](int c) { return total(c).aDeduire; }));
+        cote.add(QStringLiteral("TNT"), QStringLiteral("TOTAL NET"), Both([&](int c) { return total(c).net; }));
     }
-    return lignes;
+    return cote.lignes;
 }
 
 QList<ChiffreBX> LignesFDVP(const QString &piece, const QString &pieceLibelle, const QList<LigneBX> &lignes)

@@ -9,9 +9,37 @@
 #include "SqlDataSet.h"
 #include "UdmPrintB1.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 inline const QString kLycee = QStringLiteral("0000010L");
+
+// A procedure call and the sentence it must refuse with.
+struct RefusedCall
+{
+    const char *call, *sentence;
+};
+
+// The read procedures hold their own rules whatever the session: even
+// without strict mode, a value that does not fit is refused with its
+// sentence (error 1644), never cut or rounded into another value. Gives the
+// session, for the calls that must pass.
+inline QSqlDatabase ExpectRefusedWithoutStrictMode(std::initializer_list<RefusedCall> calls)
+{
+    TestDatabase &db = TestDatabase::shared();
+    QSqlDatabase lenient = db.connect(db.appUser(), db.appPassword(), db.name());
+    QSqlQuery mode(lenient);
+    EXPECT_TRUE(mode.exec(QStringLiteral("SET SESSION sql_mode = ''")));
+    for (const RefusedCall &c : calls) {
+        QSqlQuery query(lenient);
+        EXPECT_FALSE(query.exec(QString::fromLatin1(c.call))) << c.call;
+        EXPECT_EQ(query.lastError().nativeErrorCode(), QStringLiteral("1644")) << c.call;
+        EXPECT_TRUE(query.lastError().databaseText().contains(QString::fromUtf8(c.sentence)))
+            << c.call << " : " << query.lastError().databaseText().toStdString();
+    }
+    return lenient;
+}
 
 class PiecesGenerales : public GettersFixture
 {

@@ -274,11 +274,7 @@ TEST_F(Annexes, AFailingProcedureReachesTheCallerWithEverythingClosed)
 // Like the establishment's own procedures, whatever the session's sql_mode.
 TEST_F(Annexes, ProceduresRefuseWhatDoesNotFitWhateverTheSqlMode)
 {
-    TestDatabase &db = TestDatabase::shared();
-    QSqlDatabase lenient = db.connect(db.appUser(), db.appPassword(), db.name());
-    QSqlQuery mode(lenient);
-    ASSERT_TRUE(mode.exec(QStringLiteral("SET SESSION sql_mode = ''")));
-    const struct { const char *call, *sentence; } cases[] = {
+    ExpectRefusedWithoutStrictMode({
         {"CALL spprintB1SACD('0000011MX', 2011, 'D', 0)", "Numéro d'établissement incorrect."},
         {"CALL spprintB1SACD('0000011M', 2011.5, 'D', 0)", "Exercice incorrect."},
         {"CALL spprintB1SACD('0000011M', 2011, 'r', 0)", "Type de chapitre incorrect."},
@@ -289,12 +285,5 @@ TEST_F(Annexes, ProceduresRefuseWhatDoesNotFitWhateverTheSqlMode)
         {"CALL spPrintBXSACD('0000011M', 2011, 'G', 'D', 'AC')", "Type de plan comptable incorrect."},
         {"CALL spPrintBVSACD('0000011M', 2011, '6,')", "Compte de ventilation incorrect."},
         {"CALL spPrintBVSACD(NULL, 2011, '6.')", "Numéro d'établissement incorrect."},
-    };
-    for (const auto &c : cases) {
-        QSqlQuery query(lenient);
-        EXPECT_FALSE(query.exec(QString::fromLatin1(c.call))) << c.call;
-        EXPECT_EQ(query.lastError().nativeErrorCode(), QStringLiteral("1644")) << c.call;
-        EXPECT_TRUE(query.lastError().databaseText().contains(QString::fromUtf8(c.sentence)))
-            << c.call << " : " << query.lastError().databaseText().toStdString();
-    }
+    });
 }

@@ -337,11 +337,7 @@ TEST_F(PiecesGenerales, AFailingProcedureReachesTheCallerAndTheNextPrintReadsAfr
 // sentence, never cut or rounded into another establishment, year or kind.
 TEST_F(PiecesGenerales, ProceduresRefuseWhatDoesNotFitWhateverTheSqlMode)
 {
-    TestDatabase &db = TestDatabase::shared();
-    QSqlDatabase lenient = db.connect(db.appUser(), db.appPassword(), db.name());
-    QSqlQuery mode(lenient);
-    ASSERT_TRUE(mode.exec(QStringLiteral("SET SESSION sql_mode = ''")));
-    const struct { const char *call, *sentence; } cases[] = {
+    const QSqlDatabase lenient = ExpectRefusedWithoutStrictMode({
         {"CALL spprintB1('0000010LX', 2011, 'D', 0)", "Numéro d'établissement incorrect."},
         {"CALL spprintB1('', 2011, 'D', 0)", "Numéro d'établissement incorrect."},
         {"CALL spprintB1(NULL, 2011, 'D', 0)", "Numéro d'établissement incorrect."},
@@ -357,14 +353,7 @@ TEST_F(PiecesGenerales, ProceduresRefuseWhatDoesNotFitWhateverTheSqlMode)
         {"CALL spPrintBX('0000010L', 2011, 'G', 'D', 'a')", "Type de plan comptable incorrect."},
         {"CALL spPrintBV('0000010L', 2011, '6')", "Compte de ventilation incorrect."},
         {"CALL spPrintBV('0000010L', 2011, '6.x')", "Compte de ventilation incorrect."},
-    };
-    for (const auto &c : cases) {
-        QSqlQuery query(lenient);
-        EXPECT_FALSE(query.exec(QString::fromLatin1(c.call))) << c.call;
-        EXPECT_EQ(query.lastError().nativeErrorCode(), QStringLiteral("1644")) << c.call;
-        EXPECT_TRUE(query.lastError().databaseText().contains(QString::fromUtf8(c.sentence)))
-            << c.call << " : " << query.lastError().databaseText().toStdString();
-    }
+    });
     QSqlQuery valid(lenient);
     ASSERT_TRUE(valid.exec(QStringLiteral("CALL spPrintBV('0000010L', 2011, '6.')"))) << valid.lastError().text().toStdString();
     int rows = 0;
