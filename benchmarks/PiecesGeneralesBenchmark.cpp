@@ -1,9 +1,12 @@
 // The general budget pieces of an establishment with 300 chapters and 3,000
 // budget lines a year (the budget benchmarks' data maker: 10 accounts a
 // chapter, one management code), with its reserves, working capital, the
-// attached establishments' totals and the board's vote, printed by the
-// general pieces' data module from the database to PDF; beside it the time
-// QPainter alone takes to draw the same texts at the same places.
+// attached establishments' totals and the board's vote, and the annexes of
+// two attached establishments received with a budget of the same size,
+// printed by the general pieces' data module from the database to PDF;
+// beside it the time QPainter alone takes to draw the same texts at the same
+// places. Then the board's figures files FPB1 and FDVP written from the
+// database, beside the dBase writer alone writing the same rows.
 //
 //   source scripts/db.sh; vek_db_start <folder>         (the private MariaDB)
 //   bench_pieces_generales [output folder] [runs]        (default: a temporary folder, removed; 3 runs)
@@ -12,6 +15,9 @@
 
 #include "BenchBudget.h"
 #include "BenchPaint.h"
+#include "DbfReader.h"
+#include "DbfWriter.h"
+#include "FichiersChiffresCA.h"
 #include "FormatSettings.h"
 #include "Globales.h"
 #include "TestDatabase.h"
@@ -54,6 +60,61 @@ void AddAnnexes(QSqlDatabase db, const QString &etab)
     BenchExec(db, QStringLiteral("INSERT INTO CONSEIL_ADMINISTRATION VALUES (?, '2010-11-20', 30, 24, 1, 1, 0, 18, 4)"), {etab});
 }
 
+// Two attached establishments received by the support, each with a copy of
+// its budget, chapters, chart and codes.
+void AddReceivedAnnexes(QSqlDatabase db, const QString &etab)
+{
+    for (int a = 1; a <= 2; ++a) {
+        const QString attached = QStringLiteral("099%1").arg(a, 4, 10, QLatin1Char('0')) + LettreCleEtab(990000 + a);
+        BenchExec(db, QStringLiteral("INSERT INTO ETAB_SACD (ETABLISSEMENT_ID, ETAB_ID, PATRONYME, TRANSFERT) "
+                                     "VALUES (?, ?, ?, '1')"),
+                  {etab, attached, QStringLiteral("COLLEGE RATTACHE %1").arg(a)});
+        BenchExec(db, QStringLiteral("INSERT INTO LIGNES_TRANSFERTS SELECT ?, ?, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, "
+                                     "MONTANT, MONTANT_DBM, DATE_SAISIE, GENERATION_AUTO, TYPE_CHAPITRE "
+                                     "FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ?"),
+                  {etab, attached, etab});
+        BenchExec(db, QStringLiteral("INSERT INTO CHAPITRES_SACD SELECT ?, CHAPITRE_ID, ANNEE, LIBELLE, TYPE_CHAPITRE, "
+                                     "CODE_SERVICE FROM CHAPITRES WHERE ETABLISSEMENT_ID = ?"),
+                  {attached, etab});
+        BenchExec(db, QStringLiteral("INSERT INTO PLAN_COMPTES_SACD SELECT ?, COMPTE_ID, ANNEE, LIBELLE FROM PLAN_COMPTES "
+                                     "WHERE TYPE_ETABLISSEMENT = 'A'"),
+                  {attached});
+        BenchExec(db, QStringLiteral("INSERT INTO CODE_GESTIONS_SACD SELECT ?, GESTION_ID, LIBELLE FROM CODE_GESTIONS "
+                                     "WHERE ETABLISSEMENT_ID = ?"),
+                  {attached, etab});
+    }
+}
+
+// The rows of a board's figures file as the reader gives them back.
+QList<QVariantList> RowsOf(const QString &file)
+{
+    DbfReader reader(file);
+    reader.open();
+    QList<QVariantList> rows;
+    for (reader.first(); !reader.eof(); reader.next()) {
+        QVariantList row;
+        for (int c = 0; c < reader.fieldCount(); ++c)
+            row << reader.value(c);
+        rows << row;
+    }
+    return rows;
+}
+
+// The same rows written by the dBase writer alone: the baseline of the files.
+void WriteAlone(const QString &file, const QList<DbfField> &fields, const QList<QVariantList> &rows)
+{
+    DbfWriter writer;
+    writer.create(file, fields);
+    for (const QVariantList &row : rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            const bool amount = fields.at(c).type == DbfType::Numeric;
+            writer.setValue(c, amount ? QVariant::fromValue(*Montant::parse(row.at(c).toString())) : row.at(c));
+        }
+        writer.post();
+    }
+    writer.close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,6 +136,7 @@ int main(int argc, char **argv)
         timer.start();
         MakeBenchBudget(db.admin(), etab, kSize);
         AddAnnexes(db.admin(), etab);
+        AddReceivedAnnexes(db.admin(), etab);
         std::printf("budget de %d chapitres x %d comptes x %d code (deux exercices) et annexes : %.2f s\n",
                     kSize.chapters, kSize.accounts, kSize.codes, timer.elapsed() / 1000.0);
 
@@ -122,6 +184,29 @@ int main(int argc, char **argv)
         PrintPageTiming("  dont lecture de la base (procédures)", pages, readMs);
         PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(printMs) / double(paintMs) : 0.0);
+
+        // The board's figures files, then the writer alone on the same rows.
+        qint64 exportMs = -1, writeMs = -1;
+        const QString fpb1 = folder + QStringLiteral("/") + NomFichierCA(QStringLiteral("FPB1"), etab);
+        const QString fdvp = folder + QStringLiteral("/") + NomFichierCA(QStringLiteral("FDVP"), etab);
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            print.ExportFPB1(folder);
+            print.ExportFDVP(folder);
+            exportMs = exportMs < 0 ? timer.elapsed() : std::min(exportMs, timer.elapsed());
+
+            const QList<QVariantList> rowsFpb1 = RowsOf(fpb1), rowsFdvp = RowsOf(fdvp);
+            timer.restart();
+            WriteAlone(folder + QStringLiteral("/seul-fpb1.dbf"), ChampsFPB1(), rowsFpb1);
+            WriteAlone(folder + QStringLiteral("/seul-fdvp.dbf"), ChampsFDVP(), rowsFdvp);
+            writeMs = writeMs < 0 ? timer.elapsed() : std::min(writeMs, timer.elapsed());
+            if (run == 0)
+                std::printf("fichiers du C.A. : %lld lignes FPB1, %lld lignes FDVP\n", qlonglong(rowsFpb1.size()),
+                            qlonglong(rowsFdvp.size()));
+        }
+        std::printf("FPB1 et FDVP, base -> fichiers : %.3f s\n", exportMs / 1000.0);
+        std::printf("écriture dBase seule, mêmes lignes : %.3f s\n", writeMs / 1000.0);
+        std::printf("rapport : %.2f fois l'écriture seule\n", writeMs > 0 ? double(exportMs) / double(writeMs) : 0.0);
     } catch (const VekError &e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;
