@@ -181,7 +181,7 @@ int main(int argc, char **argv)
             paintMs = paintMs < 0 ? timer.elapsed() : std::min(paintMs, timer.elapsed());
         }
         PrintPageTiming("pièces générales, base -> PDF", pages, printMs);
-        PrintPageTiming("  dont lecture de la base (procédures)", pages, readMs);
+        PrintPageTiming("  dont procédures des pièces de l'établissement", pages, readMs);
         PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(printMs) / double(paintMs) : 0.0);
 
