@@ -7,6 +7,7 @@
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
+#include "UdmPrintB14B7.h"
 #include "WaitCursor.h"
 
 #include <QScopeGuard>
@@ -83,6 +84,8 @@ TdmPrintB1::TdmPrintB1(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm
     connect(ppReportAutonome, &Report::beforePrint, this, &TdmPrintB1::ppReportAutonomeBeforePrint);
 
     FdmMain.AttachDataSets(this);
+    // Pieces B14 and B7 go with the general pieces, among the program's twelve modules.
+    new TdmPrintB14B7(FdmMain, this);
     dmPrintB1 = this;
     BudgetDocuments &registry = BudgetDocumentsRegistry();
     registry.ReportAutonome = [this]() -> Report & { return *ppReportAutonome; };

@@ -17,7 +17,6 @@
 #include "UdmExport.h"
 #include "AssistantExport.h"
 #include "UdmPrintB1.h"
-#include "UdmPrintB14B7.h"
 #include "UdmPrintBudget.h"
 #include "UdmReserve.h"
 #include "UdmSAH.h"
@@ -108,7 +107,6 @@ void QuillmarProgram::CreeModules()
     FModules.push_back(std::make_unique<TdmVersement>(dm));
     FModules.push_back(std::make_unique<TdmReserve>(dm));
     FModules.push_back(std::make_unique<TdmPrintB1>(dm));
-    FModules.push_back(std::make_unique<TdmPrintB14B7>(dm));
     FModules.push_back(std::make_unique<TdmTransfert>(dm));
     FModules.push_back(std::make_unique<TdmEditionRecettes>(dm));
     FModules.push_back(std::make_unique<TdmEditionDepenses>(dm, *dmEditionRecettes));
