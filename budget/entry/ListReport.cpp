@@ -88,8 +88,3 @@ BudgetHeading ReadBudgetHeading(TdmMain &dm)
     heading.dateTravail = DateTravail.date();
     return heading;
 }
-
-QString ProgramAmountMask()
-{
-    return MasqueMontant.isEmpty() ? AmountMask::forDecimals(2) : MasqueMontant;
-}

@@ -40,5 +40,3 @@ private:
 
 // The header of the budget reports for the working establishment and year.
 BudgetHeading ReadBudgetHeading(TdmMain &dm);
-// The program's amount mask MasqueMontant, two decimals until it is set.
-QString ProgramAmountMask();
