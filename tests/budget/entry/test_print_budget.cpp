@@ -7,6 +7,7 @@
 #include "DataSetPipeline.h"
 #include "ListReport.h"
 #include "PdfReadBack.h"
+#include "Print.h"
 #include "SqlDataSet.h"
 #include "UdmPrintBudget.h"
 #include "VekError.h"
