@@ -1,7 +1,7 @@
 // The board's whole print batch of a large establishment (300 chapters and
 // 3,000 budget lines a year, the budget benchmarks' data maker) to PDF: the
-// general pieces through their print dialog, then pieces B7 and B14 and the
-// procurement forecast on the printer chosen there, and the edition flag;
+// general pieces through their print dialog, then pieces B4, B7 and B14 and
+// the procurement forecast on the printer chosen there, and the edition flag;
 // beside it QPainter alone drawing the same texts at the same places.
 //
 //   source scripts/db.sh; vek_db_start <folder>     (the private MariaDB)
@@ -21,6 +21,8 @@
 #include "TestDatabase.h"
 #include "UCryptage.h"
 #include "UdmMain.h"
+#include "UdmEditionDepenses.h"
+#include "UdmEditionRecettes.h"
 #include "UdmPrintB1.h"
 #include "VekError.h"
 #include "udmSelectCommPub.h"
@@ -42,18 +44,26 @@ constexpr int kRubriques = 200;
 constexpr int kProcedures = 7;
 constexpr int kEmplois = 60;
 
-// A real-estate support with its shared charges, a staff summary and a
-// procurement forecast, on top of the large budget.
+// A real-estate support with its shared charges, a staff summary, a
+// boarding service entered and a procurement forecast, on top of the large budget.
 void AddBatchAnnexes(QSqlDatabase db, const QString &etab)
 {
-    BenchExec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET SUPPORT_IMMOBILIER = 'O', EPCP = 'O', RESULT_CA = 'A', "
+    BenchExec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET SUPPORT_IMMOBILIER = 'O', EPCP = 'O', SAH = 'O', RESULT_CA = 'A', "
                                  "STATUT_JURIDIQUE = '1', EDITION_CA = 'N' WHERE ETABLISSEMENT_ID = ?"),
               {etab});
     BenchExec(db, QStringLiteral("INSERT INTO CHAPITRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, LIBELLE, TYPE_CHAPITRE, "
                                  "CODE_SERVICE, IMMOBILIER) SELECT ?, ?, D.CHAPITRE_ID, 'Charges communes', 'D', 'G', 1 "
                                  "FROM CHAPITRE_DEFAUTS D WHERE D.IMMOBILIER = 1"),
               {etab, kBenchExercice});
-    QList<QVariantList> charges, emplois, rubriques, previsions;
+    QList<QVariantList> charges, emplois, rubriques, previsions, hebergement;
+    static const char *const codes[] = {"IN0", "IN1", "DP2", "CM", "RP", "AR", "PAIR", "TRS", "REPA", "DCP"};
+    for (const char *code : codes)
+        for (int l = 1; l <= 3; ++l)
+            hebergement.append({etab, QString::fromLatin1(code), QStringLiteral("%1 ligne %2").arg(QLatin1String(code)).arg(l),
+                                40 * l, 350 + l, 0, l});
+    BenchInsertRows(db, QStringLiteral("LIGNES_SAH"),
+                    {"ETABLISSEMENT_ID", "SAH_ID", "LIBELLE", "MONTANT_1", "MONTANT_2", "MONTANT_3", "LIGNE_PCC"},
+                    hebergement);
     for (const char *chapitre : {"C", "D", "E", "G"})
         charges.append({etab, QString::fromLatin1(chapitre), 3000, 1000, 500, 0, QStringLiteral("2010-10-01")});
     BenchInsertRows(db, QStringLiteral("charges_communes"),
@@ -114,6 +124,8 @@ int main(int argc, char **argv)
         dm.OpenConnection();
         TdmPrintB1 print(dm);
         TdmSelectCommPuB procurement(dm);
+        TdmEditionRecettes recettes(dm);
+        TdmEditionDepenses depenses(dm, recettes);
         EtabCourant = etab;
         LibelleEtabCourant = QStringLiteral("LYCEE JULES FERRY");
         AnneeExercice = kBenchExercice;
@@ -147,13 +159,16 @@ int main(int argc, char **argv)
 
             // The same pages laid out again, untimed, for the baseline.
             std::vector<ReportDocument> pagesDuLot;
-            for (Report *report : {&maitre, &documents.ReportChargesCommunes(), &documents.ReportRecapEmplois()}) {
+            for (Report *report : {&maitre, &documents.ReportSAH(), &documents.ReportChargesCommunes(),
+                                   &documents.ReportRecapEmplois()}) {
                 const QMetaObject::Connection capture = QObject::connect(
                     report, &Report::beforePrint, [&pagesDuLot, report] { pagesDuLot.push_back(report->generate()); });
                 report->printerSetup().outputFileName = folder + QStringLiteral("/capture.pdf");
                 report->setPrintDialogShown(false);
                 if (report == &maitre)
                     print.PrintPiecesGenerales(0, nullptr, 1);
+                else if (report == &documents.ReportSAH())
+                    depenses.PrintPieceB4(0, 1, false);
                 else if (report == &documents.ReportChargesCommunes())
                     dm.PrintPieceB7(0, 1);
                 else
@@ -170,7 +185,7 @@ int main(int argc, char **argv)
                 pages += PaintSameText(pagesDuLot[i], folder + QStringLiteral("/qpainter-%1.pdf").arg(i));
             paintMs = Best(paintMs, timer.elapsed());
         }
-        PrintPageTiming("lot pour le CA (pièces générales, B7, B14, commande publique), base -> PDF", pages, batchMs);
+        PrintPageTiming("lot pour le CA (pièces générales, B4, B7, B14, commande publique), base -> PDF", pages, batchMs);
         PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(batchMs) / double(paintMs) : 0.0);
     } catch (const VekError &e) {
