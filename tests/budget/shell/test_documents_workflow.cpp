@@ -13,10 +13,13 @@
 #include "FermetureReserves.h"
 #include "Main.h"
 #include "ModalWindows.h"
+#include "NumberEdit.h"
+#include "DbfFixtures.h"
 #include "PdfReadBack.h"
 #include "QtPrinters.h"
 #include "PreviewDocuments.h"
 #include "ProgramMain.h"
+#include "Reserve.h"
 #include "RadioGroup.h"
 #include "Report.h"
 #include "ImageComboBox.h"
@@ -28,6 +31,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -753,4 +758,161 @@ TEST_F(DocumentsWorkflowTest, TheReadinessReportPrintsItsLinesUnderItsHeader)
     f.choixAvant = 4;
     Run("mmPrintBeforeCA", f);
     EXPECT_EQ(f.titresApercu, QStringList{QStringLiteral("Aperçu/Impression de l' Accès à l'édition pour le CA ")});
+}
+
+// --- The print batch -------------------------------------------------------------
+
+TEST_F(DocumentsWorkflowTest, AFirstBoardEditionAsksAndMarksAReprintDoesNot)
+{
+    const struct { const char *edition; QStringList questions; } cases[] = {
+        {"N", {kEmplois, kAttentionCA, kReserves}},
+        {"O", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edition);
+        ResetEtab();
+        SetEtab(QStringLiteral("EDITION_CA = '%1'").arg(QString::fromLatin1(c.edition)));
+        for (const QString &file : PdfFiles())
+            QFile::remove(QDir(sortie).filePath(file));
+        dialogs.clear();
+        reponses = {{kReserves, mrNo}};
+        Fenetres f;
+        Run("mmPrintCA", f);
+        EXPECT_EQ(dialogTexts(), c.questions);
+        EXPECT_EQ(f.vues, (QStringList{QStringLiteral("TfrmExportCaDBF"), QStringLiteral("QPrintDialog")}));
+        EXPECT_EQ(PdfFiles(), (QStringList{QStringLiteral("Piece B14-pour CA.pdf"), QStringLiteral("pieces.pdf")}));
+        EXPECT_TRUE(pdfPagesText(QDir(sortie).filePath(QStringLiteral("pieces.pdf"))).join(u' ').contains(
+            QStringLiteral("Pour le C.A.")));
+        EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("O"));
+        EXPECT_FALSE(main().mmDeveloppement->isEnabled());
+        EXPECT_FALSE(IsPiecesImprimees);
+        EXPECT_TRUE(BudgetDocumentsRegistry().ReportRecapEmplois().printDialogShown());
+    }
+}
+
+TEST_F(DocumentsWorkflowTest, AFailingPieceStopsTheBatchUnmarkedWithEveryDialogBack)
+{
+    // A folder stands where piece B14's file must go.
+    QDir().mkpath(QDir(sortie).filePath(QStringLiteral("Piece B14-pour CA.pdf")));
+    reponses = {{kReserves, mrNo}};
+    Fenetres f;
+    Run("mmPrintCA", f);
+    const QStringList erreurs = [this] {
+        QStringList out;
+        for (const MessageDlgShown &shown : dialogs)
+            if (shown.kind == int(mkError))
+                out << shown.text;
+        return out;
+    }();
+    ASSERT_EQ(erreurs.size(), 1) << dialogTexts().join(u'|').toStdString();
+    EXPECT_TRUE(erreurs[0].startsWith(QStringLiteral("L'impression de la pièce B14 a échoué"))) << erreurs[0].toStdString();
+    EXPECT_TRUE(LoggedError(QStringLiteral("KWEN : Impression de la pièce B14 impossible")));
+    EXPECT_EQ(PdfFiles(), QStringList{QStringLiteral("pieces.pdf")});
+    EXPECT_FALSE(dialogTexts().join(u'|').contains(QStringLiteral("Une erreur imprévue")));
+    EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("N"));
+    EXPECT_FALSE(IsPiecesImprimees);
+    BudgetDocuments &documents = BudgetDocumentsRegistry();
+    EXPECT_TRUE(documents.ReportRecapEmplois().printDialogShown());
+    EXPECT_TRUE(documents.ReportChargesCommunes().printDialogShown());
+}
+
+TEST_F(DocumentsWorkflowTest, TheAuthoritiesPhasePrintsWithoutTheExtractionQuestion)
+{
+    SetEtab(QStringLiteral("EDITION_CA = 'O', RESULT_CA = 'A'"));
+    ASSERT_NE(OuvreReserves(3), nullptr);
+    reponses = {{kRoulement, mrNo}};
+    Fenetres f;
+    FermeParUtilisateur(f);
+    EXPECT_TRUE(Asked(kEdition));
+    EXPECT_EQ(f.vues, QStringList{QStringLiteral("QPrintDialog")});
+    EXPECT_EQ(PdfFiles(), (QStringList{QStringLiteral("Piece B14-pour AC.pdf"), QStringLiteral("pieces.pdf")}));
+    EXPECT_EQ(Edition("EDITION_AC"), QStringLiteral("O"));
+    EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("O"));
+}
+
+// --- From the start-up to the printed pieces ----------------------------------------
+
+TEST_F(DocumentsWorkflowTest, ForTheBoardFromTheReservesToThePrintedPiecesAndFiles)
+{
+    // A real-estate support with complete real-estate chapters and its shared
+    // charges, a staff summary, a boarding service entered and a procurement forecast.
+    SetEtab(QStringLiteral("SUPPORT_IMMOBILIER = 'O', EPCP = 'O', SAH = 'O'"));
+    exec(QStringLiteral("INSERT INTO `%1`.LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE, MONTANT_1, MONTANT_2, LIGNE_PCC) "
+                        "VALUES (?, 'IN0', 'Internes', 120, 1450, 0), (?, 'DP2', 'Demi-pensionnaires', 300, 520, 0)"),
+         {kEtab, kEtab});
+    exec(QStringLiteral("UPDATE `%1`.CHAPITRES C JOIN `%1`.CHAPITRE_DEFAUTS D ON D.CHAPITRE_ID = C.CHAPITRE_ID "
+                        "SET C.IMMOBILIER = D.IMMOBILIER WHERE C.ETABLISSEMENT_ID = ?"),
+         {kEtab});
+    exec(QStringLiteral("INSERT INTO `%1`.charges_communes (ETABLISSEMENT_ID, CHAPITRE_ID, PARTICIPATION_SUPPORT, "
+                        "PARTICIPATION_ET1, DATE_CONVENTION) VALUES (?, 'C', 300, 100, '2011-01-10'), "
+                        "(?, 'G', 300, 100, '2011-01-10')"),
+         {kEtab, kEtab});
+    exec(QStringLiteral("INSERT INTO `%1`.RUBRIQUES_MARCHES VALUES (?, 'PAP', 'Papier', 'F')"), {kEtab});
+    exec(QStringLiteral("INSERT INTO `%1`.NOMENCLATURES_MARCHES (ETABLISSEMENT_ID, CODE_RUBRIQUE, PROCEDURE_ACHAT_ID, "
+                        "SEUIL_EPCP) SELECT ?, 'PAP', MIN(PROCEDURE_ACHAT_ID), 2500 FROM `%1`.PROCEDURES_ACHATS"),
+         {kEtab});
+    Report &maitre = BudgetDocumentsRegistry().ReportAutonome();
+    maitre.printerSetup().outputFileName = QDir(sortie).filePath(QStringLiteral("Pieces generales-pour CA.pdf"));
+    const QString dossier = env->path(QStringLiteral("extraction"));
+    QDir().mkpath(dossier);
+
+    // "Pour le Conseil d'Administration...": both questions Yes, the reserves Yes.
+    Fenetres commande;
+    Run("mmPrintCA", commande);
+    EXPECT_EQ(dialogTexts(), (QStringList{kEmplois, kAttentionCA, kReserves}));
+    auto *fenetre = qobject_cast<TfrmSelectReserve *>(main().Instance(TFenetre::Reserves));
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_FALSE(main().mmChangeEtab->isEnabled());
+
+    // A reserve line entered through its dialog.
+    WhenShown<TfrmReserve>([](TfrmReserve &d) {
+        Type(d.edMontantBilan, QStringLiteral("1200"));
+        d.BtOK->click();
+    });
+    fenetre->mmSelectionAdd->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return value(QStringLiteral("SELECT COUNT(*) FROM `%1`.RESERVES")).toInt() == 1; }));
+
+    // The window closed: working capital No, the edition Yes, the files, the printer.
+    dialogs.clear();
+    reponses = {{kRoulement, mrNo}};
+    Fenetres f;
+    f.extraction = 2;
+    f.dossier = dossier;
+    FermeParUtilisateur(f);
+    const QString suffixe = kEtab.mid(5, 3) + QStringLiteral(".dbf");
+    ASSERT_EQ(dialogTexts().size(), 3) << dialogTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogTexts().mid(0, 2), (QStringList{kRoulement, kEdition}));
+    const QString extraction = dialogTexts()[2];
+    EXPECT_TRUE(extraction.startsWith(QStringLiteral("Extraction terminée.\r\nLes fichiers suivants ont été copiés dans ")
+                                      + dossier))
+        << extraction.toStdString();
+    EXPECT_TRUE(extraction.contains(QStringLiteral("\"FPB1") + suffixe + QStringLiteral("\"  (pièce B1)")));
+    EXPECT_TRUE(extraction.contains(QStringLiteral("\"FDVP") + suffixe + QStringLiteral("\"  (pièces B2, B3, B5, B6, B8 et B9)")));
+    EXPECT_EQ(f.vues, (QStringList{QStringLiteral("TfrmExportCaDBF"), QStringLiteral("QPrintDialog")}));
+
+    // Each piece in its file, for the board.
+    EXPECT_EQ(PdfFiles(), (QStringList{QStringLiteral("EPCP-pour CA.pdf"), QStringLiteral("Piece B14-pour CA.pdf"),
+                                       QStringLiteral("Piece B4-pour CA.pdf"), QStringLiteral("Piece B7-pour CA.pdf"),
+                                       QStringLiteral("Pieces generales-pour CA.pdf")}));
+    for (const QString &file : PdfFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(pdfPagesText(QDir(sortie).filePath(file)).join(u' ').contains(QStringLiteral("Pour le C.A.")));
+    }
+    const QString generales = pdfPagesText(QDir(sortie).filePath(QStringLiteral("Pieces generales-pour CA.pdf"))).join(u'\n');
+    EXPECT_TRUE(generales.contains(QStringLiteral("Service général"))) << generales.left(2000).toStdString();
+    EXPECT_TRUE(generales.contains(QStringLiteral("1 200.00")));
+
+    // Both files read back.
+    const QList<QJsonObject> fichiers = readWithDbfread(
+        {QDir(dossier).filePath(QStringLiteral("FPB1") + suffixe), QDir(dossier).filePath(QStringLiteral("FDVP") + suffixe)});
+    ASSERT_EQ(fichiers.size(), 2);
+    for (const QJsonObject &fichier : fichiers)
+        EXPECT_FALSE(fichier.value(QStringLiteral("records")).toArray().isEmpty());
+
+    // The edition is marked, the entry locked, the establishment change back.
+    EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("O"));
+    EXPECT_FALSE(main().mmDeveloppement->isEnabled());
+    EXPECT_FALSE(main().Instance(TFenetre::Reserves));
+    EXPECT_TRUE(main().mmChangeEtab->isEnabled());
+    EXPECT_FALSE(IsPiecesImprimees);
 }
