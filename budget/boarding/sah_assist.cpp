@@ -51,6 +51,7 @@ TfrmSAHAssist::TfrmSAHAssist(TdmMain &dm, TdmSAH &sah, QWidget *parent)
     BuildPages();
     ConnectTotals();
     ConnectRules();
+    ConnectExpenses();
     const int decimales = FdmSAH.NbDecimales();
     edMontFCSH->SetDecimalCount(decimales);
     edMontRPI->SetDecimalCount(decimales);
@@ -195,6 +196,8 @@ void TfrmSAHAssist::nbPagesPageChanged(int Page)
             FLoaded[std::size_t(Page)] = true;
             PreparePage(Page);
         }
+    } else {
+        PreparePage(Page);
     }
     ComputeReceiptsRecap();
     ComputeExpensesRecap();
@@ -292,7 +295,41 @@ void TfrmSAHAssist::PreparePage(int Page)
         PrepareOnilait();
         break;
     case PageSAH::Recettes:
+        BuildExternalLists();
         ComputeReceiptsRecap();
+        break;
+    case PageSAH::PAIR:
+        PrepareAuPair();
+        break;
+    case PageSAH::TRS:
+        PrepareTrousseaux();
+        break;
+    case PageSAH::FCSHTaux:
+        BuildRateGrid(StringGridMod18, u'T', true);
+        SelectPairRow(StringGridMod18, StringGridMod19);
+        break;
+    case PageSAH::FCSHMontant:
+        BuildRateGrid(StringGridMod19, u'M', false);
+        SelectPairRow(StringGridMod19, StringGridMod18);
+        break;
+    case PageSAH::MONT:
+        PrepareMont();
+        break;
+    case PageSAH::RPITaux:
+        BuildRateGrid(StringGridMod113, u'T', FOptions.CotFCSH == u"N");
+        SelectPairRow(StringGridMod113, StringGridMod114);
+        break;
+    case PageSAH::RPIMontant:
+        BuildRateGrid(StringGridMod114, u'M', false);
+        SelectPairRow(StringGridMod114, StringGridMod113);
+        break;
+    case PageSAH::INE:
+    case PageSAH::INECharges:
+        BuildPaymentGrid(GridOfPage(Page), FHostsIN1, FRowsIN1, FGrossIN1);
+        break;
+    case PageSAH::DPE:
+    case PageSAH::DPECharges:
+        BuildPaymentGrid(GridOfPage(Page), FHostsDF1, FRowsDF1, FGrossDF1);
         break;
     case PageSAH::Depenses:
         ComputeExpensesRecap();

@@ -172,6 +172,27 @@ private:
     bool CheckEtablissements(TStringGridMod *Grid);
     QHash<TStringGridMod *, QList<RegleColonne>> FRegles;
 
+    // The expense tables built from the receipts (sah_assist_expenses.cpp).
+    QList<std::pair<QString, TStringGridMod *>> TablesDeRecettes() const;
+    void ConnectExpenses();
+    static bool ParTauxOuMontant(const TStringGridMod *Autre, int ACol, int ARow);
+    static bool MontantDansLaRecette(const TStringGridMod *Taux, const TStringGridMod *Montants, int ARow);
+    void PrepareAuPair();
+    void PrepareTrousseaux();
+    void PrepareMont();
+    void BuildRateGrid(TStringGridMod *Grid, QChar Kind, bool Collect);
+    static void SelectPairRow(TStringGridMod *Grid, const TStringGridMod *Other);
+    void BuildExternalLists();
+    void BuildPaymentGrid(TStringGridMod *Grid, const QStringList &Hosts, const QList<int> &Rows,
+                          const QList<Montant> &Gross);
+    void ComputeNetAmount(TStringGridMod *Grid);
+    bool CheckAuPair();
+    bool CheckTrousseaux();
+    // The IN1 and DF1 rows: host, row in the contribution grids, amount.
+    QStringList FHostsIN1, FHostsDF1;
+    QList<int> FRowsIN1, FRowsDF1;
+    QList<Montant> FGrossIN1, FGrossDF1;
+
     // Checks and save.
     bool CheckTable(int Table, TStringGridMod *Grid);
     void btCloseClick();

@@ -31,6 +31,10 @@ bool TfrmSAHAssist::CheckTable(int Table, TStringGridMod *Grid)
 {
     if (Table == PageSAH::IN2 || Table == PageSAH::DP2)
         return CheckEtablissements(Grid);
+    if (Table == PageSAH::PAIR)
+        return CheckAuPair();
+    if (Table == PageSAH::TRS)
+        return CheckTrousseaux();
     if (Table == PageSAH::Depenses && Lu(stCreditNourriture).isNegative()) {
         HideProgress();
         const bool corriger = MessageDlgVek(QStringLiteral("Crédit nourriture négatif. Voulez-vous le corriger ?"),

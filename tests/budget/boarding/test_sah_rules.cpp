@@ -119,7 +119,7 @@ TEST_F(SAHRulesTest, TypedValuesWithTwoCurrencyDecimals)
         {"autre recette", P::AR, 1, "10.001", {kDecimales}, "10.00"},
         {"taux FCSH", P::FCSHTaux, 2, "100.5", {plafond("100.00")}, "0"},
         {"taux FCSH à deux décimales", P::FCSHTaux, 2, "12.5", {}, "12.5"},
-        {"montant unitaire", P::FCSHMontant, 2, "100000000", {plafond("99999999.99")}, "0"},
+        {"montant unitaire", P::RPIMontant, 2, "100000000", {plafond("99999999.99")}, "0"},
         {"taux de charges conservées", P::INECharges, 4, "100.01", {plafond("100.00")}, "0"},
         {"coût des maîtres au pair", P::PAIR, 2, "3.999", {kDecimales}, "3.99"},
     });
