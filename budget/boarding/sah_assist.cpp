@@ -52,6 +52,8 @@ TfrmSAHAssist::TfrmSAHAssist(TdmMain &dm, TdmSAH &sah, QWidget *parent)
     ConnectTotals();
     ConnectRules();
     ConnectExpenses();
+    CreateDialogs();
+    ConnectPCC();
     const int decimales = FdmSAH.NbDecimales();
     edMontFCSH->SetDecimalCount(decimales);
     edMontRPI->SetDecimalCount(decimales);
@@ -123,6 +125,7 @@ void TfrmSAHAssist::FormShow()
     FOptions = FDonnees->LitOptions(EtabCourant);
     ShowRubrique(PageSAH::Introduction);
     FTables = BuildTableList(FOptions);
+    LoadDialogs();
     FPosition = 0;
     if (nbPages->currentIndex() == PageSAH::Introduction)
         nbPagesPageChanged(PageSAH::Introduction);
@@ -208,6 +211,8 @@ void TfrmSAHAssist::nbPagesPageChanged(int Page)
 void TfrmSAHAssist::btNextClick()
 {
     const int page = nbPages->currentIndex();
+    if (page == PageSAH::PCC)
+        StorePCCValues();
     if (page == PageSAH::AR || page == PageSAH::ARN || page == PageSAH::REPA)
         RemoveEmptyRows(GridOfPage(page));
     nbPages->setCurrentIndex(MoveInList(true));
@@ -215,6 +220,8 @@ void TfrmSAHAssist::btNextClick()
 
 void TfrmSAHAssist::btPreviousClick()
 {
+    if (nbPages->currentIndex() == PageSAH::PCC)
+        StorePCCValues();
     nbPages->setCurrentIndex(MoveInList(false));
 }
 
@@ -273,6 +280,8 @@ void TfrmSAHAssist::LoadTable(const QString &Code, TStringGridMod *Grid)
     FdmSAH.OuvreLignesSAH(Code + u'|' + lettre);
     if (Grid)
         Grid->LoadFromQuery(Grid == StringGridMod61, *FdmSAH.tqGetLignesSAH);
+    if (Grid == StringGridMod61)
+        StorePCCValues();
 }
 
 // A stored global amount comes back into an edit that holds none, whatever
@@ -330,6 +339,9 @@ void TfrmSAHAssist::PreparePage(int Page)
     case PageSAH::DPE:
     case PageSAH::DPECharges:
         BuildPaymentGrid(GridOfPage(Page), FHostsDF1, FRowsDF1, FGrossDF1);
+        break;
+    case PageSAH::PCC:
+        BuildPCCTable();
         break;
     case PageSAH::Depenses:
         ComputeExpensesRecap();

@@ -39,6 +39,7 @@ class TStringGridMod3;
 class TStringGridMod4;
 class TStringGridMod5;
 class TStringGridMod6;
+class TfrmSAHDialog;
 
 class TfrmSAHAssist : public QDialog
 {
@@ -99,6 +100,8 @@ public:
     QHash<QString, TStringGridMod *> FGrillesDeduction;
     // For each row of the FCSH and reversal grids, its receipt table.
     QStringList FCategories;
+    // The deduction dialogs by code, kept while the assistant is open.
+    QHash<QString, TfrmSAHDialog *> FDialogues;
 
 protected:
     void done(int result) override;
@@ -192,6 +195,36 @@ private:
     QStringList FHostsIN1, FHostsDF1;
     QList<int> FRowsIN1, FRowsDF1;
     QList<Montant> FGrossIN1, FGrossDF1;
+
+    // The users' contribution (sah_assist_pcc.cpp).
+    void CreateDialogs();
+    void LoadDialogs();
+    void ConnectPCC();
+    int LigneDuCode(int Code) const;
+    Montant TauxPCC(int Code) const;
+    Montant MontantPCC(int Code) const;
+    void EcritMontantPCC(int Code, const Montant &Value);
+    Montant ExternalDeduction(const Montant &DF1, const Montant &DT1, const Montant &IN1, const Montant &RateDP,
+                              const Montant &RateINT) const;
+    Montant DeductionExterieure() const;
+    static void SetLineCode(TStringGridMod *Grid, int Row, int Code);
+    void BuildPCCTable();
+    void SetDeductionLines();
+    void StorePCCValues();
+    void RestorePCCValues();
+    void ComputePCC();
+    bool CheckPCCRates(bool Warn);
+    bool TauxPCCValide(int Row) const;
+    void StringGridMod61CellChange(int ACol, int ARow, bool &CanChange);
+    void StringGridMod61Exit();
+    void TauxAccepte(int Row);
+    void StringGridMod61CellClick();
+    bool CheckPCC();
+    bool BasesDeDeduction(const char *Dialogue, const Montant &Recettes) const;
+    // The typed value of each line (1 to 11): the rate of a rate line, the
+    // amount of the others.
+    std::array<QString, 12> FPCCValues;
+    Montant FExternalDeduction, FBoarderAddition, FDayBoarderAddition;
 
     // Checks and save.
     bool CheckTable(int Table, TStringGridMod *Grid);

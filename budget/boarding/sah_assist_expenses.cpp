@@ -76,10 +76,11 @@ void TfrmSAHAssist::ConnectExpenses()
                                  static_cast<TStringGridMod *>(StringGridMod51), static_cast<TStringGridMod *>(StringGridMod52)})
         connect(grid, &TStringGridMod::OnCalculCell, this, [this, grid](QObject *, Montant) { ComputeNetAmount(grid); });
     for (TNumberEdit *edit : {edMontFCSH, edMontRPI})
-        connect(edit, &QLineEdit::textEdited, this, [edit] {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
             const QString texte = edit->text();
-            if (ControleValeur(texte, Montant::kDecimals, PlafondMontant()) != texte)
-                edit->clear();
+            const QString accepte = ControleValeur(texte, FdmSAH.NbDecimales(), PlafondMontant());
+            if (accepte != texte)
+                edit->setText(accepte == u"0" ? QString() : accepte);
         });
 }
 

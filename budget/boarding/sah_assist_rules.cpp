@@ -53,10 +53,15 @@ void TfrmSAHAssist::ConnectRules()
         connect(grid, &TStringGridMod::OnSetEditText, this,
                 [this, grid](QObject *, int col, int row, const QString &value) { SetEditText(grid, col, row, value); });
     }
-    for (TStringGridMod *grid : FRegles.keys() + QList<TStringGridMod *>{StringGridMod61})
+    for (TStringGridMod *grid : FRegles.keys())
         connect(grid, &TStringGridMod::OnKeyPress, this, [this, grid](QObject *, QChar &key) {
             FiltreTouche(grid, key, DecimalesColonne(grid, grid->Col()));
         });
+    // A key on a deduction line's amount opens its dialog.
+    connect(StringGridMod61, &TStringGridMod::OnKeyPress, this, [this](QObject *, QChar &key) {
+        if (!StringGridMod61->HasButton(StringGridMod61->Col(), StringGridMod61->Row()))
+            FiltreTouche(StringGridMod61, key, DecimalesColonne(StringGridMod61, StringGridMod61->Col()));
+    });
     for (TStringGridMod *grid : {StringGridMod31, StringGridMod32})
         connect(grid, &TStringGridMod::OnCellChange, this,
                 [this, grid](QObject *, int col, int row, bool &canChange) {
@@ -113,6 +118,9 @@ void TfrmSAHAssist::SetEditText(TStringGridMod *Grid, int ACol, int ARow, const 
             ControleCellule(Grid, ACol, ARow, Value, regle.Decimales, regle.Plafond);
             break;
         }
+    // The payments' amounts shared out by hand change their net amount.
+    if (Grid == StringGridMod110 || Grid == StringGridMod111 || Grid == StringGridMod51 || Grid == StringGridMod52)
+        ComputeNetAmount(Grid);
 }
 
 // The AR table's first line is the fixed ONILAIT line; no other takes its name.

@@ -8,6 +8,7 @@
 #include "Main.h"
 #include "MessageVek.h"
 #include "NumberEdit.h"
+#include "SAHDialog.h"
 #include "SaveSAH.h"
 #include "StringGridMod1.h"
 #include "Tools.h"
@@ -35,6 +36,14 @@ bool TfrmSAHAssist::CheckTable(int Table, TStringGridMod *Grid)
         return CheckAuPair();
     if (Table == PageSAH::TRS)
         return CheckTrousseaux();
+    if (Table == PageSAH::PCC) {
+        // Each deduction line is saved equal to the annex saved with it.
+        for (TfrmSAHDialog *dialogue : std::as_const(FDialogues))
+            dialogue->LoadRows();
+        SetDeductionLines();
+        ComputePCC();
+        return CheckPCC();
+    }
     if (Table == PageSAH::Depenses && Lu(stCreditNourriture).isNegative()) {
         HideProgress();
         const bool corriger = MessageDlgVek(QStringLiteral("Crédit nourriture négatif. Voulez-vous le corriger ?"),

@@ -111,6 +111,27 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
+    // The grid's move key, which leaves the cell.
+    static void deplace()
+    {
+        QTest::keyClick(QApplication::focusWidget(), ToucheDeplacement == 1 ? Qt::Key_Tab : Qt::Key_Return);
+    }
+
+    // Keys typed into the focused cell, then the move key.
+    static void tape(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        deplace();
+    }
+
+    // Shows the page, whether or not the options list it.
+    TStringGridMod *montre(int cible)
+    {
+        assistant->nbPages->setCurrentIndex(cible);
+        return assistant->GridOfPage(cible);
+    }
+
     // Goes to the page and types into its first row, column after column
     // from `premiere`.
     void remplit(int cible, const QStringList &textes, int premiere = 1)

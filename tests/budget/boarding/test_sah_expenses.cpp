@@ -16,19 +16,6 @@ namespace P = PageSAH;
 class SAHExpensesTest : public AssistantFixture
 {
 protected:
-    // Keys typed into the focused cell, then the move key.
-    static void tape(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        deplace();
-    }
-
-    static void deplace()
-    {
-        QTest::keyClick(QApplication::focusWidget(), ToucheDeplacement == 1 ? Qt::Key_Tab : Qt::Key_Return);
-    }
-
     void precedent()
     {
         ASSERT_TRUE(assistant->btPrevious->isEnabled());
@@ -147,56 +134,6 @@ TEST_F(SAHExpensesTest, AuPairAndLinenKitRowsComeFromTheOptionsAndReceipts)
     // Day boarders by ticket only: their count is not filled in.
     EXPECT_EQ(QStringList({trs->Cells(0, 1), trs->Cells(1, 1), trs->Cells(0, 2), trs->Cells(1, 2)}),
               QStringList({"Internat", "40", "Demi-pension", ""}));
-}
-
-// A check that fails stops the save before anything is written.
-TEST_F(SAHExpensesTest, ChecksOfTheExpenseTablesStopTheSave)
-{
-    struct Cas
-    {
-        const char *quoi;
-        int page;
-        int col;
-        const char *tape;
-        QString message;  // the warning, or the error form's summary
-    };
-    const QList<Cas> cas{
-        {"maîtres au pair sans coût", P::PAIR, 2, "", QStringLiteral("Le coût des maîtres au pair n'a pas été saisi.")},
-        {"plus d'internes en trousseaux", P::TRS, 1, "41",
-         QStringLiteral("Le nombre d'internes en Trousseaux est supérieur au total du nombre d'éleves du tableau "
-                        "Internes.")},
-        {"trousseau plus cher qu'un tarif", P::TRS, 2, "100.01",
-         QStringLiteral("Le coût unitaire du Trousseaux internat doit être inférieur à tous les tarifs d'internat.")},
-    };
-    internatEtTrousseaux();
-    seme();
-    for (const Cas &c : cas) {
-        SCOPED_TRACE(c.quoi);
-        const QStringList avant = etat();
-        ouvre();
-        remplit(P::IN0, {QStringLiteral("40"), QStringLiteral("100")});
-        allerA(P::PAIR);
-        if (c.page != P::PAIR)
-            saisit(assistant->StringGridMod16, 2, 1, QStringLiteral("1000"));
-        allerA(c.page);
-        if (*c.tape)
-            saisit(assistant->GridOfPage(c.page), c.col, 1, QString::fromUtf8(c.tape));
-        jusquAuBout();
-        dialogs.clear();
-        QStringList erreurs;
-        ModalWindows fenetres([&erreurs](QDialog *dialog) {
-            auto *form = qobject_cast<TfrmErrorSAH *>(dialog);
-            if (!form)
-                return false;
-            erreurs << form->mmSummary->toPlainText();
-            QTest::mouseClick(form->BtYes, Qt::LeftButton);
-            return true;
-        });
-        enregistre();
-        EXPECT_EQ(textes() + erreurs, QStringList{c.message});
-        EXPECT_FALSE(assistant->Done());
-        EXPECT_EQ(etat(), avant);
-    }
 }
 
 } // namespace

@@ -51,13 +51,6 @@ protected:
         seme();
     }
 
-    // Shows the page, whether or not the options list it.
-    TStringGridMod *montre(int cible)
-    {
-        assistant->nbPages->setCurrentIndex(cible);
-        return assistant->GridOfPage(cible);
-    }
-
     // Opens the cell's editor and pastes the text into it.
     static void colle(TStringGridMod *grid, int col, int row, const QString &text)
     {
@@ -67,12 +60,6 @@ protected:
         QApplication::clipboard()->setText(text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-
-    // The grid's move key, which leaves the cell.
-    void deplace()
-    {
-        QTest::keyClick(QApplication::focusWidget(), ToucheDeplacement == 1 ? Qt::Key_Tab : Qt::Key_Return);
     }
 
     QStringList etat() const { return rows("LIGNES_SAH", "LIGNE_ID") + rows("TOTAL_SAH", "2"); }
