@@ -1,13 +1,10 @@
 // The expense tables the assistant builds from the receipt tables, on the
 // offscreen platform over a real database: FCSH by rate or by unit amount,
 // the payments for pupils hosted elsewhere grouped by host, the au-pair and
-// linen-kit tables, and the checks that stop the save.
+// linen-kit tables, the global amounts and the shared charges kept.
 #include "AssistantFixture.h"
 
-#include "ErrorSAH.h"
-#include "ModalWindows.h"
-
-#include <QPlainTextEdit>
+#include "NumberEdit.h"
 
 namespace {
 
@@ -21,8 +18,6 @@ protected:
         ASSERT_TRUE(assistant->btPrevious->isEnabled());
         QTest::mouseClick(assistant->btPrevious, Qt::LeftButton);
     }
-
-    QStringList etat() const { return rows("LIGNES_SAH", "LIGNE_ID") + rows("TOTAL_SAH", "2"); }
 
     // Boarders, two assistant supervisors, and linen kits: a school that is
     // not of the first type, whose pupils are not all sent elsewhere.
@@ -134,6 +129,43 @@ TEST_F(SAHExpensesTest, AuPairAndLinenKitRowsComeFromTheOptionsAndReceipts)
     // Day boarders by ticket only: their count is not filled in.
     EXPECT_EQ(QStringList({trs->Cells(0, 1), trs->Cells(1, 1), trs->Cells(0, 2), trs->Cells(1, 2)}),
               QStringList({"Internat", "40", "Demi-pension", ""}));
+}
+
+// Second layout: the establishment hosting the pupils keeps a share of the
+// gross amount for its shared charges, taken off the net amount and off the
+// contribution's external deduction.
+TEST_F(SAHExpensesTest, SharedChargesKeptLowerTheNetAmountAndTheExternalDeduction)
+{
+    optionsSAH({{"PCCPART", "O"}});
+    sousCategorie("IN1", QStringLiteral("Internes dehors"), code(750003));
+    seme();
+    ouvre();
+    remplit(P::IN1, {QStringLiteral("10"), QStringLiteral("100")}, 2);
+    remplit(P::INECharges, {QStringLiteral("10")}, 4);
+    EXPECT_EQ(assistant->StringGridMod51->Cells(5, 1), QStringLiteral("100"));
+    EXPECT_EQ(assistant->stTotalINE_2->text(), QStringLiteral("900.00"));
+    allerA(P::PCC);
+    saisit(assistant->StringGridMod61, 1, 1, QStringLiteral("20"));
+    deplace();
+    // 1 000 at 20 % less the 100 kept.
+    EXPECT_EQ(assistant->StringGridMod61->Cells(3, 2), QStringLiteral("100"));
+}
+
+TEST_F(SAHExpensesTest, AGlobalAmountAboveTheCapEmptiesItsEdit)
+{
+    optionsSAH({{"COT_FCSH", "O"}, {"FCSH_TXMT_GLOB", "G"}});
+    sousCategorie("DF0", QStringLiteral("Forfait"));
+    seme();
+    ouvre();
+    allerA(P::MONT);
+    EXPECT_TRUE(assistant->PanelFCSH->isVisible());
+    EXPECT_FALSE(assistant->PanelRPI->isVisible());
+    EXPECT_EQ(assistant->stRubrique->text(), QStringLiteral("Cotisation FCSH"));
+    assistant->edMontFCSH->setFocus();
+    assistant->edMontFCSH->selectAll();
+    QTest::keyClicks(assistant->edMontFCSH, QStringLiteral("100000000"));
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 99999999.99.")});
+    EXPECT_EQ(assistant->edMontFCSH->text(), QString());
 }
 
 } // namespace
