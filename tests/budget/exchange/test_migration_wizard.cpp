@@ -34,6 +34,10 @@ protected:
             return;
         RegisterMigration(*dm);
         main->show();
+        // No establishment choice a second after the start: on a loaded machine
+        // it would open inside the wizard's or the run's event loop, where no
+        // chooser is registered, and add its own error box.
+        main->Timer1->stop();
     }
 
     static QStringList lignesGrille(const TfrmAssistImport &w)
