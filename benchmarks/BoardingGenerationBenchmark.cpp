@@ -9,6 +9,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "Globales.h"
 #include "MessageVek.h"
 #include "ServerLog.h"
@@ -168,23 +169,9 @@ qint64 Time(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
-    SetMessageDlgResponder([](const MessageDlgShown &shown) {
-        std::fprintf(stderr, "message : %s\n", shown.text.toLocal8Bit().constData());
-        return int(mrOk);
-    });
-    TServerLog log;
-    GlobalServerLog = &log;
-    TServerLog::SetRecorder([](const QString &, const QString &, const QString &, const QString &) {});
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    return BenchMainOnDatabase(argc, argv, {.runsArgument = 1, .defaultRuns = 9}, [&](TestDatabase &db, int runs) {
+        // Message boxes on the error output, but the log kept quiet.
+        TServerLog::SetRecorder([](const QString &, const QString &, const QString &, const QString &) {});
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         MakeBenchBudget(db.admin(), etab, kSize);
         MakeBoardingEntry(db.admin(), etab);
@@ -224,12 +211,5 @@ int main(int argc, char **argv)
         std::printf("purge       : %8.2f ms   référence : %8.2f ms   rapport : %5.2f\n", p, bp, p / bp);
         std::printf("ensemble    : %8.2f ms   référence : %8.2f ms   rapport : %5.2f  (médianes de %d)\n", g + p,
                     bg + bp, (g + p) / (bg + bp), runs);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

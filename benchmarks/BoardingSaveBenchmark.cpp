@@ -12,6 +12,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "Globales.h"
 #include "ServerLog.h"
 #include "TestDatabase.h"
@@ -160,18 +161,7 @@ void Baseline(QSqlDatabase db, const QString &etab, const QList<Ligne> &lignes)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    TServerLog log;
-    BenchReportOnStderr(log);
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    return BenchMainOnDatabase(argc, argv, {.runsArgument = 1, .defaultRuns = 7}, [&](TestDatabase &db, int runs) {
         const QString etab = QStringLiteral("0690001") + LettreCleEtab(690001);
         MakeEntry(db.admin(), etab);
 
@@ -203,12 +193,5 @@ int main(int argc, char **argv)
         std::printf("%lld lignes SAH enregistrées\n", static_cast<long long>(nombre));
         std::printf("sauvegarde : %8.2f ms   référence : %8.2f ms   rapport : %5.2f  (médianes de %d)\n", s, r, s / r,
                     runs);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -12,6 +12,7 @@
 // each time is the median of three runs.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "BenchPaint.h"
 #include "BudgetReport.h"
 #include "FormatSettings.h"
@@ -109,24 +110,12 @@ void RunSize(const BenchBudgetSize &size, const QString &folder)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    const QList<int> chapterCounts = BenchChapterCounts(arguments, {300, 3000});
-    QTemporaryDir temporary;
-    const QString folder = arguments.isEmpty() ? temporary.path() : arguments.first();
-
-    try {
+    return BenchMain(argc, argv, {.runsArgument = 0, .reportOnStderr = false}, [&](int) {
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+        const QList<int> chapterCounts = BenchChapterCounts(arguments, {300, 3000});
+        QTemporaryDir temporary;
+        const QString folder = arguments.isEmpty() ? temporary.path() : arguments.first();
         for (int chapters : chapterCounts)
             RunSize({chapters, 10, 3}, folder);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -10,6 +10,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "BenchPaint.h"
 #include "DocumentServices.h"
 #include "DocumentsWorkflow.h"
@@ -97,18 +98,10 @@ qint64 Best(qint64 best, qint64 ms)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    const BenchFrame frame{.runsArgument = 2, .defaultRuns = 3, .reportOnStderr = false};
+    return BenchMainOnDatabase(argc, argv, frame, [&](TestDatabase &db, int runs) {
+        QTemporaryDir temporary;
+        const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         QElapsedTimer timer;
         timer.start();
@@ -188,12 +181,5 @@ int main(int argc, char **argv)
         PrintPageTiming("lot pour le CA (pièces générales, B4, B7, B14, commande publique), base -> PDF", pages, batchMs);
         PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(batchMs) / double(paintMs) : 0.0);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -9,6 +9,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "BenchPaint.h"
 #include "EtatPrevisionnelReport.h"
 #include "FormatSettings.h"
@@ -62,18 +63,10 @@ qint64 Best(qint64 best, qint64 ms)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    const BenchFrame frame{.runsArgument = 2, .defaultRuns = 3, .reportOnStderr = false};
+    return BenchMainOnDatabase(argc, argv, frame, [&](TestDatabase &db, int runs) {
+        QTemporaryDir temporary;
+        const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         QElapsedTimer timer;
         timer.start();
@@ -117,12 +110,5 @@ int main(int argc, char **argv)
         PrintPageTiming("mêmes lignes en mémoire -> PDF", pages, memoryMs);
         std::printf("rapport : %.2f fois les lignes en mémoire\n",
                     memoryMs > 0 ? double(fullMs) / double(memoryMs) : 0.0);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -10,6 +10,7 @@
 // Two fresh databases are made for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "EchangeSACD.h"
 #include "Globales.h"
 #include "ServerLog.h"
@@ -83,17 +84,10 @@ qint64 BareZipAndUnzip(const QString &files, const QString &scratch)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    QTemporaryDir system, cle, programme, scratch;
-    qputenv("TMPDIR", system.path().toLocal8Bit());
-    DossierTemp = programme.path() + u'/';
-    TServerLog log;
-    BenchReportOnStderr(log);
-    try {
+    return BenchMain(argc, argv, {.runsArgument = 1, .defaultRuns = 5}, [&](int runs) {
+        QTemporaryDir system, cle, programme, scratch;
+        qputenv("TMPDIR", system.path().toLocal8Bit());
+        DossierTemp = programme.path() + u'/';
         TestDatabase sacdDb, supportDb;
         if (!sacdDb.isValid() || !supportDb.isValid())
             throw std::runtime_error((sacdDb.error() + supportDb.error()).toStdString());
@@ -150,12 +144,5 @@ int main(int argc, char **argv)
         if (BenchMedian(bare) > 0)
             std::printf("rapport (envoi + réception) / zip nu       : %8.1f\n",
                         (BenchMedian(sent) + BenchMedian(received)) / BenchMedian(bare));
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -11,6 +11,7 @@
 
 #include "AssistantExport.h"
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "Globales.h"
 #include "ServerLog.h"
 #include "TestDatabase.h"
@@ -54,18 +55,11 @@ qint64 BareZip(const QString &files, const QStringList &names, const QString &sc
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    QTemporaryDir system, cle, programme, scratch;
-    qputenv("TMPDIR", system.path().toLocal8Bit());
-    DossierTemp = programme.path() + u'/';
-    FormatMontant = QStringLiteral("%15.2f");
-    TServerLog log;
-    BenchReportOnStderr(log);
-    try {
+    return BenchMain(argc, argv, {.runsArgument = 1, .defaultRuns = 5}, [&](int runs) {
+        QTemporaryDir system, cle, programme, scratch;
+        qputenv("TMPDIR", system.path().toLocal8Bit());
+        DossierTemp = programme.path() + u'/';
+        FormatMontant = QStringLiteral("%15.2f");
         TestDatabase db;
         if (!db.isValid())
             throw std::runtime_error(db.error().toStdString());
@@ -117,12 +111,5 @@ int main(int argc, char **argv)
         std::printf("zip nu des mêmes fichiers                  : %8.3f s\n", BenchMedian(bare));
         if (BenchMedian(bare) > 0)
             std::printf("rapport export / zip nu                    : %8.1f\n", BenchMedian(exports) / BenchMedian(bare));
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -10,6 +10,7 @@
 // Fresh budget and source databases are made for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "Globales.h"
 #include "KeyRegistry.h"
 #include "MessageVek.h"
@@ -142,18 +143,8 @@ void Installe(const TestEnvironment &environment)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    TestEnvironment environment;
-    TServerLog log;
-    BenchReportOnStderr(log);
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    return BenchMainOnDatabase(argc, argv, {.runsArgument = 1, .defaultRuns = 5}, [&](TestDatabase &db, int runs) {
+        TestEnvironment environment;
         MigrationSource source(db, MigrationSource::Rows::None);
         if (!source.isValid())
             throw std::runtime_error(source.error().toStdString());
@@ -192,12 +183,5 @@ int main(int argc, char **argv)
         std::printf("INSERT ... SELECT des mêmes lignes : %8.3f s\n", BenchMedian(bare));
         if (BenchMedian(bare) > 0)
             std::printf("rapport lignes / INSERT ... SELECT : %8.1f\n", BenchMedian(lines) / BenchMedian(bare));
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

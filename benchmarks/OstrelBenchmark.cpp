@@ -10,6 +10,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "ClientMySQL.h"
 #include "FichiersTravail.h"
 #include "ParamInstallFile.h"
@@ -63,17 +64,7 @@ void ligne(const char *what, const QList<qint64> &ours, const char *reference, c
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    TServerLog log;
-    BenchReportOnStderr(log);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    return BenchMainOnDatabase(argc, argv, {.runsArgument = 1, .defaultRuns = 3}, [&](TestDatabase &db, int runs) {
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         MakeBenchBudget(db.admin(), etab, kSize);
         db.admin().close();
@@ -134,12 +125,5 @@ int main(int argc, char **argv)
         ligne("sauvegarde (image chiffrée)", sauvegarde, "mariadb-dump | zip -9", dumpZip);
         ligne("restauration sur la base existante", restaure, "mariadb < dump", restaureBrut);
         ligne("restauration dans une base absente", cree, "mariadb < dump", creeBrut);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -9,6 +9,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "BenchPaint.h"
 #include "FormatSettings.h"
 #include "Globales.h"
@@ -81,20 +82,9 @@ void MakeBoardingEntry(QSqlDatabase db, const QString &etab)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    TServerLog log;
-    BenchReportOnStderr(log);
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    return BenchMainOnDatabase(argc, argv, {.runsArgument = 2, .defaultRuns = 5}, [&](TestDatabase &db, int runs) {
+        QTemporaryDir temporary;
+        const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         MakeBenchBudget(db.admin(), etab, kSize);
         MakeBoardingEntry(db.admin(), etab);
@@ -143,12 +133,5 @@ int main(int argc, char **argv)
         PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul (meilleur de %d)\n",
                     paintMs > 0 ? double(printMs) / double(paintMs) : 0.0, runs);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

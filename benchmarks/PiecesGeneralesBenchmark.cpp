@@ -14,6 +14,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "BenchPaint.h"
 #include "DbfReader.h"
 #include "DbfWriter.h"
@@ -119,18 +120,10 @@ void WriteAlone(const QString &file, const QList<DbfField> &fields, const QList<
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    const BenchFrame frame{.runsArgument = 2, .defaultRuns = 3, .reportOnStderr = false};
+    return BenchMainOnDatabase(argc, argv, frame, [&](TestDatabase &db, int runs) {
+        QTemporaryDir temporary;
+        const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         QElapsedTimer timer;
         timer.start();
@@ -207,12 +200,5 @@ int main(int argc, char **argv)
         std::printf("FPB1 et FDVP, base -> fichiers : %.3f s\n", exportMs / 1000.0);
         std::printf("écriture dBase seule, mêmes lignes : %.3f s\n", writeMs / 1000.0);
         std::printf("rapport : %.2f fois l'écriture seule\n", writeMs > 0 ? double(exportMs) / double(writeMs) : 0.0);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

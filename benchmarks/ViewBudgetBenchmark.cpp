@@ -10,6 +10,7 @@
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
 #include "BenchBudget.h"
+#include "BenchMain.h"
 #include "FormatSettings.h"
 #include "Globales.h"
 #include "KeyRegistry.h"
@@ -103,19 +104,8 @@ void Measure(TfrmMain &main, int runs)
 
 int main(int argc, char **argv)
 {
-    BenchUseOffscreen();
-    QApplication app(argc, argv);
-    if (!BenchServerReady())
-        return 1;
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    TestEnvironment environment;
-    TServerLog log;
-    BenchReportOnStderr(log);
-
-    try {
-        TestDatabase db;
-        if (!db.isValid())
-            throw std::runtime_error(db.error().toStdString());
+    return BenchMainOnDatabase(argc, argv, {.runsArgument = 1, .defaultRuns = 5}, [&](TestDatabase &db, int runs) {
+        TestEnvironment environment;
         const QString etab = QStringLiteral("0440001") + LettreCleEtab(440001);
         QElapsedTimer timer;
         timer.start();
@@ -146,12 +136,5 @@ int main(int argc, char **argv)
         main.SetEtab(etab);
         RegisterViewBudgetWindow(dm);
         Measure(main, runs);
-    } catch (const VekError &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,27 +42,12 @@ ExportWizard::ExportWizard(QWidget *parent) : QDialog(parent)
     pnImage->setPixmap(ExportPicture());
     pnImage->setFrameShape(QFrame::Panel);
     pnImage->setFrameShadow(QFrame::Sunken);
-    nbPages = new QStackedWidget(this);
-    nbPages->setObjectName(QStringLiteral("nbPages"));
-    for (int i = 0; i < 4; ++i) {
-        auto *page = new QWidget(nbPages);
-        new QVBoxLayout(page);
-        nbPages->addWidget(page);
-    }
+    nbPages = WizardPages(this, 4);
     BtPrevious = new TBoutonPrecedent(this);
     BtNext = new TBoutonSuivant(this);
     BtCancel = new TBoutonAnnuler(this);
     BoutonAide1 = new TBoutonAide(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(pnImage, 0, Qt::AlignTop);
-    top->addWidget(nbPages, 1);
-    auto *trait = new QFrame(this);
-    trait->setFrameShape(QFrame::HLine);
-    trait->setFrameShadow(QFrame::Sunken);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(trait);
-    layout->addLayout(RightAlignedButtons({BtPrevious, BtNext, BtCancel, BoutonAide1}));
+    WizardFrame(this, pnImage, nbPages, {BtPrevious, BtNext, BtCancel, BoutonAide1});
     connect(BtNext, &QPushButton::clicked, this, [this] { Suivant(); });
     connect(BtPrevious, &QPushButton::clicked, this, [this] { Precedent(); });
 }
@@ -72,7 +56,7 @@ ExportWizard::~ExportWizard() = default;
 
 QVBoxLayout *ExportWizard::PageLayout(int index) const
 {
-    return static_cast<QVBoxLayout *>(nbPages->widget(index)->layout());
+    return WizardPageLayout(nbPages, index);
 }
 
 void ExportWizard::UpdateButtons()

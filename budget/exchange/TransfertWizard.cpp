@@ -84,13 +84,7 @@ TransfertWizard::TransfertWizard(const Textes &textes, QWidget *parent)
     pnImage->setPixmap(ExchangePicture());
     pnImage->setFrameShape(QFrame::Panel);
     pnImage->setFrameShadow(QFrame::Sunken);
-    nbPages = new QStackedWidget(this);
-    nbPages->setObjectName(QStringLiteral("nbPages"));
-    for (int i = 0; i <= kPageFin; ++i) {
-        auto *page = new QWidget(nbPages);
-        new QVBoxLayout(page);
-        nbPages->addWidget(page);
-    }
+    nbPages = WizardPages(this, kPageFin + 1);
 
     QVBoxLayout *dossier = PageLayout(kPageDossier);
     dossier->addWidget(Titre(textes.introDossier, nbPages->widget(kPageDossier)));
@@ -127,16 +121,7 @@ TransfertWizard::TransfertWizard(const Textes &textes, QWidget *parent)
     BtNext = new TBoutonSuivant(this);
     BtCancel = new TBoutonAnnuler(this);
     BtHelp = new TBoutonAide(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(pnImage, 0, Qt::AlignTop);
-    top->addWidget(nbPages, 1);
-    auto *trait = new QFrame(this);
-    trait->setFrameShape(QFrame::HLine);
-    trait->setFrameShadow(QFrame::Sunken);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(trait);
-    layout->addLayout(RightAlignedButtons({BtPrevious, BtNext, BtCancel, BtHelp}));
+    WizardFrame(this, pnImage, nbPages, {BtPrevious, BtNext, BtCancel, BtHelp});
 
     connect(BtNext, &QPushButton::clicked, this, &TransfertWizard::BtNextClick);
     connect(BtPrevious, &QPushButton::clicked, this, &TransfertWizard::BtPreviousClick);
@@ -148,7 +133,7 @@ TransfertWizard::~TransfertWizard() = default;
 
 QVBoxLayout *TransfertWizard::PageLayout(int index) const
 {
-    return static_cast<QVBoxLayout *>(nbPages->widget(index)->layout());
+    return WizardPageLayout(nbPages, index);
 }
 
 TRadioGroup *TransfertWizard::NouveauGroupe(GroupeTypes &groupe, const QString &titre,

@@ -2,9 +2,7 @@
 
 #include "DataSetGridLink.h"
 #include "DataSetModel.h"
-#include "DialogLayout.h"
 #include "GetterStyles.h"
-#include "HelpTopic.h"
 #include "Main.h"
 #include "MavoDBGrid.h"
 #include "Tools.h"
@@ -13,24 +11,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
-TfrmDeseqChapSpe::TfrmDeseqChapSpe(TdmMain &dm, QWidget *parent) : QDialog(parent)
+TfrmDeseqChapSpe::TfrmDeseqChapSpe(TdmMain &dm, QWidget *parent)
+    : TDeseqNotice(QStringLiteral("frmDeseqChapSpe"), QStringLiteral("Déséquilibre des Chapitres de Services Spéciaux"),
+                   kHelpContext, parent)
 {
-    setObjectName(QStringLiteral("frmDeseqChapSpe"));
-    setWindowTitle(QStringLiteral("Déséquilibre des Chapitres de Services Spéciaux"));
-    // No system buttons: the notice is answered with its own buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setProperty(kHelpContextProperty, kHelpContext);
-    SetFormFont(this, PoliceEcran);
-
-    auto *info = new QLabel(QStringLiteral("POUR INFORMATION"), this);
-    QFont gras = info->font();
-    gras.setBold(true);
-    info->setFont(gras);
     DBGDeseqChapSpe = new TMavoDBGrid(this);
     DBGDeseqChapSpe->setObjectName(QStringLiteral("DBGDeseqChapSpe"));
     auto *link = new DataSetGridLink(DBGDeseqChapSpe, dm.tqDesequiChapSpe);
@@ -44,20 +31,8 @@ TfrmDeseqChapSpe::TfrmDeseqChapSpe(TdmMain &dm, QWidget *parent) : QDialog(paren
             link->Model()->setColumnAlignment(champ, Qt::AlignRight | Qt::AlignVCenter);
         DBGDeseqChapSpe->setColumnWidth(i, colonnes[i].largeur);
     }
-    BtOK = new TBoutonOK(this);
-    BtNo = new TBoutonAnnuler(this);
-    BtHelp = new TBoutonAide(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(info, 0, Qt::AlignHCenter);
-    layout->addWidget(DBGDeseqChapSpe);
-    layout->addLayout(RightAlignedButtons({BtOK, BtNo, BtHelp}));
+    LayOut(DBGDeseqChapSpe);
     resize(360, 260);
-}
-
-void TfrmDeseqChapSpe::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    BtOK->setFocus();
 }
 
 int TfrmMain::VerifDesequilibreChapSpe(bool ShowWindow)

@@ -3,15 +3,12 @@
 // special-service chapters whose expenses and receipts differ, shown for
 // information before a documents command goes on (OK) or stops (cancel).
 
-#include <QDialog>
+#include "DeseqNotice.h"
 
-class TBoutonAide;
-class TBoutonAnnuler;
-class TBoutonOK;
 class TMavoDBGrid;
 class TdmMain;
 
-class TfrmDeseqChapSpe : public QDialog
+class TfrmDeseqChapSpe : public TDeseqNotice
 {
     Q_OBJECT
 public:
@@ -21,10 +18,4 @@ public:
     explicit TfrmDeseqChapSpe(TdmMain &dm, QWidget *parent = nullptr);
 
     TMavoDBGrid *DBGDeseqChapSpe;
-    TBoutonOK *BtOK;
-    TBoutonAnnuler *BtNo;
-    TBoutonAide *BtHelp;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

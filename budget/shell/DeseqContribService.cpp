@@ -2,9 +2,7 @@
 
 #include "DataSetGridLink.h"
 #include "DataSetModel.h"
-#include "DialogLayout.h"
 #include "GetterStyles.h"
-#include "HelpTopic.h"
 #include "MavoDBGrid.h"
 #include "NumberEdit.h"
 #include "Tools.h"
@@ -13,20 +11,11 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
-TfrmDeseqContribService::TfrmDeseqContribService(TdmMain &dm, QWidget *parent) : QDialog(parent)
+TfrmDeseqContribService::TfrmDeseqContribService(TdmMain &dm, QWidget *parent)
+    : TDeseqNotice(QStringLiteral("frmDeseqContribService"), QStringLiteral("Déséquilibre des contributions internes"),
+                   kHelpContext, parent)
 {
-    setObjectName(QStringLiteral("frmDeseqContribService"));
-    setWindowTitle(QStringLiteral("Déséquilibre des contributions internes"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setProperty(kHelpContextProperty, kHelpContext);
-    SetFormFont(this, PoliceEcran);
-
-    auto *info = new QLabel(QStringLiteral("POUR INFORMATION"), this);
-    QFont gras = info->font();
-    gras.setBold(true);
-    info->setFont(gras);
     DBGDeseqContribServices = new TMavoDBGrid(this);
     DBGDeseqContribServices->setObjectName(QStringLiteral("DBGDeseqContribServices"));
     auto *link = new DataSetGridLink(DBGDeseqContribServices, dm.tqDeseqContribServices);
@@ -61,14 +50,7 @@ TfrmDeseqContribService::TfrmDeseqContribService(TdmMain &dm, QWidget *parent) :
     totaux->addWidget(edTot7588, 0, 2);
     totaux->addWidget(new QLabel(QStringLiteral("Différence"), this), 1, 0);
     totaux->addWidget(edDiff6588_7588, 1, 2);
-    BtOK = new TBoutonOK(this);
-    BtNo = new TBoutonAnnuler(this);
-    BtHelp = new TBoutonAide(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(info, 0, Qt::AlignHCenter);
-    layout->addWidget(DBGDeseqContribServices);
-    layout->addLayout(totaux);
-    layout->addLayout(RightAlignedButtons({BtOK, BtNo, BtHelp}));
+    LayOut(DBGDeseqContribServices, totaux);
     resize(340, 320);
 }
 
@@ -84,10 +66,4 @@ Montant TfrmDeseqContribService::TotalCompte(TdmMain &dm, const QString &compte)
     query.setParam(QStringLiteral("ACompte"), compte);
     query.open();
     return query.eof() ? Montant() : query.field(QStringLiteral("TOTAL")).asMontant();
-}
-
-void TfrmDeseqContribService::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    BtOK->setFocus();
 }

@@ -3,18 +3,14 @@
 // establishment put on account 6588 and on account 7588, their totals and
 // the difference, shown before a documents command goes on (OK) or stops.
 
+#include "DeseqNotice.h"
 #include "Montant.h"
 
-#include <QDialog>
-
-class TBoutonAide;
-class TBoutonAnnuler;
-class TBoutonOK;
 class TMavoDBGrid;
 class TNumberEdit;
 class TdmMain;
 
-class TfrmDeseqContribService : public QDialog
+class TfrmDeseqContribService : public TDeseqNotice
 {
     Q_OBJECT
 public:
@@ -26,12 +22,6 @@ public:
 
     TMavoDBGrid *DBGDeseqContribServices;
     TNumberEdit *edTot6588, *edTot7588, *edDiff6588_7588;
-    TBoutonOK *BtOK;
-    TBoutonAnnuler *BtNo;
-    TBoutonAide *BtHelp;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     static Montant TotalCompte(TdmMain &dm, const QString &compte);
