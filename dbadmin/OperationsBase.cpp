@@ -70,6 +70,7 @@ void sbSuppClick(TMainForm &form)
     TdmMain &dm = form.Donnees();
     try {
         TdmSauvRest dmSauvRest(TdmSauvRest::ContexteBaseCourante(dm), false);
+        dmSauvRest.VerifieSuppression(base->Base, base->User);
         for (;;) {
             bool seul = false;
             {

@@ -697,16 +697,26 @@ void TdmSauvRest::RetourArriere(const QString &client, const QString &copie) con
 
 // --- Deletion ----------------------------------------------------------------
 
-void TdmSauvRest::SupprimeBase(const QString &base, const QString &compte)
+void TdmSauvRest::ProtegeSuppression(const std::function<void(const QSqlDatabase &)> &etape)
 {
     Protege(kDetailSuppression, kEchecSuppression, [&] {
         VerifieMotDePasse();
         try {
-            ::SupprimeBase(FContexte.Connexion(), base, compte);
+            etape(FContexte.Connexion());
         } catch (const VekError &e) {
             echoue(QStringLiteral("Ostrel : Erreur lors de la suppression : ") + e.message());
         }
     });
+}
+
+void TdmSauvRest::VerifieSuppression(const QString &base, const QString &compte)
+{
+    ProtegeSuppression([&](const QSqlDatabase &admin) { VerifieNomsSuppression(admin, base, compte); });
+}
+
+void TdmSauvRest::SupprimeBase(const QString &base, const QString &compte)
+{
+    ProtegeSuppression([&](const QSqlDatabase &admin) { ::SupprimeBase(admin, base, compte); });
 }
 
 } // namespace Ostrel

@@ -95,12 +95,18 @@ public:
     // de la suppression de la base." once the cause is logged.
     void SupprimeBase(const QString &base, const QString &compte);
 
+    // Refuses, with the same error as SupprimeBase, a database or an account
+    // that may never be dropped: checked before waiting for other users, since
+    // no one leaving would make the deletion possible.
+    void VerifieSuppression(const QString &base, const QString &compte);
+
     // The cause of the last failure, as logged.
     const QString &DerniereErreur() const { return FDerniereErreur; }
 
 private:
     template <class Operation>
     void Protege(const QString &detail, const QString &message, const Operation &operation);
+    void ProtegeSuppression(const std::function<void(const QSqlDatabase &)> &etape);
     QString NomFichierTemp() const;
     QString Programme(const QString &nom, const QString &absent) const;
     void VerifieMotDePasse() const;

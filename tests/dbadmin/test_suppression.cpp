@@ -26,10 +26,10 @@ protected:
         return !rows(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ?"), {compte}).isEmpty();
     }
 
-    QString confirmation() const
+    QString confirmation(const QString &nom = {}) const
     {
         return QStringLiteral("Attention, \r\n\r\ncette opération va détruire\r\nla base de données %1.\r\n\r\n"
-                              "Confirmez-vous cette opération\u00a0?").arg(base);
+                              "Confirmez-vous cette opération\u00a0?").arg(nom.isEmpty() ? base : nom);
     }
 };
 
@@ -97,18 +97,25 @@ TEST_F(Suppression, AServerDatabaseIsRefusedAndNothingIsDropped)
     writeList({{QStringLiteral("SYS"), {QStringLiteral("BASE=mysql"), QStringLiteral("USER=") + compte,
                                         QStringLiteral("PREF=SYS"), QStringLiteral("DESC=Système"),
                                         QStringLiteral("PROC=0"), QStringLiteral("VER=1.1")}}});
+    // Someone works on the server's database: the refusal still comes first,
+    // without waiting for users whose leaving would change nothing.
+    TestDatabase &db = TestDatabase::shared();
+    QSqlDatabase autreUtilisateur = db.connect(db.adminUser(), db.adminPassword(), QStringLiteral("mysql"));
+    ASSERT_TRUE(autreUtilisateur.isOpen());
     start();
     choose(QStringLiteral("Système"));
     ASSERT_TRUE(form->sbSupp->isEnabled());
     accesAccorde();
     form->sbSupp->click();
-    EXPECT_EQ(dialogs.value(1), QStringLiteral("Une erreur est survenue lors de la suppression de la base."));
+    EXPECT_EQ(dialogs, (QStringList{confirmation(QStringLiteral("mysql")),
+                                    QStringLiteral("Une erreur est survenue lors de la suppression de la base.")}));
     const QStringList erreurs = messages(QStringLiteral("Erreur"));
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs.first().startsWith(QStringLiteral("Ostrel : Erreur lors de la suppression : La base « mysql »")))
         << erreurs.first().toStdString();
     EXPECT_TRUE(baseExiste(QStringLiteral("mysql")));
     EXPECT_TRUE(compteExiste());
+    autreUtilisateur.close();
 }
 
 TEST_F(Suppression, RefusingTheAccessOrTheConfirmationChangesNothing)
