@@ -95,6 +95,10 @@ void MakeEntry(QSqlDatabase db, const QString &etab)
             ligne(QString::fromLatin1(code), Hote(i), {}, QStringLiteral("25"), QStringLiteral("15"), 0, {});
     ligne(QStringLiteral("RCP"), QStringLiteral("Produits scolaires - Forfait"), {}, QStringLiteral("1"),
           QStringLiteral("0"), 0, {});
+    // The two supervisors' cost, without which the save is refused.
+    for (const char *libelle : {"Rémunérations", "Impôts et taxes", "Charges sociales"})
+        ligne(QStringLiteral("PAIR"), QString::fromUtf8(libelle), {}, QStringLiteral("2"), QStringLiteral("1200.00"), 0,
+              {});
 }
 
 // The assistant with every page visited, ready to save.
