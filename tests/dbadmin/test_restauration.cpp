@@ -166,8 +166,14 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
         EXPECT_TRUE(QDir(DossierTemp).isEmpty()) << c.nom << " : " << QDir(DossierTemp).entryList().join(u' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(temoinSysteme)) << c.nom;
     }
-    // No throw-away account is left behind.
-    EXPECT_EQ(rows(QStringLiteral("SELECT User FROM mysql.user WHERE User LIKE 'vekrest\\_%'")), QStringList{});
+    // No throw-away account of these restores is left behind: the accounts
+    // with rights on this test's database (other test programs may be
+    // restoring at the same time, with accounts of their own).
+    QString motif = base;
+    motif.replace(u'\\', QStringLiteral("\\\\")).replace(u'_', QStringLiteral("\\_")).replace(u'%', QStringLiteral("\\%"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT User FROM mysql.db WHERE User LIKE 'vekrest\\_%' AND Db IN (?, ?)"),
+                   {base, motif}),
+              QStringList{});
     // The same script, untouched, restores.
     EXPECT_NO_THROW(module->Restauration(fabrique(authentiqueDe(authentique)), true));
     EXPECT_EQ(etat(base), avant);

@@ -50,7 +50,7 @@ protected:
         commPub = std::make_unique<TdmSelectCommPuB>(*dm);
         RegisterCommandePubliqueWindow(*dm);
         RegisterRubriquesMarchesWindow(*dm);
-        main->show();
+        showMain();
         main->SetEtab(kEtab);
     }
 

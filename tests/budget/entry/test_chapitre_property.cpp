@@ -395,7 +395,7 @@ protected:
             window->setObjectName(QStringLiteral("saisieBudget"));
             return window;
         });
-        main->show();
+        showMain();
     }
 
     // The establishment's columns the command reads; nullptr stores NULL.
@@ -451,7 +451,7 @@ TEST_F(DeveloppementCommand, ThePreconditionsAsATable)
         parametres_(c.collectivite, c.sah, c.chapPrepa);
         main.reset();
         main = std::make_unique<TfrmMain>(*dm);
-        main->show();
+        showMain();
         dialogs.clear();
         SetMessageDlgResponder([this, &c](const MessageDlgShown &shown) {
             dialogs.append(shown);

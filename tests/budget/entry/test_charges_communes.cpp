@@ -311,7 +311,7 @@ TEST_F(ChargesCommunesTest, TheMainWindowCommandSavesAndTheMenusFollow)
                          "VALUES (0, '%1', 'AGENTS', 2)")
               .arg(kEtab));
     RegisterChargesCommunes(*dm);
-    main->show();
+    showMain();
     main->SetEtab(kEtab);
     QAction *ventilation = action("mmVentil");
     EXPECT_EQ(ventilation->text(), QStringLiteral("&Ventilation des charges communes..."));

@@ -42,7 +42,7 @@ protected:
                                             {"CCCCC", "Voyages scolaires"}})
             admin(QStringLiteral("INSERT INTO CODE_GESTIONS VALUES ('%1', '%2', '%3')")
                       .arg(QLatin1String(code), kEtab, QLatin1String(libelle)));
-        main->show();
+        showMain();
     }
 
     static int compte(const QString &code)

@@ -293,7 +293,7 @@ TEST_F(LinesDialogTest, ReservedCodesAreNeverOfferedAndRefusedWhenTyped)
 TEST_F(LinesDialogTest, ACodeCreatedOnTheSpotIsListedAtOnce)
 {
     RegisterCodeGestionWindow(*dm);
-    main->show();
+    showMain();
     auto *fenetre = qobject_cast<TfrmSelectCodeGestion *>(main->OuvreFenetre(TFenetre::CodesGestion));
     ASSERT_NE(fenetre, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([fenetre] { return fenetre->List().isOpen(); }));

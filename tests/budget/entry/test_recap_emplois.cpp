@@ -56,7 +56,7 @@ protected:
         });
         admin(QStringLiteral("DELETE FROM RECAP_EMPLOIS"));
         RegisterRecapEmploisWindow(*dm);
-        main->show();
+        showMain();
     }
 
     void TearDown() override

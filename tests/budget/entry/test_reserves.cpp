@@ -73,7 +73,7 @@ protected:
                       .arg(kEtab, QLatin1String(chapitre), QLatin1String(montant), QLatin1String(type)));
         reserves = std::make_unique<TdmReserve>(*dm);
         RegisterReservesWindow(*reserves);
-        main->show();
+        showMain();
         main->SetEtab(kEtab);
     }
 

@@ -425,7 +425,7 @@ TEST_F(ResultatsTest, TheMainWindowCommandsOpenTheWizardsAndTheStaffSummary)
     RegisterResultCA(*dm);
     RegisterResultAC(*dm);
     RegisterRecapEmploisWindow(*dm);
-    main->show();
+    showMain();
     main->SetEtab(kEtab);
 
     ASSERT_TRUE(action("mmRecap")->isEnabled());

@@ -44,7 +44,7 @@ protected:
             return shown.kind == mkConfirmation ? confirmation : int(mrOk);
         });
         RegisterStructureWindows(*dm);
-        main->show();
+        showMain();
     }
 
     template <class W>

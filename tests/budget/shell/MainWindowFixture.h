@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QSqlError>
+#include <QTimer>
 
 // Columns of a fixture row by name.
 inline QVariantMap row(std::initializer_list<std::pair<QString, QVariant>> values)
@@ -54,6 +55,15 @@ protected:
         CommandRegistry::Clear();
         env.reset();
         ShellFixture::TearDown();
+    }
+
+    // Shows the main window without the establishment choice it opens a
+    // second after: with no chooser registered, that choice would add its own
+    // error box to whatever event loop runs then on a loaded machine.
+    void showMain()
+    {
+        main->show();
+        main->Timer1->stop();
     }
 
     QAction *action(const char *name) const

@@ -473,7 +473,7 @@ TEST_F(InfoEtabTest, AnEstablishmentAttachedTwiceIsRefused)
 
 TEST_F(InfoEtabTest, TheMainWindowTakesTheNewNameOnOK)
 {
-    main->show();
+    showMain();
     main->SetEtab(etab);
     main->SetLibelleEtab(QStringLiteral("ANCIEN NOM"));
     ASSERT_TRUE(main->mmEtab->isEnabled());

@@ -129,7 +129,7 @@ TEST_F(SelectEtabTest, ImportationAsksForTheMigrationExceptAbroad)
 
 TEST_F(SelectEtabTest, TheChoiceBecomesTheWorkingEstablishmentOfTheMainWindow)
 {
-    main->show();
+    showMain();
     quandModal([this](QDialog *shown) {
         auto *dialog = qobject_cast<TdlgSelectEtab *>(shown);
         ASSERT_NE(dialog, nullptr);
