@@ -10,7 +10,8 @@
 #include <QString>
 
 // True when no connection but `own` (the caller's connection to that
-// database, when open) works on `base`. A database error is logged as
+// database, when open) works on `base`; one that is gone within a second (a
+// program that has just closed) does not count. A database error is logged as
 // "VEK-ADMIN : Erreur lors de la détection des autres connexions : ..." and
 // thrown again as DatabaseError.
 bool AucuneAutreConnexion(const QSqlDatabase &admin, const QString &base, const QSqlDatabase *own = nullptr);
