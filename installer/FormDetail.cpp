@@ -1,5 +1,6 @@
 #include "FormDetail.h"
 
+#include "FramesAssistant.h"
 #include "UListAppliPelrick.h"
 
 #include <QHBoxLayout>
@@ -29,17 +30,7 @@ TFormDetail::TFormDetail(TAppliPelrick &appli, QWidget *parent) : QDialog(parent
     middle->addWidget(ListeComposants, 3);
     middle->addWidget(MemoDescription, 2);
     layout->addLayout(middle, 1);
-    PanelEts = new QWidget(this);
-    auto *etsLayout = new QHBoxLayout(PanelEts);
-    etsLayout->setContentsMargins(0, 0, 0, 0);
-    etsLayout->addWidget(new QLabel(QStringLiteral("Etablissement concerné par cette session :"), PanelEts));
-    LabelCodeEts = new QLabel(PanelEts);
-    QFont large = LabelCodeEts->font();
-    large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.8);
-    LabelCodeEts->setFont(large);
-    etsLayout->addWidget(LabelCodeEts, 1);
-    PanelEts->hide();
+    PanelEts = PanneauEtablissement(this, LabelCodeEts);
     layout->addWidget(PanelEts);
     BoutonRetour = new QPushButton(QStringLiteral("&Retour"), this);
     layout->addWidget(BoutonRetour, 0, Qt::AlignRight);

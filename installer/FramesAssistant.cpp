@@ -48,6 +48,22 @@ QToolButton *BoutonType(const QString &caption, QWidget *parent)
 
 } // namespace
 
+QWidget *PanneauEtablissement(QWidget *parent, QLabel *&LabelCode)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(str("Etablissement concerné par cette session :"), panel));
+    LabelCode = new QLabel(panel);
+    QFont large = LabelCode->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.8);
+    LabelCode->setFont(large);
+    layout->addWidget(LabelCode, 1);
+    panel->hide();
+    return panel;
+}
+
 TFrameWelcome::TFrameWelcome(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -135,17 +151,7 @@ TFrameListAppli::TFrameListAppli(QWidget *parent) : QWidget(parent)
     CheckBoxExpert->hide();
     bottom->addWidget(CheckBoxExpert);
     layout->addLayout(bottom);
-    PanelEts = new QWidget(this);
-    auto *etsLayout = new QHBoxLayout(PanelEts);
-    etsLayout->setContentsMargins(0, 0, 0, 0);
-    etsLayout->addWidget(new QLabel(str("Etablissement concerné par cette session :"), PanelEts));
-    LabelCodeEts = new QLabel(PanelEts);
-    QFont large = LabelCodeEts->font();
-    large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.8);
-    LabelCodeEts->setFont(large);
-    etsLayout->addWidget(LabelCodeEts, 1);
-    PanelEts->hide();
+    PanelEts = PanneauEtablissement(this, LabelCodeEts);
     layout->addWidget(PanelEts);
 }
 

@@ -15,6 +15,11 @@ class QTextEdit;
 class QPlainTextEdit;
 class QToolButton;
 
+// The hidden strip "Etablissement concerné par cette session :" with the
+// chosen code in large bold type, shown by the list page and the detail
+// dialog; LabelCode receives the code's label.
+QWidget *PanneauEtablissement(QWidget *parent, QLabel *&LabelCode);
+
 class TFrameWelcome : public QWidget
 {
     Q_OBJECT
