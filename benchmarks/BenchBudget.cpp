@@ -177,3 +177,21 @@ double BenchMedian(QList<qint64> milliseconds)
     std::sort(milliseconds.begin(), milliseconds.end());
     return milliseconds.isEmpty() ? 0.0 : milliseconds.at(milliseconds.size() / 2) / 1000.0;
 }
+
+void MakeBenchProcurement(QSqlDatabase db, const QString &etab, int headings, int procedures)
+{
+    static const QString categories[] = {QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("T")};
+    QList<QVariantList> rubriques, previsions;
+    for (int r = 1; r <= headings; ++r) {
+        const QString code = QStringLiteral("R%1").arg(r, 4, 10, QLatin1Char('0'));
+        rubriques.append({etab, code, QStringLiteral("Rubrique de marché %1").arg(r), categories[r % 3]});
+        for (int p = 1; p <= procedures; ++p)
+            previsions.append({etab, code.leftJustified(8, u' '), p * 10,
+                               Montant::fromRaw((r * 37 + p * 11) * 12345).toSql(), 0});
+    }
+    BenchInsertRows(db, QStringLiteral("RUBRIQUES_MARCHES"), {"ETABLISSEMENT_ID", "CODE", "LIBELLE", "CATEGORIE"},
+                    rubriques);
+    BenchInsertRows(db, QStringLiteral("NOMENCLATURES_MARCHES"),
+                    {"ETABLISSEMENT_ID", "CODE_RUBRIQUE", "PROCEDURE_ACHAT_ID", "SEUIL_EPCP", "SEUIL_EPCP_N"},
+                    previsions);
+}

@@ -44,3 +44,7 @@ void BenchInsertRows(QSqlDatabase db, const QString &table, const QStringList &c
 // The establishment "LYCEE JULES FERRY" and its budget; throws std::runtime_error.
 // Up to 999 chapters are numbered "001" to "999", more go on as "A00", "A01"...
 void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize &size);
+
+// Procurement headings "R0001"... of the three categories in turn, each with a
+// forecast amount for the procedures 10, 20... (procedures of them).
+void MakeBenchProcurement(QSqlDatabase db, const QString &etab, int headings, int procedures);

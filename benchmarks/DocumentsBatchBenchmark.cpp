@@ -17,7 +17,6 @@
 #include "EtatPrevisionnelReport.h"
 #include "FormatSettings.h"
 #include "Globales.h"
-#include "Montant.h"
 #include "Report.h"
 #include "TestDatabase.h"
 #include "UCryptage.h"
@@ -56,7 +55,7 @@ void AddBatchAnnexes(QSqlDatabase db, const QString &etab)
                                  "CODE_SERVICE, IMMOBILIER) SELECT ?, ?, D.CHAPITRE_ID, 'Charges communes', 'D', 'G', 1 "
                                  "FROM CHAPITRE_DEFAUTS D WHERE D.IMMOBILIER = 1"),
               {etab, kBenchExercice});
-    QList<QVariantList> charges, emplois, rubriques, previsions, hebergement;
+    QList<QVariantList> charges, emplois, hebergement;
     static const char *const codes[] = {"IN0", "IN1", "DP2", "CM", "RP", "AR", "PAIR", "TRS", "REPA", "DCP"};
     for (const char *code : codes)
         for (int l = 1; l <= 3; ++l)
@@ -75,18 +74,7 @@ void AddBatchAnnexes(QSqlDatabase db, const QString &etab)
         emplois.append({etab, QStringLiteral("Emploi %1").arg(e), QStringLiteral("Poste %1").arg(e), e % 5 + 1});
     BenchInsertRows(db, QStringLiteral("RECAP_EMPLOIS"), {"ETABLISSEMENT_ID", "NATURE", "COMMENTAIRE", "NOMBRE"},
                     emplois);
-    static const QString categories[] = {QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("T")};
-    for (int r = 1; r <= kRubriques; ++r) {
-        const QString code = QStringLiteral("R%1").arg(r, 4, 10, QLatin1Char('0'));
-        rubriques.append({etab, code, QStringLiteral("Rubrique de marché %1").arg(r), categories[r % 3]});
-        for (int p = 1; p <= kProcedures; ++p)
-            previsions.append({etab, code, p * 10, Montant::fromRaw((r * 37 + p * 11) * 12345).toSql(), 0});
-    }
-    BenchInsertRows(db, QStringLiteral("RUBRIQUES_MARCHES"), {"ETABLISSEMENT_ID", "CODE", "LIBELLE", "CATEGORIE"},
-                    rubriques);
-    BenchInsertRows(db, QStringLiteral("NOMENCLATURES_MARCHES"),
-                    {"ETABLISSEMENT_ID", "CODE_RUBRIQUE", "PROCEDURE_ACHAT_ID", "SEUIL_EPCP", "SEUIL_EPCP_N"},
-                    previsions);
+    MakeBenchProcurement(db, etab, kRubriques, kProcedures);
 }
 
 qint64 Best(qint64 best, qint64 ms)

@@ -38,20 +38,7 @@ void MakeForecast(QSqlDatabase db, const QString &etab)
     BenchExec(db, QStringLiteral("CALL SPINSERTETABLISSEMENT(?, 'LYCEE JULES FERRY', '17', 'NANTES', 'M')"), {etab});
     BenchExec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET VILLE = 'NANTES', EPCP = 'O' WHERE ETABLISSEMENT_ID = ?"),
               {etab});
-    static const QString categories[] = {QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("T")};
-    QList<QVariantList> rubriques, previsions;
-    for (int r = 1; r <= kRubriques; ++r) {
-        const QString code = QStringLiteral("R%1").arg(r, 4, 10, QLatin1Char('0'));
-        rubriques.append({etab, code, QStringLiteral("Rubrique de marché %1").arg(r), categories[r % 3]});
-        for (int p = 1; p <= kProcedures; ++p)
-            previsions.append({etab, code.leftJustified(8, u' '), p * 10,
-                               Montant::fromRaw((r * 37 + p * 11) * 12345).toSql(), 0});
-    }
-    BenchInsertRows(db, QStringLiteral("RUBRIQUES_MARCHES"), {"ETABLISSEMENT_ID", "CODE", "LIBELLE", "CATEGORIE"},
-                    rubriques);
-    BenchInsertRows(db, QStringLiteral("NOMENCLATURES_MARCHES"),
-                    {"ETABLISSEMENT_ID", "CODE_RUBRIQUE", "PROCEDURE_ACHAT_ID", "SEUIL_EPCP", "SEUIL_EPCP_N"},
-                    previsions);
+    MakeBenchProcurement(db, etab, kRubriques, kProcedures);
 }
 
 qint64 Best(qint64 best, qint64 ms)
