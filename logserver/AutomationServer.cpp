@@ -52,6 +52,14 @@ bool AutomationServer::Start()
     return true;
 }
 
+bool AutomationServer::AskToShowWindow(const QDBusConnection &bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Eventra_TLB::ProgId, Automation::kFactoryPath,
+                                                       Automation::kFactoryInterface, ShowWindowMethod);
+    call.setAutoStartService(false);
+    return bus.call(call, QDBus::Block, Automation::kCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
 QDBusObjectPath AutomationServer::Create()
 {
     if (!FHost) {

@@ -2,6 +2,7 @@
 // The logging server on the session bus: owns the name "Eventra.LogApp",
 // makes one TLogApp per Create at a path of its own, counts the live objects
 // as connected users and drops the objects of a client that leaves the bus.
+// ShowWindow asks for the window, for a second start of the program.
 // Started by activation, it ends once the last object is gone.
 
 #include "AutomationContract.h"
@@ -42,10 +43,19 @@ public:
     // Started by activation, how long the server waits for its first client.
     static constexpr int kFirstClientWaitMs = 60000;
 
+    // The factory's member that brings the server's window up: what a second
+    // start of the program asks before it ends.
+    static inline const QString ShowWindowMethod = QStringLiteral("ShowWindow");
+    // Calls it on the server that owns the name, without starting one; false
+    // when none answered.
+    static bool AskToShowWindow(const QDBusConnection &bus);
+
 public slots:
     QDBusObjectPath Create();
+    void ShowWindow() { emit windowRequested(); }
 
 signals:
+    void windowRequested();
     // Started by activation: the last object is gone and the name is released.
     void idle();
 

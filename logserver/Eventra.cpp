@@ -1,13 +1,13 @@
 // Eventra, the family's logging server. The registration switches work without
 // a display; otherwise the server takes its name on the session bus, keeps
-// its window hidden behind the tray icon and serves its clients from the
-// main thread's event loop.
+// its window behind the tray icon (minimised where there is none) and serves
+// its clients from the main thread's event loop. Started while another
+// server runs, it brings that server's window up and ends.
 
 #include "AutomationServer.h"
-#include "MainFrm.h"
+#include "LogServerProgram.h"
 #include "ServerRegistration.h"
 #include "TerminationSignal.h"
-#include "TrayIcon.h"
 #include "VekError.h"
 
 #include <QApplication>
@@ -66,33 +66,30 @@ int main(int argc, char **argv)
     }
 
     const bool byActivation = startSwitch == StartSwitch::Automation;
-    AutomationServer server(byActivation ? AutomationServer::StartMode::Automation : AutomationServer::StartMode::ByHand,
-                            QDBusConnection::sessionBus());
+    TLogServerProgram program(byActivation ? AutomationServer::StartMode::Automation
+                                           : AutomationServer::StartMode::ByHand,
+                              QDBusConnection::sessionBus());
     if (!QDBusConnection::sessionBus().isConnected()) {
         complain(QStringLiteral("le bus de session est injoignable."));
         return 1;
     }
-    if (!server.Start()) {
+    if (!program.Start()) {
+        // Started again by hand: the user is looking for the running server's window.
+        if (!byActivation && AutomationServer::AskToShowWindow(QDBusConnection::sessionBus())) {
+            complain(QStringLiteral("un serveur de messages est déjà lancé dans cette session : sa fenêtre est "
+                                    "affichée."));
+            return 0;
+        }
         complain(QStringLiteral("un autre serveur de messages est déjà lancé dans cette session."));
         return 1;
     }
-
-    TMainForm form;
-    server.SetHost(&form);
-    QObject::connect(&form, &TMainForm::serverClosed, &app, &QCoreApplication::quit);
-    QObject::connect(&server, &AutomationServer::idle, &app, [&] {
-        if (form.SaveBeforeAutomaticEnd())
-            QCoreApplication::quit();
-        else
-            server.SetMode(AutomationServer::StartMode::ByHand);
-    });
+    // Exit, not quit: quit closes the windows first, and closing only puts
+    // the window away.
+    const auto end = [] { QCoreApplication::exit(0); };
+    QObject::connect(&program, &TLogServerProgram::ended, &app, end);
     // The session ending: the store still writes itself when SaveOnQuit asks
     // it, as the window goes.
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, &app, &QCoreApplication::quit);
-    // Started by hand on a desktop without a notification area, a hidden
-    // window could never be reached again.
-    if (!byActivation && !TTrayIcon::IsAvailable())
-        form.ShowLog();
+    QObject::connect(&termination, &TerminationSignal::received, &app, end);
     return app.exec();
 }

@@ -324,6 +324,14 @@ void TMainForm::ShowLog()
     activateWindow();
 }
 
+void TMainForm::HideLog()
+{
+    if (TTrayIcon::IsAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
 void TMainForm::UpdateMenus()
 {
     if (FClosing)
@@ -357,7 +365,7 @@ void TMainForm::UpdateTrayIcon()
         FTray->SetIcon(LogNoMessageIcon());
     }
     // Without a notification area there is nothing to show the icon in; the
-    // window stays reachable instead (see the program's start).
+    // minimised window stands in for it (HideLog).
     if (TTrayIcon::IsAvailable())
         FTray->SetVisible(true);
 }
@@ -647,7 +655,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (FHideOnClose) {
         event->ignore();
-        hide();
+        HideLog();
         return;
     }
     // The file keeps the messages written now, whatever SaveOnQuit says.

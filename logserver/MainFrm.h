@@ -43,6 +43,9 @@ public:
     void SetUserCount(int count) override;
 
     void ShowLog();
+    // Puts the window away: behind the tray icon, or minimised where the
+    // desktop has no notification area (a hidden window could not be reached).
+    void HideLog();
     void UpdateMenus();
     void UpdateStatusBar();
     void UpdateTrayIcon();

@@ -6,9 +6,11 @@
 #include "Cp1252.h"
 #include "LibTools.h"
 #include "LogListModel.h"
+#include "LogServerProgram.h"
 #include "MainFrm.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
+#include "TrayIcon.h"
 #include "TypeDefs.h"
 
 #include <QDBusConnection>
@@ -291,7 +293,7 @@ TEST_F(LogServer, TheSessionEndingStillSavesTheMessages)
     EXPECT_TRUE(client.finished());
 }
 
-TEST_F(LogServer, ASecondServerStartedByHandLeavesTheFirstAlone)
+TEST_F(LogServer, ASecondServerStartedByHandLeavesTheFirstRunning)
 {
     Client client({u"--user"_qs, u"a"_qs, u"--wait"_qs});
     ASSERT_TRUE(client.said("ENVOYE"));
@@ -299,12 +301,38 @@ TEST_F(LogServer, ASecondServerStartedByHandLeavesTheFirstAlone)
     QProcess second;
     second.start(QStringLiteral(EVENTRA), {});
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second.exitCode(), 0) << "the first server answered";
     EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError()).contains(u"déjà lancé"));
     EXPECT_EQ(serverPid(), pid);
     client.release();
     ASSERT_TRUE(client.finished());
     EXPECT_TRUE(serverEnded(pid));
+}
+
+TEST_F(LogServer, WithoutANotificationAreaTheWindowStandsInForTheIconAndASecondStartBringsItUp)
+{
+    ASSERT_FALSE(TTrayIcon::IsAvailable()) << "the offscreen platform has no notification area";
+    // Started by hand or for a client, the server is the same program here.
+    for (const auto mode : {AutomationServer::StartMode::ByHand, AutomationServer::StartMode::Automation}) {
+        TLogServerProgram program(mode, bus());
+        ASSERT_TRUE(program.Start());
+        TMainForm *form = program.Form();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isMinimized());
+
+        QProcess second;
+        second.start(QStringLiteral(EVENTRA), {});
+        ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        EXPECT_TRUE(said.split(u'\n').contains(
+            u"Eventra : un serveur de messages est déjà lancé dans cette session : sa fenêtre est affichée."_qs))
+            << said.toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->isMinimized()) << "the second start brought the window up";
+    }
+    EXPECT_FALSE(serverOnBus());
 }
 
 TEST_F(LogServer, MembersBehaveAsTheInterfaceSays)

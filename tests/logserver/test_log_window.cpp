@@ -366,12 +366,18 @@ TEST_F(LogWindow, ClosingWithUsersConnectedNeedsTheCodeWordAndAConfirmation)
         << "the real close writes the default file whatever SaveOnQuit says";
 }
 
-TEST_F(LogWindow, ClosingWithoutUsersIsImmediateAndTheCloseBoxOnlyHides)
+TEST_F(LogWindow, ClosingWithoutUsersIsImmediateAndTheCloseBoxOnlyPutsTheWindowAway)
 {
     QSignalSpy closed(form.get(), &TMainForm::serverClosed);
     form->show();
     form->close();
-    EXPECT_FALSE(form->isVisible());
+    if (TTrayIcon::IsAvailable()) {
+        EXPECT_FALSE(form->isVisible());
+    } else {
+        // No icon to come back through: the window stays, minimised.
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isMinimized());
+    }
     EXPECT_EQ(closed.count(), 0);
 
     form->show();

@@ -1,0 +1,35 @@
+#pragma once
+// The logging server as the program runs it: its name on the session bus
+// first, then the log window that serves the clients, put away behind the
+// tray icon or, where the desktop has no notification area, minimised in its
+// place. Started by activation it ends after its last client, once its
+// messages are written when they ask to be.
+
+#include "AutomationServer.h"
+
+#include <QObject>
+#include <memory>
+
+class TMainForm;
+
+class TLogServerProgram : public QObject
+{
+    Q_OBJECT
+public:
+    TLogServerProgram(AutomationServer::StartMode mode, const QDBusConnection &bus);
+    ~TLogServerProgram() override;
+
+    // Takes the name, then makes the window; false, with no window made, when
+    // another server of the session owns the name.
+    bool Start();
+    TMainForm *Form() const { return FForm.get(); }
+
+signals:
+    // The window was closed for good, or the last client of a server started
+    // by activation has gone: the program ends.
+    void ended();
+
+private:
+    AutomationServer FServer;
+    std::unique_ptr<TMainForm> FForm; // goes before the server that points at it
+};
