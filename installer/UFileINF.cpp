@@ -1,6 +1,7 @@
 #include "UFileINF.h"
 
 #include "Cp1252.h"
+#include "IniText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,11 @@ bool TFileINF::LitLignes(const QString &fileName, QStringList *lines)
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0'))
         return Echec(QStringLiteral("Le fichier %1 n'est pas un fichier texte.").arg(fileName));
+    // Read as Windows-1252, the mark would turn the first header into data.
+    if (IniText::EncodingOf(bytes) == IniText::Encoding::Utf8)
+        return Echec(QStringLiteral("Le fichier %1 n'est pas dans le codage attendu : il est enregistré en UTF-8, "
+                                    "un fichier de description doit l'être en Windows-1252 (ANSI).")
+                         .arg(fileName));
     const QString text = Cp1252::decode(bytes);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {

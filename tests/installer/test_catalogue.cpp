@@ -430,6 +430,11 @@ TEST_P(MalformedCatalogueTest, Reads)
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, MalformedCatalogueTest,
     testing::Values(MalformedCase{"MissingFile", nullptr, false, "Le fichier <file> n'existe pas.", 0},
+                    // Saved in UTF-8 with its mark: the header would read as data before it.
+                    MalformedCase{"CatalogueInUtf8", "\xEF\xBB\xBF[Applications]\r\nNom: AppB; Info: AppB.inf\r\n", false,
+                                  "Le fichier <file> n'est pas dans le codage attendu : il est enregistré en UTF-8, un "
+                                  "fichier de description doit l'être en Windows-1252 (ANSI).",
+                                  0},
                     MalformedCase{"DataBeforeAHeader", "Nom: AppB; Info: AppB.inf\r\n[Applications]\r\n", false,
                                   "Fichier <file> corrompu", 0},
                     MalformedCase{"MissingDescription", "[Applications]\r\nNom: AppY; Info: absente.inf\r\n", true, "", 1},
