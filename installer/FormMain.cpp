@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,7 +102,7 @@ TFormMain::TFormMain(QWidget *parent)
     ConstruitFenetre();
     FCatalogue = std::make_unique<TListAppliPelrick>(FParametresPrincipaux.get(), FrameSuivi->RichEditLog);
     FCatalogue->SetParametresSession(FParametresSession);
-    if (!FCatalogue->LitCatalogue(str("Catalogue/catalog.inf")))
+    if (!FCatalogue->LitCatalogue(QDir::current().filePath(str("Catalogue/catalog.inf"))))
         MessageDlgVek(FCatalogue->Message, mkError, mbOK);
     ConnecteCatalogue();
     FStandaloneSeul = FCatalogue->CatalogueMonoposte();
@@ -272,8 +273,11 @@ void TFormMain::AnnulerClick()
 
 void TFormMain::reject()
 {
+    // The program ending closes its windows: decided already, nothing is asked again.
+    if (FFin)
+        QDialog::reject();
     // The cancel key: "&Fermer" when it shows, else "&Annuler".
-    if (BoutonFermer->isVisible())
+    else if (BoutonFermer->isVisible())
         Quitte();
     else if (BoutonAnnuler->isVisible())
         AnnulerClick();
@@ -281,6 +285,7 @@ void TFormMain::reject()
 
 void TFormMain::Quitte()
 {
+    FFin = true;
     if (OnQuitte)
         OnQuitte();
     else

@@ -31,7 +31,7 @@ class TFormMain : public QDialog
 public:
     enum { PageWelcome, PageKind, PageList, PageResume, PageSuivi, NbPages };
 
-    // The catalogue "Catalogue\catalog.inf" of the current folder.
+    // The catalogue "Catalogue/catalog.inf" of the current folder.
     explicit TFormMain(QWidget *parent = nullptr);
     ~TFormMain() override;
 
@@ -102,5 +102,6 @@ private:
     int FPage = -1;
     bool FStandaloneSeul = false;
     bool FRemplissage = false;
+    bool FFin = false; // the program is ending
     QList<TAppliPelrick *> FListees;
 };

@@ -42,29 +42,15 @@ if [ ! -f "$param_dir/Qob_Inst.ini" ]; then
 fi
 
 if [ "${1:-}" = pindle ]; then
-  # The installer on a machine of its own under the run folder: the fixed disk
-  # C: and the network drive F: of the server 127.0.0.1, the private server's
-  # parameter file and key on F:, the sample catalogue in the program's folder
-  # with the setup program of the tests beside the program.
+  # The installer on a machine of its own under the run folder (scripts/pindle.sh).
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Pindle est un assistant à l'écran : lancez-le depuis une session graphique." >&2
     exit 1
   fi
-  machine="$VEK_ROOT/pindle"
-  mkdir -p "$machine/drives/C" "$machine/drives/F/RozIroda/QOB_Inst/Param" "$machine/Pindle"
-  printf '[C]\r\nType=3\r\nDossier=drives/C\r\n[F]\r\nType=4\r\nDossier=drives/F\r\nUNC=\\\\127.0.0.1\\vek\r\n' \
-    >"$machine/drives.ini"
-  param="$machine/drives/F/RozIroda/QOB_Inst/Param/Qob_Inst.ini"
-  if [ ! -f "$param" ]; then
-    sed 's/^\[General\]\r$/[General]\r\nHostIBServer=127.0.0.1\r/' "$VEK_DB_PARAM_FILE" >"$param"
-    key="$(dirname "$VEK_DB_PARAM_FILE")/Qob_Inst.key"
-    if [ -f "$key" ]; then cp -p "$key" "$(dirname "$param")/Qob_Inst.key"; fi
-  fi
-  cp -r "$here/samples/pindle/Catalogue" "$machine/Pindle/"
-  cp "$build/installer/Pindle" "$machine/Pindle/Pindle"
-  install -m 0755 "$here/tests/installer/fixtures/pindle/setup.py" "$machine/Pindle/setup"
-  cd "$machine/Pindle"
-  VEK_ROOT="$machine" VEK_REGISTRY="$machine/registry.ini" exec ./Pindle
+  # shellcheck source=/dev/null
+  source "$here/scripts/pindle.sh"
+  vek_pindle_machine "$VEK_ROOT/pindle" "$build"
+  vek_pindle_start "$VEK_ROOT/pindle"
 fi
 
 # The installation INI named by the registry value INI_KWEN: the server and the
