@@ -5,36 +5,14 @@
 -- Convention (db/README.md): COD_ERROR 0 done, 1 the key already exists, 2 the
 -- row or its owner does not exist, 4 invalid argument; nothing is written
 -- unless the code is 0. Parameters are declared wider than their columns and
--- checked here, so that a value the column cannot hold exactly is refused
--- whatever the caller's session lets through. Once checked, they are copied
+-- checked here with the shared checks (checks.sql), so that a value the
+-- column cannot hold exactly is refused whatever the caller's session lets
+-- through. Once checked, they are copied
 -- into locals of the columns' own types, so that the keys are compared
 -- without conversion and the indexes serve; no local bears a column's name,
 -- which it would hide inside the statements.
 
 DELIMITER //
-
--- A text the column of AWIDTH characters holds exactly: not NULL, not
--- longer, and nothing outside latin1 (Windows-1252), which the conversion
--- refuses.
-CREATE FUNCTION SAH_TEXTE_VALIDE(ATEXTE VARCHAR(255) CHARACTER SET utf8mb4, AWIDTH INT)
-RETURNS TINYINT DETERMINISTIC
-BEGIN
-  DECLARE valide TINYINT DEFAULT 0;
-  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET valide = 0;
-  SET valide = ATEXTE IS NOT NULL AND CHAR_LENGTH(ATEXTE) <= AWIDTH
-               AND CONVERT(CONVERT(ATEXTE USING latin1) USING utf8mb4) = ATEXTE COLLATE utf8mb4_bin;
-  RETURN valide;
-END//
-
--- An amount a DECIMAL(18,4) column holds exactly.
-CREATE FUNCTION SAH_MONTANT_VALIDE(AMONTANT DECIMAL(40,12))
-RETURNS TINYINT DETERMINISTIC
-RETURN AMONTANT IS NOT NULL AND AMONTANT = ROUND(AMONTANT, 4) AND ABS(AMONTANT) < 100000000000000//
-
--- A whole year of four digits.
-CREATE FUNCTION SAH_ANNEE_VALIDE(AYEAR DECIMAL(20,6))
-RETURNS TINYINT DETERMINISTIC
-RETURN AYEAR IS NOT NULL AND AYEAR = FLOOR(AYEAR) AND AYEAR BETWEEN 1000 AND 9999//
 
 -- Sets the total of one code outright: afterwards the establishment's
 -- TOTAL_SAH row of the code holds MONTANT, created when missing.
@@ -51,7 +29,8 @@ proc: BEGIN
   DECLARE code VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(TRAILING ' ' FROM CODESAH);
   DECLARE texte VARCHAR(255) CHARACTER SET utf8mb4 DEFAULT TRIM(MONTANT);
   DECLARE etab VARCHAR(8);
-  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_TEXTE_VALIDE(code, 5) OR code = ''
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8)
+     OR code IS NULL OR NOT VEK_TEXTE_VALIDE(code, 5) OR code = ''
      OR (NOT EXISTS (SELECT 1 FROM SAH_WORKS WHERE CAST(SAH_ID AS BINARY) = CAST(code AS BINARY))
          AND CAST(code AS BINARY) NOT IN (BINARY 'CN', BINARY 'ONIL', BINARY 'CV'))
      OR texte IS NULL OR texte NOT REGEXP '^[-+]?[0-9]{1,14}([.][0-9]{0,4})?$' THEN
@@ -74,39 +53,49 @@ END//
 -- restaurant chapter's amounts that the user assigns by hand). A chapter
 -- amount that does not exist yet is created, also for 0, and noted in
 -- CHAPITRES_GENERES_SAH for the purge. 4: a type other than 'R' or 'D', a
--- flag other than 0 or 1, or a value its column cannot hold.
-CREATE PROCEDURE SPINSERTUPDATECHAPMONTGEN(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4,
-                                           IN ACHAPITRE VARCHAR(255) CHARACTER SET utf8mb4,
-                                           IN AYEAR DECIMAL(20,6), IN AMONTANT DECIMAL(40,12),
-                                           IN ATYPE VARCHAR(255) CHARACTER SET utf8mb4, IN AFLAG DECIMAL(20,6),
+-- flag other than 0 or 1, a code not in capitals, a value its column cannot
+-- hold, or a total that would go beyond its column.
+CREATE PROCEDURE SPINSERTUPDATECHAPMONTGEN(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                           IN ACHAPITRE VARCHAR(4000) CHARACTER SET utf8mb4,
+                                           IN AYEAR VARCHAR(64), IN AMONTANT VARCHAR(64),
+                                           IN ATYPE VARCHAR(4000) CHARACTER SET utf8mb4, IN AFLAG VARCHAR(64),
                                            OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
+  DECLARE exercice INT DEFAULT VEK_ANNEE(AYEAR);
+  DECLARE somme DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT);
+  DECLARE drapeau INT DEFAULT VEK_ENTIER(AFLAG);
   DECLARE etab VARCHAR(8);
   DECLARE chap VARCHAR(3);
-  DECLARE exercice INT;
   DECLARE sens VARCHAR(1);
-  DECLARE somme DECIMAL(18,4);
-  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_TEXTE_VALIDE(ACHAPITRE, 3) OR NOT SAH_ANNEE_VALIDE(AYEAR)
-     OR NOT SAH_MONTANT_VALIDE(AMONTANT) OR ATYPE IS NULL
-     OR CAST(ATYPE AS BINARY) NOT IN (BINARY 'R', BINARY 'D') OR AFLAG IS NULL OR AFLAG NOT IN (0, 1) THEN
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8)
+     OR ACHAPITRE IS NULL OR TRIM(ACHAPITRE) = '' OR NOT VEK_CODE_VALIDE(ACHAPITRE, 3)
+     OR exercice IS NULL OR somme IS NULL OR drapeau IS NULL OR drapeau NOT IN (0, 1)
+     OR ATYPE IS NULL OR BINARY ATYPE NOT IN ('R', 'D') THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  SET etab = AETAB, chap = RPAD(ACHAPITRE, 3, ' '), exercice = AYEAR, sens = ATYPE, somme = AMONTANT;
+  SET etab = AETAB, chap = RPAD(ACHAPITRE, 3, ' '), sens = ATYPE;
   IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap) THEN
     SET COD_ERROR = 2; LEAVE proc;
+  END IF;
+  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
+             AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens
+             AND NOT (VEK_MONTANT_CONTENU(MONTANT_TOTAL + somme)
+                      AND VEK_MONTANT_CONTENU(MONTANT_AFFECTE + IF(drapeau = 0, somme, 0))
+                      AND VEK_MONTANT_CONTENU(MONTANT_A_AFFECTE + IF(drapeau = 1, somme, 0)))) THEN
+    SET COD_ERROR = 4; LEAVE proc;
   END IF;
   IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
              AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens) THEN
     UPDATE CHAPITRES_MONTANTS
     SET MONTANT_TOTAL = MONTANT_TOTAL + somme,
-        MONTANT_AFFECTE = MONTANT_AFFECTE + IF(AFLAG = 0, somme, 0),
-        MONTANT_A_AFFECTE = MONTANT_A_AFFECTE + IF(AFLAG = 1, somme, 0)
+        MONTANT_AFFECTE = MONTANT_AFFECTE + IF(drapeau = 0, somme, 0),
+        MONTANT_A_AFFECTE = MONTANT_A_AFFECTE + IF(drapeau = 1, somme, 0)
     WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens;
   ELSE
     INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, TYPE_CHAPITRE,
                                     MONTANT_AFFECTE, MONTANT_A_AFFECTE)
-    VALUES (etab, chap, exercice, somme, sens, IF(AFLAG = 0, somme, 0), IF(AFLAG = 1, somme, 0));
+    VALUES (etab, chap, exercice, somme, sens, IF(drapeau = 0, somme, 0), IF(drapeau = 1, somme, 0));
     INSERT IGNORE INTO CHAPITRES_GENERES_SAH (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, TYPE_CHAPITRE)
     VALUES (etab, exercice, chap, sens);
   END IF;
@@ -119,51 +108,52 @@ END//
 -- Two codes may generate onto one account: a generated line of the same key
 -- receives the amount on top of its own. A line typed by hand on that key
 -- is the user's: 1, and nothing is written.
--- 4: a type other than 'R' or 'D', a mark other than 'B4', a date that does
--- not exist, or a value its column cannot hold.
-CREATE PROCEDURE SPINSERTUPDATELIGNESGEN(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4, IN AYEAR DECIMAL(20,6),
-                                         IN ACHAP VARCHAR(255) CHARACTER SET utf8mb4,
-                                         IN ACOMPTE VARCHAR(255) CHARACTER SET utf8mb4,
-                                         IN AINPUTDATE VARCHAR(255) CHARACTER SET utf8mb4,
-                                         IN AMONTANT DECIMAL(40,12),
-                                         IN AGENERATION VARCHAR(255) CHARACTER SET utf8mb4,
-                                         IN ATYPE VARCHAR(255) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
+-- 4: a type other than 'R' or 'D', a mark other than 'B4', no date or one
+-- that does not exist, a code not in capitals, a value its column cannot
+-- hold, or a line or chapter total that would go beyond its column.
+CREATE PROCEDURE SPINSERTUPDATELIGNESGEN(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN AYEAR VARCHAR(64),
+                                         IN ACHAP VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN ACOMPTE VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN AINPUTDATE VARCHAR(64), IN AMONTANT VARCHAR(64),
+                                         IN AGENERATION VARCHAR(4000) CHARACTER SET utf8mb4,
+                                         IN ATYPE VARCHAR(4000) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE gestion VARCHAR(5) DEFAULT '     ';
+  DECLARE exercice INT DEFAULT VEK_ANNEE(AYEAR);
+  DECLARE somme DECIMAL(18,4) DEFAULT VEK_MONTANT(AMONTANT);
+  DECLARE saisie DATETIME(6) DEFAULT VEK_DATE(AINPUTDATE);
   DECLARE etab VARCHAR(8);
-  DECLARE exercice INT;
   DECLARE chap VARCHAR(3);
   DECLARE compte VARCHAR(7);
   DECLARE sens VARCHAR(1);
-  DECLARE somme DECIMAL(18,4);
-  DECLARE saisie DATETIME DEFAULT NULL;
   DECLARE generation VARCHAR(2) DEFAULT NULL;
-  BEGIN
-    DECLARE CONTINUE HANDLER FOR 1292 SET saisie = NULL;
-    SET saisie = CAST(AINPUTDATE AS DATETIME);
-  END;
-  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_ANNEE_VALIDE(AYEAR) OR NOT SAH_TEXTE_VALIDE(ACHAP, 3)
-     OR NOT SAH_TEXTE_VALIDE(ACOMPTE, 7) OR TRIM(ACOMPTE) = '' OR saisie IS NULL
-     OR NOT SAH_MONTANT_VALIDE(AMONTANT) OR AGENERATION IS NULL OR CAST(AGENERATION AS BINARY) <> BINARY 'B4'
-     OR ATYPE IS NULL OR CAST(ATYPE AS BINARY) NOT IN (BINARY 'R', BINARY 'D') THEN
+  DECLARE ligne DECIMAL(18,4) DEFAULT 0;
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) OR exercice IS NULL
+     OR ACHAP IS NULL OR TRIM(ACHAP) = '' OR NOT VEK_CODE_VALIDE(ACHAP, 3)
+     OR ACOMPTE IS NULL OR TRIM(ACOMPTE) = '' OR NOT VEK_CODE_VALIDE(ACOMPTE, 7) OR saisie IS NULL
+     OR somme IS NULL OR AGENERATION IS NULL OR BINARY AGENERATION <> 'B4'
+     OR ATYPE IS NULL OR BINARY ATYPE NOT IN ('R', 'D') THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  SET etab = AETAB, exercice = AYEAR, chap = RPAD(ACHAP, 3, ' '), compte = RPAD(ACOMPTE, 7, ' '),
-      sens = ATYPE, somme = AMONTANT;
+  SET etab = AETAB, chap = RPAD(ACHAP, 3, ' '), compte = RPAD(ACOMPTE, 7, ' '), sens = ATYPE;
   IF NOT EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
                  AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens)
      OR NOT EXISTS (SELECT 1 FROM PLAN_COMPTES P JOIN ETABLISSEMENTS E ON E.TYPE_SACD = P.TYPE_ETABLISSEMENT
                     WHERE E.ETABLISSEMENT_ID = etab AND P.ANNEE = exercice AND P.COMPTE_ID = compte) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  SELECT GENERATION_AUTO INTO generation FROM LIGNES_BUDGETAIRES
+  SELECT GENERATION_AUTO, MONTANT INTO generation, ligne FROM LIGNES_BUDGETAIRES
   WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap AND COMPTE_ID = compte
     AND GESTION_ID = gestion;
+  IF NOT VEK_MONTANT_CONTENU(COALESCE(ligne, 0) + somme)
+     OR NOT VEK_MONTANT_CONTENU(SOMME_LIGNES_CHAPITRE(etab, exercice, chap, sens) + somme) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
   IF generation IS NULL THEN
     INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,
                                     MONTANT_DBM, DATE_SAISIE, GENERATION_AUTO, TYPE_CHAPITRE)
-    VALUES (etab, exercice, chap, compte, gestion, somme, 0, saisie, 'B4', sens);
+    VALUES (etab, exercice, chap, compte, gestion, somme, 0, DATE(saisie), 'B4', sens);
   ELSEIF CAST(generation AS BINARY) = BINARY 'B4' THEN
     UPDATE LIGNES_BUDGETAIRES SET MONTANT = MONTANT + somme
     WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap AND COMPTE_ID = compte
@@ -180,18 +170,19 @@ END//
 -- the generation created goes again once it holds nothing else (0 and no
 -- line). The chapter amounts are then those of before the generation.
 -- ACHAPREST, the restaurant chapter, is not needed: each chapter amount keeps
--- its own share. 4: a value its column cannot hold.
-CREATE PROCEDURE SPPURGESAH(IN AETAB VARCHAR(255) CHARACTER SET utf8mb4, IN AYEAR DECIMAL(20,6),
-                            IN ACHAPREST VARCHAR(255) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
+-- its own share. 4: a code not in capitals, a year that is not a whole
+-- number from 1901 to 9999, a value its column cannot hold.
+CREATE PROCEDURE SPPURGESAH(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN AYEAR VARCHAR(64),
+                            IN ACHAPREST VARCHAR(4000) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE etab VARCHAR(8);
-  DECLARE exercice INT;
-  IF NOT SAH_TEXTE_VALIDE(AETAB, 8) OR NOT SAH_ANNEE_VALIDE(AYEAR)
-     OR (ACHAPREST IS NOT NULL AND NOT SAH_TEXTE_VALIDE(ACHAPREST, 3)) THEN
+  DECLARE exercice INT DEFAULT VEK_ANNEE(AYEAR);
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) OR exercice IS NULL
+     OR NOT VEK_CODE_VALIDE(ACHAPREST, 3) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  SET etab = AETAB, exercice = AYEAR;
+  SET etab = AETAB;
   DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND GENERATION_AUTO = 'B4';
   UPDATE CHAPITRES_MONTANTS
   SET MONTANT_TOTAL = MONTANT_TOTAL - MONTANT_AFFECTE - MONTANT_A_AFFECTE, MONTANT_AFFECTE = 0, MONTANT_A_AFFECTE = 0
@@ -259,8 +250,9 @@ END//
 -- is the five-character text the dialog holds ("01000" stays "01000"). The
 -- texts may be empty or NULL; the date is stored without its time, NULL
 -- when none is given.
--- 2: the paying establishment does not exist. 4: an empty code, a text
--- longer than its column or outside latin1, a date that does not exist.
+-- 2: the paying establishment does not exist. 4: an empty code or one not in
+-- capitals, a text longer than its column or outside latin1, a date that
+-- does not exist.
 CREATE PROCEDURE SPINSERTUPDATEVERSEMENT(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4,
                                          IN AETABLISSEMENT VARCHAR(4000) CHARACTER SET utf8mb4,
                                          IN APATRONYME VARCHAR(4000) CHARACTER SET utf8mb4,
@@ -268,19 +260,20 @@ CREATE PROCEDURE SPINSERTUPDATEVERSEMENT(IN SETAB VARCHAR(4000) CHARACTER SET ut
                                          IN AADRESSE2 VARCHAR(4000) CHARACTER SET utf8mb4,
                                          IN AVILLE VARCHAR(4000) CHARACTER SET utf8mb4,
                                          IN ACODE_POSTAL VARCHAR(4000) CHARACTER SET utf8mb4,
-                                         IN ADATE_CONVENTION DATETIME(6),
+                                         IN ADATE_CONVENTION VARCHAR(64),
                                          OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE etab, hote VARCHAR(8);
-  IF SETAB IS NULL OR AETABLISSEMENT IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR TRIM(SETAB) = ''
-     OR NOT VEK_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) = ''
+  DECLARE convention DATETIME(6) DEFAULT VEK_DATE(ADATE_CONVENTION);
+  IF SETAB IS NULL OR AETABLISSEMENT IS NULL OR NOT VEK_CODE_VALIDE(SETAB, 8) OR TRIM(SETAB) = ''
+     OR NOT VEK_CODE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) = ''
      OR (APATRONYME IS NOT NULL AND NOT VEK_TEXTE_VALIDE(APATRONYME, 30))
      OR (AADRESSE1 IS NOT NULL AND NOT VEK_TEXTE_VALIDE(AADRESSE1, 30))
      OR (AADRESSE2 IS NOT NULL AND NOT VEK_TEXTE_VALIDE(AADRESSE2, 30))
      OR (AVILLE IS NOT NULL AND NOT VEK_TEXTE_VALIDE(AVILLE, 30))
      OR (ACODE_POSTAL IS NOT NULL AND NOT VEK_TEXTE_VALIDE(ACODE_POSTAL, 5))
-     OR NOT VEK_DATE_VALIDE(ADATE_CONVENTION) THEN
+     OR (ADATE_CONVENTION IS NOT NULL AND convention IS NULL) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   SET etab = SETAB, hote = AETABLISSEMENT;
@@ -289,7 +282,7 @@ proc: BEGIN
   END IF;
   INSERT INTO VersementForfaitaires (ETABLISSEMENT_ID, ETABLISSEMENT, PATRONYME, ADRESSE1, ADRESSE2, VILLE,
                                      CODE_POSTAL, DATE_CONVENTION)
-  VALUES (etab, hote, APATRONYME, AADRESSE1, AADRESSE2, AVILLE, ACODE_POSTAL, DATE(ADATE_CONVENTION))
+  VALUES (etab, hote, APATRONYME, AADRESSE1, AADRESSE2, AVILLE, ACODE_POSTAL, DATE(convention))
   ON DUPLICATE KEY UPDATE PATRONYME = VALUES(PATRONYME), ADRESSE1 = VALUES(ADRESSE1),
                           ADRESSE2 = VALUES(ADRESSE2), VILLE = VALUES(VILLE),
                           CODE_POSTAL = VALUES(CODE_POSTAL), DATE_CONVENTION = VALUES(DATE_CONVENTION);
@@ -304,8 +297,8 @@ CREATE PROCEDURE SPDELETEVERSEMENT(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4,
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE etab, hote VARCHAR(8);
-  IF SETAB IS NULL OR AETABLISSEMENT IS NULL OR NOT VEK_TEXTE_VALIDE(SETAB, 8) OR TRIM(SETAB) = ''
-     OR NOT VEK_TEXTE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) = '' THEN
+  IF SETAB IS NULL OR AETABLISSEMENT IS NULL OR NOT VEK_CODE_VALIDE(SETAB, 8) OR TRIM(SETAB) = ''
+     OR NOT VEK_CODE_VALIDE(AETABLISSEMENT, 8) OR TRIM(AETABLISSEMENT) = '' THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   SET etab = SETAB, hote = AETABLISSEMENT;

@@ -21,17 +21,18 @@ BEGIN
 END//
 
 -- Both renewal procedures check their arguments first (checks.sql) and raise
--- their sentence: a year missing or not a whole number, a code too long.
+-- their sentence: a year missing or not a whole number from 1901 to 9999, a
+-- code missing, too long or not in capitals.
 CREATE PROCEDURE SPCREATEPLANNP1(IN AYEAR VARCHAR(64), IN ANEWYEAR VARCHAR(64),
                                  IN ATYPE_ETABLISSEMENT VARCHAR(4000) CHARACTER SET utf8mb4)
 MODIFIES SQL DATA
 BEGIN
-  DECLARE an INT DEFAULT VEK_ENTIER(AYEAR);
-  DECLARE anSuivant INT DEFAULT VEK_ENTIER(ANEWYEAR);
+  DECLARE an INT DEFAULT VEK_ANNEE(AYEAR);
+  DECLARE anSuivant INT DEFAULT VEK_ANNEE(ANEWYEAR);
   IF an IS NULL OR anSuivant IS NULL THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Exercice incorrect.$*$';
   END IF;
-  IF NOT VEK_TEXTE_VALIDE(ATYPE_ETABLISSEMENT, 1) THEN
+  IF ATYPE_ETABLISSEMENT IS NULL OR NOT VEK_CODE_VALIDE(ATYPE_ETABLISSEMENT, 1) THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Type de plan comptable incorrect.$*$';
   END IF;
   INSERT INTO PLAN_COMPTES (ANNEE, TYPE_ETABLISSEMENT, COMPTE_ID, LIBELLE, TYPE_UTILISATION, OP_CAPITAL)
@@ -47,12 +48,12 @@ CREATE PROCEDURE SPCREATECHAPITRENP1(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb
                                      IN ANEWYEAR VARCHAR(64))
 MODIFIES SQL DATA
 BEGIN
-  DECLARE an INT DEFAULT VEK_ENTIER(AYEAR);
-  DECLARE anSuivant INT DEFAULT VEK_ENTIER(ANEWYEAR);
+  DECLARE an INT DEFAULT VEK_ANNEE(AYEAR);
+  DECLARE anSuivant INT DEFAULT VEK_ANNEE(ANEWYEAR);
   IF an IS NULL OR anSuivant IS NULL THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Exercice incorrect.$*$';
   END IF;
-  IF NOT VEK_TEXTE_VALIDE(AETAB, 8) THEN
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Numéro d''établissement incorrect.$*$';
   END IF;
   INSERT INTO CHAPITRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, LIBELLE, TYPE_CHAPITRE, CODE_SERVICE,
@@ -78,32 +79,34 @@ END//
 -- So SEC1 + SEC2 is the gross total of both sections (ATOTAL), and less EXC
 -- their net total, as the establishment's own B1.3 and B1.5 print them.
 -- COD_ERROR: 0 done, 2 AETAB is no establishment, 4 invalid argument (a code
--- of 1 to 8 characters, a whole year from 1901 to 9999).
-CREATE PROCEDURE SPCALCULCUMULS(IN AETAB VARCHAR(64), IN AETABSACD VARCHAR(64), IN AYEAR DECIMAL(24,4),
+-- of 1 to 8 characters of Windows-1252 in capitals, a whole year from 1901
+-- to 9999).
+CREATE PROCEDURE SPCALCULCUMULS(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                IN AETABSACD VARCHAR(4000) CHARACTER SET utf8mb4, IN AYEAR VARCHAR(64),
                                 OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE d1, r1, d2, r2, excedent, deltafr, total DECIMAL(18,4);
   DECLARE sec1Cours, sec2Cours, excCours DECIMAL(18,4);
-  DECLARE an INT;
-  IF AETAB IS NULL OR TRIM(AETAB) = '' OR CHAR_LENGTH(AETAB) > 8
-     OR AETABSACD IS NULL OR TRIM(AETABSACD) = '' OR CHAR_LENGTH(AETABSACD) > 8
-     OR AYEAR IS NULL OR AYEAR <> FLOOR(AYEAR) OR AYEAR < 1901 OR AYEAR > 9999 THEN
+  DECLARE an INT DEFAULT VEK_ANNEE(AYEAR);
+  DECLARE etab, sacd VARCHAR(8);
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8)
+     OR AETABSACD IS NULL OR TRIM(AETABSACD) = '' OR NOT VEK_CODE_VALIDE(AETABSACD, 8) OR an IS NULL THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
+  SET etab = AETAB, sacd = AETABSACD;
+  IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = etab) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  SET an = AYEAR;
-  CALL EQUILIBRE_SECTIONS(AETAB, an - 1, d1, r1, d2, r2, excedent, deltafr, total);
+  CALL EQUILIBRE_SECTIONS(etab, an - 1, d1, r1, d2, r2, excedent, deltafr, total);
   SET sec1Cours = d1 + GREATEST(excedent, 0);
   SET sec2Cours = d2 + GREATEST(-excedent, 0) + GREATEST(deltafr, 0);
   SET excCours = ABS(excedent);
-  CALL EQUILIBRE_SECTIONS(AETAB, an, d1, r1, d2, r2, excedent, deltafr, total);
-  DELETE FROM CUMULS WHERE ETABLISSEMENT_ID = AETAB AND ETABLISSEMENT = AETABSACD;
+  CALL EQUILIBRE_SECTIONS(etab, an, d1, r1, d2, r2, excedent, deltafr, total);
+  DELETE FROM CUMULS WHERE ETABLISSEMENT_ID = etab AND ETABLISSEMENT = sacd;
   INSERT INTO CUMULS (ETABLISSEMENT_ID, ETABLISSEMENT, SEC1_COURS, SEC1_PREPA, SEC2_COURS, SEC2_PREPA,
                       EXC_COURS, EXC_PREPA)
-  VALUES (AETAB, AETABSACD, sec1Cours, d1 + GREATEST(excedent, 0), sec2Cours,
+  VALUES (etab, sacd, sec1Cours, d1 + GREATEST(excedent, 0), sec2Cours,
           d2 + GREATEST(-excedent, 0) + GREATEST(deltafr, 0), excCours, ABS(excedent));
   SET COD_ERROR = 0;
 END//
@@ -120,9 +123,9 @@ END//
 --     amount, the latest entry date of its prepared lines and the chapter type.
 -- NB_RECORD: the number of lines written (0: no account is in both years).
 -- Arguments are checked by the shared checks (checks.sql) whatever the
--- session's sql_mode: a bad one (an establishment code of 1 to 8 characters,
--- a whole year, agreements 'O' or 'N') is refused with its sentence and
--- writes nothing.
+-- session's sql_mode: a bad one (an establishment code of 1 to 8 characters
+-- in capitals, a whole year from 1901 to 9999, agreements 'O' or 'N') is
+-- refused with its sentence and writes nothing.
 CREATE PROCEDURE SPCALCULBUDGET(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN AYEAR VARCHAR(64) CHARACTER SET utf8mb4,
                                 IN ACOL VARCHAR(4000) CHARACTER SET utf8mb4, IN AACA VARCHAR(4000) CHARACTER SET utf8mb4,
                                 OUT NB_RECORD INT)
@@ -131,13 +134,13 @@ BEGIN
   DECLARE vEtab VARCHAR(8) CHARACTER SET latin1;
   DECLARE vAnnee INT;
   DECLARE vAccord TINYINT;
-  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_TEXTE_VALIDE(AETAB, 8) OR VEK_ENTIER(AYEAR) IS NULL
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) OR VEK_ANNEE(AYEAR) IS NULL
      OR ACOL IS NULL OR BINARY ACOL NOT IN ('O', 'N') OR AACA IS NULL OR BINARY AACA NOT IN ('O', 'N') THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Paramètres du calcul du budget provisoire incorrects.$*$';
   END IF;
   -- Latin1 locals, so that the keys compare without conversion.
   SET vEtab = AETAB;
-  SET vAnnee = VEK_ENTIER(AYEAR);
+  SET vAnnee = VEK_ANNEE(AYEAR);
   SET vAccord = (BINARY ACOL = 'O' AND BINARY AACA = 'O');
   DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = vEtab AND ANNEE = vAnnee;
   INSERT INTO LIGNES_PROVISOIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,

@@ -12,13 +12,19 @@ DELIMITER //
 -- otherwise: the budget lines are read against the chart of that type.
 -- Refused when the code is not seven digits and their check letter, when the
 -- name is blank, and when the code or the name (without regard to case) is
--- taken. The ministry is the one the establishment parameters propose.
+-- taken; so are a name or an academy its column cannot hold (too long, or
+-- outside Windows-1252), an academy code not in capitals and a territory
+-- other than 'M', 'D', 'T', 'E' or blank. The ministry is the one the
+-- establishment parameters propose.
 CREATE PROCEDURE SPINSERTETABLISSEMENT(
-  IN ANUMERO VARCHAR(8), IN APATRONYME VARCHAR(30), IN ACODE_ACADEMIE VARCHAR(2),
-  IN ALIBELLE_ACADEMIE VARCHAR(30), IN ACODE_METROPOLE VARCHAR(1))
+  IN ANUMERO VARCHAR(4000) CHARACTER SET utf8mb4, IN APATRONYME VARCHAR(4000) CHARACTER SET utf8mb4,
+  IN ACODE_ACADEMIE VARCHAR(4000) CHARACTER SET utf8mb4, IN ALIBELLE_ACADEMIE VARCHAR(4000) CHARACTER SET utf8mb4,
+  IN ACODE_METROPOLE VARCHAR(4000) CHARACTER SET utf8mb4)
 MODIFIES SQL DATA
 BEGIN
   DECLARE msg VARCHAR(255);
+  DECLARE numero VARCHAR(8);
+  DECLARE nom VARCHAR(30);
   IF ANUMERO IS NULL OR CAST(ANUMERO AS BINARY) NOT REGEXP BINARY '^[0-9]{7}[A-Z]$'
      OR CAST(SUBSTRING('ABCDEFGHJKLMNPRSTUVWXYZ', MOD(CAST(LEFT(ANUMERO, 7) AS UNSIGNED), 23) + 1, 1) AS BINARY)
         <> CAST(RIGHT(ANUMERO, 1) AS BINARY) THEN
@@ -27,48 +33,80 @@ BEGIN
   IF APATRONYME IS NULL OR TRIM(APATRONYME) = '' THEN
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Le patronyme de l''établissement est obligatoire.$*$';
   END IF;
-  IF EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ANUMERO) THEN
-    SET msg = CONCAT('$*$L''établissement ', ANUMERO, ' existe déjà.$*$');
+  IF NOT VEK_TEXTE_VALIDE(APATRONYME, 30) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Patronyme de l''établissement incorrect.$*$';
+  END IF;
+  IF NOT VEK_CODE_VALIDE(ACODE_ACADEMIE, 2) OR NOT VEK_TEXTE_VALIDE(ALIBELLE_ACADEMIE, 30) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Académie de l''établissement incorrecte.$*$';
+  END IF;
+  IF ACODE_METROPOLE IS NULL OR BINARY ACODE_METROPOLE NOT IN ('M', 'D', 'T', 'E', ' ', '') THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Territoire de l''établissement incorrect.$*$';
+  END IF;
+  SET numero = ANUMERO, nom = APATRONYME;
+  IF EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = numero) THEN
+    SET msg = CONCAT('$*$L''établissement ', numero, ' existe déjà.$*$');
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = msg;
   END IF;
-  IF EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE UPPER(PATRONYME) = UPPER(APATRONYME)) THEN
-    SET msg = CONCAT('$*$Un établissement porte déjà le patronyme ', APATRONYME, '.$*$');
+  IF EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE UPPER(PATRONYME) = UPPER(nom)) THEN
+    SET msg = CONCAT('$*$Un établissement porte déjà le patronyme ', nom, '.$*$');
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = msg;
   END IF;
   INSERT INTO ETABLISSEMENTS (ETABLISSEMENT_ID, PATRONYME, CODE_ACADEMIE, LIBELLE_ACADEMIE, NOM_MINISTERE,
       STATUT_JURIDIQUE, TYPE_ETAB, TYPE_SACD, SUPPORT_IMMOBILIER, SAH, EPCP, CONVENTION_ETAT,
       EDITION_CA, EDITION_AC, RESULT_CA, RESULT_AC, TRANSFERT_BUDGET, TRANSFERT_SACD)
-  VALUES (ANUMERO, APATRONYME, ACODE_ACADEMIE, ALIBELLE_ACADEMIE, 'Dranvel',
-      '1', '1', IF(ACODE_METROPOLE = 'E', 'E', 'A'), 'N', 'N', 'N', 'N',
+  VALUES (numero, nom, ACODE_ACADEMIE, ALIBELLE_ACADEMIE, 'Dranvel',
+      '1', '1', IF(BINARY ACODE_METROPOLE = 'E', 'E', 'A'), 'N', 'N', 'N', 'N',
       '', '', '', '', 'N', '');
 END//
 
 -- Gives the year the reference chart of accounts of a chart type. The chart
 -- is shared by every establishment of that type: accounts the year already
 -- has are kept, so a second establishment (or a second call) adds nothing.
-CREATE PROCEDURE SPINSERTFROMPLANCOMPTEREF(IN AYEAR SMALLINT, IN ATYPEETAB VARCHAR(1))
+-- Refused: a year that is not a whole number from 1901 to 9999, a chart type
+-- that is not one capital.
+CREATE PROCEDURE SPINSERTFROMPLANCOMPTEREF(IN AYEAR VARCHAR(64), IN ATYPEETAB VARCHAR(4000) CHARACTER SET utf8mb4)
 MODIFIES SQL DATA
 BEGIN
   DECLARE msg VARCHAR(255);
+  DECLARE an INT DEFAULT VEK_ANNEE(AYEAR);
+  IF an IS NULL THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Exercice incorrect.$*$';
+  END IF;
+  IF ATYPEETAB IS NULL OR NOT VEK_CODE_VALIDE(ATYPEETAB, 1) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Type de plan comptable incorrect.$*$';
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM PLAN_COMPTES_REFERENCES WHERE TYPE_ETABLISSEMENT = ATYPEETAB) THEN
     SET msg = CONCAT('$*$Aucun plan comptable de référence pour le type ', COALESCE(ATYPEETAB, ''), '.$*$');
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = msg;
   END IF;
   INSERT INTO PLAN_COMPTES (ANNEE, TYPE_ETABLISSEMENT, COMPTE_ID, LIBELLE, TYPE_UTILISATION, OP_CAPITAL)
-  SELECT AYEAR, R.TYPE_ETABLISSEMENT, R.COMPTE_ID, R.LIBELLE, R.TYPE_UTILISATION, R.OP_CAPITAL
+  SELECT an, R.TYPE_ETABLISSEMENT, R.COMPTE_ID, R.LIBELLE, R.TYPE_UTILISATION, R.OP_CAPITAL
   FROM PLAN_COMPTES_REFERENCES R
   WHERE R.TYPE_ETABLISSEMENT = ATYPEETAB
     AND NOT EXISTS (SELECT 1 FROM PLAN_COMPTES P
-                    WHERE P.ANNEE = AYEAR AND P.TYPE_ETABLISSEMENT = R.TYPE_ETABLISSEMENT
+                    WHERE P.ANNEE = an AND P.TYPE_ETABLISSEMENT = R.TYPE_ETABLISSEMENT
                       AND P.COMPTE_ID = R.COMPTE_ID);
 END//
 
 -- Gives an establishment the reference chapters of its chart type for a
 -- year; chapters it already has for that year are kept as they are.
-CREATE PROCEDURE SPINSERTFROMCHAPITRESREF(IN ANUMERO VARCHAR(8), IN AYEAR SMALLINT, IN ATYPEETAB VARCHAR(1))
+-- Refused: a code not in capitals or too long, a year that is not a whole
+-- number from 1901 to 9999, a chart type that is not one capital.
+CREATE PROCEDURE SPINSERTFROMCHAPITRESREF(IN ANUMERO VARCHAR(4000) CHARACTER SET utf8mb4, IN AYEAR VARCHAR(64),
+                                          IN ATYPEETAB VARCHAR(4000) CHARACTER SET utf8mb4)
 MODIFIES SQL DATA
 BEGIN
   DECLARE msg VARCHAR(255);
+  DECLARE an INT DEFAULT VEK_ANNEE(AYEAR);
+  IF ANUMERO IS NULL OR TRIM(ANUMERO) = '' OR NOT VEK_CODE_VALIDE(ANUMERO, 8) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Numéro d''établissement incorrect.$*$';
+  END IF;
+  IF an IS NULL THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Exercice incorrect.$*$';
+  END IF;
+  IF ATYPEETAB IS NULL OR NOT VEK_CODE_VALIDE(ATYPEETAB, 1) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Type de plan comptable incorrect.$*$';
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ANUMERO) THEN
     SET msg = CONCAT('$*$L''établissement ', COALESCE(ANUMERO, ''), ' n''existe pas.$*$');
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = msg;
@@ -79,19 +117,22 @@ BEGIN
   END IF;
   INSERT INTO CHAPITRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, LIBELLE, TYPE_CHAPITRE, CODE_SERVICE,
                          RESTAURATION, IMMOBILIER, RESERVE)
-  SELECT ANUMERO, AYEAR, R.CHAPITRE_ID, R.LIBELLE, R.TYPE_CHAPITRE, R.CODE_SERVICE,
+  SELECT ANUMERO, an, R.CHAPITRE_ID, R.LIBELLE, R.TYPE_CHAPITRE, R.CODE_SERVICE,
          R.RESTAURATION, R.IMMOBILIER, R.RESERVE
   FROM CHAPITRES_REFERENCES R
   WHERE R.TYPE_ETABLISSEMENT = ATYPEETAB
     AND NOT EXISTS (SELECT 1 FROM CHAPITRES C
-                    WHERE C.ETABLISSEMENT_ID = ANUMERO AND C.ANNEE = AYEAR AND C.CHAPITRE_ID = R.CHAPITRE_ID);
+                    WHERE C.ETABLISSEMENT_ID = ANUMERO AND C.ANNEE = an AND C.CHAPITRE_ID = R.CHAPITRE_ID);
 END//
 
 -- The establishment's null management code (five blanks), created once.
-CREATE PROCEDURE SPCREATENULLGESTION(IN AETAB VARCHAR(8))
+CREATE PROCEDURE SPCREATENULLGESTION(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4)
 MODIFIES SQL DATA
 BEGIN
   DECLARE msg VARCHAR(255);
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Numéro d''établissement incorrect.$*$';
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
     SET msg = CONCAT('$*$L''établissement ', COALESCE(AETAB, ''), ' n''existe pas.$*$');
     SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = msg;
@@ -105,10 +146,15 @@ END//
 -- included. The rows of ETAB_SACD where it is the attached establishment of
 -- another one belong to that other establishment and stay. An unknown code
 -- removes nothing and is no failure: the migration clears a code before
--- creating it.
-CREATE PROCEDURE SPCLEARETABLISSEMENT(IN SETAB VARCHAR(8))
+-- creating it. A code that no establishment could have (empty, too long,
+-- not in capitals, which the columns would match without regard to case)
+-- is refused with its sentence.
+CREATE PROCEDURE SPCLEARETABLISSEMENT(IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4)
 MODIFIES SQL DATA
 BEGIN
+  IF SETAB IS NULL OR TRIM(SETAB) = '' OR NOT VEK_CODE_VALIDE(SETAB, 8) THEN
+    SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = '$*$Numéro d''établissement incorrect.$*$';
+  END IF;
   DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = SETAB;
   DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = SETAB;
   DELETE FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = SETAB;
@@ -155,10 +201,15 @@ END//
 -- Attaches an establishment (AETAB) to its supporting establishment (SETAB).
 -- 2: the supporting establishment does not exist; 4: the number is not an
 -- establishment code (seven digits and their check letter) or is the
--- supporting establishment's own; 1: it is attached already.
-CREATE PROCEDURE SPINSERTETABSACD(IN AETAB VARCHAR(8), IN SETAB VARCHAR(8), OUT COD_ERROR INT)
+-- supporting establishment's own, or the supporting establishment's code is
+-- one its column cannot hold or not in capitals; 1: it is attached already.
+CREATE PROCEDURE SPINSERTETABSACD(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                  IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4, OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
+  IF SETAB IS NULL OR TRIM(SETAB) = '' OR NOT VEK_CODE_VALIDE(SETAB, 8) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = SETAB) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
@@ -175,13 +226,21 @@ proc: BEGIN
 END//
 
 -- Detaches one attached establishment (ALLRECORD 0) or all of them (1).
-CREATE PROCEDURE SPDELETEETABSACD(IN AETAB VARCHAR(8), IN SETAB VARCHAR(8), IN ALLRECORD SMALLINT,
+-- 2: no such attachment; 4: another ALLRECORD, or a code its column cannot
+-- hold or not in capitals.
+CREATE PROCEDURE SPDELETEETABSACD(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4,
+                                  IN SETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN ALLRECORD VARCHAR(64),
                                   OUT COD_ERROR INT)
 MODIFIES SQL DATA
 proc: BEGIN
-  IF ALLRECORD = 1 THEN
+  DECLARE tous INT DEFAULT VEK_ENTIER(ALLRECORD);
+  IF SETAB IS NULL OR TRIM(SETAB) = '' OR NOT VEK_CODE_VALIDE(SETAB, 8) OR NOT VEK_CODE_VALIDE(AETAB, 8)
+     OR tous IS NULL OR (tous = 0 AND AETAB IS NULL) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  IF tous = 1 THEN
     DELETE FROM ETAB_SACD WHERE ETABLISSEMENT_ID = SETAB;
-  ELSEIF ALLRECORD = 0 THEN
+  ELSEIF tous = 0 THEN
     DELETE FROM ETAB_SACD WHERE ETABLISSEMENT_ID = SETAB AND ETAB_ID = AETAB;
     IF ROW_COUNT() = 0 THEN
       SET COD_ERROR = 2; LEAVE proc;
@@ -214,7 +273,8 @@ END//
 
 -- The boarding-service options of an establishment (table SAH), saved from
 -- the establishment parameters: afterwards its row holds the fourteen values,
--- whether it existed or not. 2: the establishment does not exist; 4: a flag
+-- whether it existed or not. 2: the establishment does not exist; 4: an
+-- establishment code its column cannot hold or not in capitals, a flag
 -- that is not 'O' or 'N', a rate-or-amount choice that is not 'S', 'G' or a
 -- blank (capitals, compared exactly), or a number of assistant supervisors
 -- that is not a whole number from 0 to 32767; nothing is written then.
@@ -230,7 +290,8 @@ CREATE PROCEDURE SPUPDATESAH(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4,
 MODIFIES SQL DATA
 proc: BEGIN
   DECLARE maitres INT DEFAULT VEK_ENTIER(ANBMAITRE);
-  IF NOT VEK_TEXTE_VALIDE(AETAB, 8) OR maitres IS NULL OR maitres NOT BETWEEN 0 AND 32767 THEN
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) OR maitres IS NULL
+     OR maitres NOT BETWEEN 0 AND 32767 THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   IF NOT EXISTS (SELECT 1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = AETAB) THEN
