@@ -20,6 +20,9 @@ namespace {
 
 const QString kErreurMigration =
     QStringLiteral("Une erreur est survenue lors de la migration, consulter vos messages d'erreurs dans le log.");
+// The full case sets aside one line of a later decision, told with the success.
+const QString kReussite = QStringLiteral("Migration réussie pour l'établissement 0311234Y\n1 ligne(s) budgétaire(s) sans "
+                                         "date de saisie non reprise(s), consulter le log.");
 const QString kQuitter =
     QStringLiteral("Quitter l'assistant de Migration avant de terminer l'opération en cours") + QChar(0x00A0) + u'?';
 const QString kDetail = QStringLiteral("Assistant migration");
@@ -152,7 +155,7 @@ TEST_F(MigrationWizardTest, ImportationMigratesAnEstablishmentFromTheMainWindow)
     });
     action("mmImportation")->trigger();
     ASSERT_TRUE(assistant && dialogue);
-    EXPECT_EQ(textes(), QStringList{QStringLiteral("Migration réussie pour l'établissement 0311234Y")});
+    EXPECT_EQ(textes(), QStringList{kReussite});
     EXPECT_FALSE(dm->InTransaction());
 
     // Committed: another session sees it all.
@@ -431,7 +434,7 @@ TEST_F(MigrationWizardTest, ClosingAfterASuccessCommits)
     });
     action("mmImportation")->trigger();
     ASSERT_TRUE(dialogue);
-    EXPECT_EQ(textes(), QStringList{QStringLiteral("Migration réussie pour l'établissement 0311234Y")});
+    EXPECT_EQ(textes(), QStringList{kReussite});
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(valeur(QStringLiteral("SELECT STATUT FROM MIGRATE WHERE ETABLISSEMENT_ID = '0311234Y'")), QStringLiteral("O"));
     EXPECT_EQ(valeur(QStringLiteral("SELECT CONCAT(PATRONYME, '|', TYPE_SACD) FROM ETABLISSEMENTS "
