@@ -407,6 +407,35 @@ TEST_F(MigrationWizardTest, ARefusedRowRollsTheWholeMigrationBack)
     EXPECT_EQ(TypeSACDEtabCourant, u'Q');
 }
 
+// An odd source row refuses the run: the dialog's error box names it, and
+// the main window rolls everything back.
+TEST_F(MigrationWizardTest, AnOddSourceRowIsNamedInTheErrorBox)
+{
+    etablissementPresent(kEtab, QStringLiteral("A"));
+    const QString avant = contenuBase();
+    const SourceChanges sansCompte({{"INSERT INTO IMPUTATIONS VALUES (14, 101, NULL, NULL, 9)",
+                                     "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID = 14"},
+                                    {"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 14, 9)",
+                                     "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}});
+    const QString refus = QStringLiteral("Imputation 14, ligne d'opération 15 (établissement 0311234Y, chapitre A1, "
+                                         "compte absent, sans code de gestion) : imputation sans compte. Migration "
+                                         "refusée.");
+    bool dialogue = false;
+    WhenShown<TfrmAssistImport>([](TfrmAssistImport &w) { jusquAuTerme(w, kEtab); });
+    WhenShown<TdlgMigrateMy>([&](TdlgMigrateMy &d) {
+        dialogue = true;
+        attendFin(d);
+        EXPECT_FALSE(d.Reussi());
+        EXPECT_EQ(textes(), QStringList{kErreurMigration + u'\n' + refus});
+        clic(d.btAnnuler);
+    });
+    action("mmImportation")->trigger();
+    ASSERT_TRUE(dialogue);
+    EXPECT_TRUE(journal(QStringLiteral("Erreur"), QStringLiteral("KWEN : ") + refus, QStringLiteral("Migration")));
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(contenuBase(), avant);
+}
+
 // With CloseAfterMigrate "N" the dialog stays after a success; "Fermer" then
 // commits, and the working establishment takes its chart type.
 TEST_F(MigrationWizardTest, ClosingAfterASuccessCommits)
