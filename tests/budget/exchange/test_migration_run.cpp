@@ -1,7 +1,9 @@
 // The migration run on the real source fixture and budget database, driven
 // through its data modules: the budget lines as the entry reads them, the
 // common data of an empty database, the chart type of the copied chart, the
-// management codes and the rule of SPUPDATEPLAN.
+// management codes and the rule of SPUPDATEPLAN; odd source rows; the
+// running year's chapter amounts as the pieces, FPB1 and the cumulated
+// totals read them.
 #include "MigrationFixture.h"
 
 #include "AmountMask.h"
