@@ -504,6 +504,14 @@ TEST_F(MigrationRunTest, TheRunningYearsChapterAmountsAreItsLinesSums)
                                         "AND ANNEE = 2010 AND MONTANT_TOTAL = MONTANT_ENCOURS")),
                   QStringLiteral("8"));
 
+        // The budget's printout reads the running year from the same amounts.
+        admin(QStringLiteral("CALL spprintbudgetchapitre('0311234Y', 2011, 2010)"));
+        EXPECT_EQ(lignes(QStringLiteral("SELECT TRIM(ACHAP), ATYPECHAPITRE, CAST(MONTANT1 AS CHAR) FROM __ma_BudChap "
+                                        "ORDER BY 1, 2")),
+                  lignes(QStringLiteral("SELECT TRIM(CHAPITRE_ID), TYPE_CHAPITRE, CAST(SUM(MONTANT) AS CHAR) "
+                                        "FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = '0311234Y' AND ANNEE = 2010 "
+                                        "GROUP BY CHAPITRE_ID, TYPE_CHAPITRE ORDER BY 1, 2")));
+
         // The totals sent to a supporting establishment are the file's.
         {
             TdmTransfert transfert(*dm);
