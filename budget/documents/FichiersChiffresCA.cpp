@@ -59,18 +59,16 @@ QList<ChiffreB1> LignesPremiereSection(bool recettes, const QList<ChapitreB1> &c
     }
     cote.add(QStringLiteral("T1S"), QStringLiteral("TOTAL 1ERE SECTION"), section);
 
-    // The excess or deficit and the total as B1.2 and B1.4 print them.
-    if (recettes) {
-        const auto s = [&](int c) { return CalculeRecettesPremiereSection(section[c], figures[c]); };
-        cote.add(QStringLiteral("RE1"), QStringLiteral("DEFICIT DE L'EXERCICE"),
-                 Both([&](int c) { return s(c).deficit.value_or(Montant()); }));
-        cote.add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
-    } else {
-        const auto s = [&](int c) { return CalculeDepensesPremiereSection(section[c], figures[c]); };
-        cote.add(QStringLiteral("RE1"), QStringLiteral("EXCEDENT DE L'EXERCICE"),
-                 Both([&](int c) { return s(c).excedent.value_or(Montant()); }));
-        cote.add(QStringLiteral("T1"), QStringLiteral("TOTAL"), Both([&](int c) { return s(c).total; }));
-    }
+    // The file is read by other programs and holds the excess whatever its
+    // sign: the expenses' "RE1" is negative for a deficit, where B1.2 prints
+    // nothing; the receipts' is the deficit as B1.4 prints it. "T1" adds it
+    // to "T1S". Without a chapter row both are 0.
+    const Montants re1 = chapitres.isEmpty() ? Montants{}
+                         : recettes          ? Both([&](int c) { return Neg(figures[c].excedent); })
+                                             : Both([&](int c) { return figures[c].excedent; });
+    cote.add(QStringLiteral("RE1"),
+             recettes ? QStringLiteral("DEFICIT DE L'EXERCICE") : QStringLiteral("EXCEDENT DE L'EXERCICE"), re1);
+    cote.add(QStringLiteral("T1"), QStringLiteral("TOTAL"), section + re1);
     if (cumuls)
         cote.add(QStringLiteral("SCD"), QStringLiteral("TOTAL S.A.C.D."), {cumuls->sec1Cours, cumuls->sec1Prepa});
     return cote.lignes;

@@ -36,9 +36,9 @@ struct ChapitreB1
 
 // The first section of one side: the general service's chapters and "TSG",
 // the special services' and "TSS" (each total only after a chapter), "T1S",
-// "RE1" (the expenses' excess when zero or more, the receipts' deficit, as
-// the piece prints them), "T1" and, for a supporting establishment (cumuls
-// given), "SCD". A chapter of neither service ends the chapters.
+// "RE1" (the expenses' excess whatever its sign, the receipts' deficit),
+// "T1" (T1S + RE1) and, for a supporting establishment (cumuls given),
+// "SCD". A chapter of neither service ends the chapters.
 QList<ChiffreB1> LignesPremiereSection(bool recettes, const QList<ChapitreB1> &chapitres,
                                        const std::array<SectionFigures, 2> &figures,
                                        const std::optional<CumulsSacd> &cumuls);

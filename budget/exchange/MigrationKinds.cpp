@@ -114,10 +114,11 @@ QString TMigrationRun::RequeteSource(TKind Kind) const
     case TKind::LignesBud:
         return QStringLiteral(
             "Select C.ETABLISSEMENT_ID, C.CHAPITRE_REFERENCE_ID, CR.NUMERO, G.CODE_GESTION, LO.MONTANT, I.BUDGETISE, "
-            "O.DATE_SAISIE, C.UTILISATION, I.IMPUTATION_ID "
+            "O.DATE_SAISIE, C.UTILISATION, I.IMPUTATION_ID, LO.LIGNE_OPERATION_ID "
             "From IMPUTATIONS I Join CHAPITRES C On C.CHAPITRE_ID = I.CHAPITRE_ID "
             "Left Join COMPTES CP On CP.COMPTE_ID = I.COMPTE_ID "
-            "Join COMPTES_REFERENCES CR On CR.COMPTE_REFERENCE_ID = CP.COMPTE_REFERENCE_ID "
+            // An imputation without account comes too, to be refused by name.
+            "Left Join COMPTES_REFERENCES CR On CR.COMPTE_REFERENCE_ID = CP.COMPTE_REFERENCE_ID "
             "Left Join CODES_GESTIONS G On G.CODE_GESTION_ID = I.CODE_GESTION_ID "
             "Left Join LIGNES_OPERATIONS LO On LO.IMPUTATION_ID = I.IMPUTATION_ID "
             "Left Join OPERATIONS O On O.OPERATION_ID = LO.OPERATION_ID And O.ORIGINE = 'I' "
@@ -226,14 +227,21 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
     const auto code = [this](const QString &param, const QString &field) {
         Param(param, Texte(param, Source(field), true));
     };
+    // A chapter or account code, which one source code alone may give.
+    const auto cle = [this](const QString &param, const QString &field, const QString &ligne) {
+        const QVariant value = CodeMajuscules(param, Source(field));
+        const QString source = Source(field).toString().trimmed();
+        CleUnique(value.toString().trimmed(), source, ligne.arg(source));
+        Param(param, value);
+    };
     switch (Kind) {
     case TKind::Works:
-        code(QStringLiteral("CHANUM"), QStringLiteral("CHAPITRE_REFERENCE_ID"));
+        Param(QStringLiteral("CHANUM"), CodeMajuscules(QStringLiteral("CHANUM"), Source(QStringLiteral("CHAPITRE_REFERENCE_ID"))));
         texte(QStringLiteral("CHALIB"), QStringLiteral("LIBELLE"));
         break;
     case TKind::Plan:
     case TKind::Planc:
-        code(QStringLiteral("COMPTE_ID"), QStringLiteral("NUMERO"));
+        cle(QStringLiteral("COMPTE_ID"), QStringLiteral("NUMERO"), QStringLiteral("Compte %1 du plan comptable"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
         Param(QStringLiteral("ANNEE"), AnneeEnCours);
         texte(QStringLiteral("TYPE_UTILISATION"), QStringLiteral("UTILISATION"));
@@ -241,7 +249,7 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
         Param(QStringLiteral("TYPE_ETABLISSEMENT"), QString(FTypePlan));
         break;
     case TKind::Pc_Chap:
-        code(QStringLiteral("CHAPITRE_ID"), QStringLiteral("CHAPITRE_REFERENCE_ID"));
+        cle(QStringLiteral("CHAPITRE_ID"), QStringLiteral("CHAPITRE_REFERENCE_ID"), QStringLiteral("Chapitre %1"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
         texte(QStringLiteral("TYPE_CHAPITRE"), QStringLiteral("UTILISATION"));
         texte(QStringLiteral("CODE_SERVICE"), QStringLiteral("CODE_SERVICE"));
@@ -325,42 +333,76 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
     return false;
 }
 
-// A line is kept when it has an entry date, or neither date nor amount (it
-// then takes the working date and 0); an amount without a date is not an
-// amount of the initial budget and is left out, logged.
+// A line is kept when it has an entry date, or neither date nor amount (an
+// imputation without operation line: it then takes the working date and 0);
+// an amount without a date is not an amount of the initial budget and is
+// set aside, logged and counted. Everything else that cannot be copied as it
+// is refuses the run.
 void TMigrationRun::RenseigneLigneBudgetaire(bool &Skip)
 {
     const QVariant montant = Source(QStringLiteral("MONTANT"));
     const QVariant date = Source(QStringLiteral("DATE_SAISIE"));
     const QVariant gestion = Source(QStringLiteral("CODE_GESTION"));
+    const QVariant numero = Source(QStringLiteral("NUMERO"));
+    const QString chapitre = Source(QStringLiteral("CHAPITRE_REFERENCE_ID")).toString().trimmed();
+    const QString compte = numero.toString().trimmed();
     const QString codeGestion = gestion.isNull() || gestion.toString().trimmed().isEmpty() ? QStringLiteral("     ")
                                                                                             : gestion.toString();
-    Param(QStringLiteral("GESTION_ID"), Texte(QStringLiteral("GESTION_ID"), codeGestion, true));
-    Param(QStringLiteral("CHAPITRE_ID"), Texte(QStringLiteral("CHAPITRE_ID"), Source(QStringLiteral("CHAPITRE_REFERENCE_ID")), true));
-    Param(QStringLiteral("COMPTE_ID"), Texte(QStringLiteral("COMPTE_ID"), Source(QStringLiteral("NUMERO")), true));
+    const QString code = codeGestion.trimmed();
+    const QVariant operation = Source(QStringLiteral("LIGNE_OPERATION_ID"));
+    const QString ligneOperation = operation.isNull() ? QString() : operation.toString();
+    const QString ligne =
+        QStringLiteral("Imputation %1%2 (établissement %3, chapitre %4, compte %5, %6)")
+            .arg(Source(QStringLiteral("IMPUTATION_ID")).toString(),
+                 ligneOperation.isEmpty() ? QString() : QStringLiteral(", ligne d'opération ") + ligneOperation, FEtab,
+                 chapitre, numero.isNull() ? QStringLiteral("absent") : compte,
+                 code.isEmpty() ? QStringLiteral("sans code de gestion") : QStringLiteral("code de gestion ") + code);
+    if (numero.isNull())
+        Refuse(ligne + QStringLiteral(" : imputation sans compte. Migration refusée."));
     if (!montant.isNull() && date.isNull()) {
-        const QString code = codeGestion.trimmed();
         LogWarning(QStringLiteral("KWEN : Ligne budgétaire sans date de saisie non reprise : établissement %1, "
                                   "chapitre %2, compte %3, %4, montant %5")
-                       .arg(FEtab, Source(QStringLiteral("CHAPITRE_REFERENCE_ID")).toString().trimmed(),
-                            Source(QStringLiteral("NUMERO")).toString().trimmed(),
+                       .arg(FEtab, chapitre, compte,
                             code.isEmpty() ? QStringLiteral("sans code de gestion")
                                            : QStringLiteral("code de gestion ") + code,
-                            Montant::fromSqlValue(montant).toString(2)),
+                            MontantExact(montant, QStringLiteral("MONTANT"), ligne).toString(2)),
                    QStringLiteral("Migration"));
+        ++FLignesEcartees;
         Skip = true;
         return;
     }
-    Param(QStringLiteral("ETABLISSEMENT_ID"), Texte(QStringLiteral("ETABLISSEMENT_ID"), Source(QStringLiteral("ETABLISSEMENT_ID"))));
-    Param(QStringLiteral("ANNEE"), AnneeEnCours);
-    Param(QStringLiteral("MONTANT"), QVariant::fromValue(Montant::fromSqlValue(montant)));
+    // An operation line without amount is no line without operation.
+    const Montant montantLigne =
+        ligneOperation.isEmpty() ? Montant() : MontantExact(montant, QStringLiteral("MONTANT"), ligne);
     // The budgeted amount belongs to the imputation: its first line carries it.
     const QString imputation = Source(QStringLiteral("IMPUTATION_ID")).toString();
     const bool nouvelle = !FImputationsVues.contains(imputation);
     FImputationsVues.insert(imputation);
-    Param(QStringLiteral("MONTANT_DBM"),
-          QVariant::fromValue(nouvelle ? Montant::fromSqlValue(Source(QStringLiteral("BUDGETISE"))) : Montant()));
+    const Montant budgetise =
+        nouvelle ? MontantExact(Source(QStringLiteral("BUDGETISE")), QStringLiteral("BUDGETISE"), ligne) : Montant();
+
+    const QVariant chapitreCible = CodeMajuscules(QStringLiteral("CHAPITRE_ID"), chapitre);
+    const QVariant compteCible = CodeMajuscules(QStringLiteral("COMPTE_ID"), compte);
+    const QVariant gestionCible = Texte(QStringLiteral("GESTION_ID"), codeGestion, true);
+    const QVariant type = Texte(QStringLiteral("TYPE_CHAPITRE"), Source(QStringLiteral("UTILISATION")));
+    const auto cle = [&type](const QString &chap, const QString &cpt, const QString &gestionCle) {
+        return QStringLiteral("chapitre %1, compte %2, %3, type %4")
+            .arg(chap.trimmed(), cpt.trimmed(),
+                 gestionCle.trimmed().isEmpty() ? QStringLiteral("sans code de gestion")
+                                                : QStringLiteral("code de gestion ") + gestionCle.trimmed(),
+                 type.toString());
+    };
+    CleUnique(cle(chapitreCible.toString(), compteCible.toString(), gestionCible.toString()),
+              cle(chapitre, compte, code), ligne);
+
+    Param(QStringLiteral("CHAPITRE_ID"), chapitreCible);
+    Param(QStringLiteral("COMPTE_ID"), compteCible);
+    Param(QStringLiteral("GESTION_ID"), gestionCible);
+    Param(QStringLiteral("ETABLISSEMENT_ID"), Texte(QStringLiteral("ETABLISSEMENT_ID"), Source(QStringLiteral("ETABLISSEMENT_ID"))));
+    Param(QStringLiteral("ANNEE"), AnneeEnCours);
+    Param(QStringLiteral("MONTANT"), QVariant::fromValue(montantLigne));
+    Param(QStringLiteral("MONTANT_DBM"), QVariant::fromValue(budgetise));
     Param(QStringLiteral("DATE_SAISIE"), date.isNull() ? DateTravail.date() : dateDe(date));
-    Param(QStringLiteral("TYPE_CHAPITRE"), Texte(QStringLiteral("TYPE_CHAPITRE"), Source(QStringLiteral("UTILISATION"))));
+    Param(QStringLiteral("TYPE_CHAPITRE"), type);
     Skip = false;
 }

@@ -60,6 +60,9 @@ bool TMigrationRun::Execute(const QString &Etab)
 {
     FEtab = Etab;
     FImputationsVues.clear();
+    FCles.clear();
+    FRefus.clear();
+    FLignesEcartees = 0;
     const QString suppression = QStringLiteral("Suppression des données de la table des établissements (%1)").arg(Etab);
     LogInfo(QStringLiteral("KWEN:") + suppression, kDetailProcedure);
     Status(suppression);
@@ -82,6 +85,12 @@ bool TMigrationRun::Execute(const QString &Etab)
         return false;
     }
     Status(QStringLiteral("Fin des traitements"));
+    if (FLignesEcartees > 0)
+        LogWarning(QStringLiteral("KWEN : %1 ligne(s) budgétaire(s) sans date de saisie non reprise(s) pour "
+                                  "l'établissement %2")
+                       .arg(FLignesEcartees)
+                       .arg(Etab),
+                   QStringLiteral("Migration"));
     LogInfo(QStringLiteral("KWEN:Migration réussie pour l'établissement ") + Etab, QStringLiteral("Migration"));
     return true;
 }
@@ -181,6 +190,7 @@ void TMigrationRun::MigrationWindows()
         MigreTable(QStringLiteral("Migration des sous-catégories"), TKind::AllSousCat, QStringLiteral("SOUS_CATEGORIES"));
 
     MigreTable(QStringLiteral("Migration des lignes budgétaires"), TKind::LignesBud, QStringLiteral("LIGNES_BUDGETAIRES"));
+    MontantsChapitres();
     MigreTable(QStringLiteral("Migration des rubriques de marchés"), TKind::RubMarche,
                QStringLiteral("RUBRIQUES_MARCHES"));
     MigreTable(QStringLiteral("Migration des nomenclatures de marchés"), TKind::NomMarche,
@@ -226,6 +236,47 @@ void TMigrationRun::ExecuteQuery(const QString &Failure, bool Reste)
         LogError(QStringLiteral("KWEN : ") + Failure, e.message() + QStringLiteral("(TdlgMigrate.ExecuteQuery"));
         throw EchecMigration(Failure);
     }
+}
+
+// The chapter amounts of the running year as the entry keeps them: each the
+// sum of the chapter's lines of its type, its total equal to its lines.
+void TMigrationRun::MontantsChapitres()
+{
+    Status(QStringLiteral("Calcul des montants des chapitres"));
+    try {
+        GetterStyles::ExecStatement(
+            FdmMain.MyConnection(),
+            QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
+                           "MONTANT_ENCOURS, TYPE_CHAPITRE, MONTANT_AFFECTE, MONTANT_A_AFFECTE) "
+                           "SELECT ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, SUM(MONTANT), SUM(MONTANT), TYPE_CHAPITRE, 0, 0 "
+                           "FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = :AEtab AND ANNEE = :AYear "
+                           "GROUP BY ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, TYPE_CHAPITRE"),
+            {{QStringLiteral("AEtab"), FEtab}, {QStringLiteral("AYear"), AnneeEnCours}});
+    } catch (const DatabaseError &e) {
+        const QString failure = QStringLiteral("KWEN : Insertion dans la table CHAPITRES_MONTANTS impossible");
+        LogError(failure, e.message());
+        throw EchecMigration(failure);
+    }
+}
+
+void TMigrationRun::Refuse(const QString &Raison)
+{
+    FRefus = Raison;
+    LogError(QStringLiteral("KWEN : ") + Raison, QStringLiteral("Migration"));
+    throw EchecMigration(Raison);
+}
+
+void TMigrationRun::CleUnique(const QString &Cible, const QString &Source, const QString &Ligne)
+{
+    const QString cle = FTableCible + u'|' + Cible;
+    const auto vue = FCles.constFind(cle);
+    if (vue == FCles.cend()) {
+        FCles.insert(cle, Source);
+        return;
+    }
+    if (vue.value() != Source)
+        Refuse(QStringLiteral("%1 : la clé « %2 » de %3 est déjà celle de « %4 ». Migration refusée.")
+                   .arg(Ligne, Cible.trimmed(), FTableCible, vue.value()));
 }
 
 bool TMigrationRun::CodeGestionInutilise(const QString &Code, const QString &Etab)
@@ -274,6 +325,29 @@ void TMigrationRun::LitLargeurs(const QString &Table)
     colonnes.open();
     for (colonnes.first(); !colonnes.eof(); colonnes.next())
         FLargeurs.insert(colonnes.value(0).toString().toUpper(), colonnes.value(1).toInt());
+}
+
+Montant TMigrationRun::MontantExact(const QVariant &Value, const QString &Colonne, const QString &Ligne)
+{
+    if (Value.isNull())
+        Refuse(QStringLiteral("%1 : montant %2 absent. Migration refusée.").arg(Ligne, Colonne));
+    // The source's exact decimal text: a fifth decimal other than 0 would be rounded away.
+    const QString text = Value.toString().trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    QStringView decimales = point < 0 ? QStringView() : QStringView(text).mid(point + 1);
+    while (decimales.endsWith(u'0'))
+        decimales.chop(1);
+    const std::optional<Montant> montant = Montant::parse(text);
+    if (!montant || decimales.size() > Montant::kDecimals || text.contains(u'e', Qt::CaseInsensitive))
+        Refuse(QStringLiteral("%1 : montant %2 « %3 » non représentable avec %4 décimales. Migration refusée.")
+                   .arg(Ligne, Colonne, text)
+                   .arg(Montant::kDecimals));
+    return *montant;
+}
+
+QVariant TMigrationRun::CodeMajuscules(const QString &Param, const QVariant &Value)
+{
+    return Value.isNull() ? Texte(Param, Value, true) : Texte(Param, Value.toString().toUpper(), true);
 }
 
 QVariant TMigrationRun::Texte(const QString &Param, const QVariant &Value, bool Code)

@@ -9,10 +9,23 @@
 // nothing: a refused row or a failed procedure ends the run as failed (logged
 // with the server's message), and the caller's rollback leaves the budget
 // database as it was, the establishment's earlier data and mark included.
-// Rows that meet one key of LIGNES_BUDGETAIRES are merged: their amounts
+// The running year's chapter amounts are the sums of its copied lines by
+// chapter and type, balanced, so that every reader of that year (the pieces'
+// reminder column, the totals sent to a supporting establishment) sees the
+// budget the lines hold.
+//
+// Nothing is merged, dropped or rounded without a word. Rows of one source
+// key that meet one key of LIGNES_BUDGETAIRES are merged: their amounts
 // added, the budgeted amount counted once per imputation, the earliest entry
-// date kept. A text longer than its column is cut to the column's width and
-// logged; codes are written padded to their widths.
+// date kept. Two different source keys that would become one key (codes that
+// differ only in case or beyond the column's width), an imputation without
+// account, an amount that is NULL or has more than four decimals refuse the
+// run, the row named in the log. A line with an amount and no entry date is
+// not of the initial budget: it is set aside, logged and counted. A text
+// longer than its column is cut to the column's width and logged; codes are
+// written padded to their widths, chapter and account codes in capitals.
+
+#include "Montant.h"
 
 #include <QChar>
 #include <QHash>
@@ -42,6 +55,11 @@ public:
     // Removes the establishment from the budget database, copies it from the
     // source and marks it migrated. False once the failure is logged.
     bool Execute(const QString &Etab);
+
+    // Why the run was refused, the offending row named; empty otherwise.
+    QString Refus() const { return FRefus; }
+    // The source lines set aside (an amount without entry date).
+    int LignesEcartees() const { return FLignesEcartees; }
 
     // Values of the run, known once the source establishment is read.
     QChar TypePlan() const { return FTypePlan; }
@@ -75,6 +93,16 @@ private:
     QVariant Source(const QString &Field) const;
     void Param(const QString &Name, const QVariant &Value);
     void RenseigneLigneBudgetaire(bool &Skip);
+    // The running year's chapter amounts from its lines.
+    void MontantsChapitres();
+    // Logs the refusal and ends the run.
+    [[noreturn]] void Refuse(const QString &Raison);
+    // Refuses a target key already written from another source key.
+    void CleUnique(const QString &Cible, const QString &Source, const QString &Ligne);
+    // A chapter or account code: in capitals, cut (logged) and padded to its column.
+    QVariant CodeMajuscules(const QString &Param, const QVariant &Value);
+    // An amount of the source as it is: NULL or more than four decimals refuse the run.
+    Montant MontantExact(const QVariant &Value, const QString &Colonne, const QString &Ligne);
     QString TableCible(TKind Kind) const;
 
     TdmMain &FdmMain;
@@ -86,4 +114,7 @@ private:
     QString FTableCible;
     QHash<QString, int> FLargeurs;   // upper-case column -> width
     QSet<QString> FImputationsVues;
+    QHash<QString, QString> FCles;   // table and target key -> source key
+    QString FRefus;
+    int FLignesEcartees = 0;
 };

@@ -23,9 +23,13 @@ const char kSendCSTE[] =
     "select ETABLISSEMENT_ID, PATRONYME, ADRESSE1, ADRESSE2, CODE_POSTAL, VILLE, TELEPHONE, COLLECTIVITE_RAT, "
     "LIB_COL_RAT from ETABLISSEMENTS where etablissement_id = :AEtab";
 const char kSendChapitres[] = "select * from chapitres where etablissement_id = :AEtab";
-const char kSendComptes[] = "select compte_id, annee, libelle from plan_comptes where type_etablissement = :ACFA";
+// The exchange files' fields take the names and the order of the columns
+// selected, which their readers know as COMPTE_ID, ANNEE, LIBELLE and
+// ETABLISSEM, GESTION_ID, LIBELLE.
+const char kSendComptes[] = "select COMPTE_ID, ANNEE, LIBELLE from plan_comptes where type_etablissement = :ACFA";
 // The null management code (five blanks) is every establishment's own.
-const char kSendGestions[] = "select * from code_gestions where etablissement_id = :AEtab and gestion_id <> '     '";
+const char kSendGestions[] = "select ETABLISSEMENT_ID, GESTION_ID, LIBELLE from code_gestions "
+                             "where etablissement_id = :AEtab and gestion_id <> '     '";
 const char kSendNomenclatures[] = "select * from nomenclatures_marches where etablissement_id = :AEtab";
 const char kSendRubriques[] = "select * from rubriques_marches where etablissement_id = :AEtab";
 const char kSupportSendLines[] =

@@ -98,8 +98,9 @@ TEST_F(FichiersCA, BothFilesHoldThePiecesAsPrinted)
                           QJsonArray{"LPIECE", "C", 30, 0}, QJsonArray{"RAPPEL", "N", 20, 4},
                           QJsonArray{"PROPOS", "N", 20, 4}}));
 
-    // B1.2 to B1.5 of the hand-computed table, the running year's deficit of
-    // 200 giving the expenses' RE1 0 as B1.2 prints it.
+    // B1.2 to B1.5 of the hand-computed table; the running year's deficit of
+    // 200, which B1.2 leaves blank, is the expenses' RE1 with its sign and
+    // takes T1 down with it.
     const QList<QStringList> fpb1{
         {"60", "Achats", "D", "0.0000", "150.0000"},
         {"A1", kChapitreA1, "D", "500.0000", "600.0000"},
@@ -107,8 +108,8 @@ TEST_F(FichiersCA, BothFilesHoldThePiecesAsPrinted)
         {"R1", "Restauration", "D", "300.0000", "400.0000"},
         {"TSS", "TOTAL SERVICES SPECIAUX", "D", "300.0000", "400.0000"},
         {"T1S", "TOTAL 1ERE SECTION", "D", "800.0000", "1150.0000"},
-        {"RE1", "EXCEDENT DE L'EXERCICE", "D", "0.0000", "800.0000"},
-        {"T1", "TOTAL", "D", "800.0000", "1950.0000"},
+        {"RE1", "EXCEDENT DE L'EXERCICE", "D", "-200.0000", "800.0000"},
+        {"T1", "TOTAL", "D", "600.0000", "1950.0000"},
         {"SCD", "TOTAL S.A.C.D.", "D", "1500.0000", "1550.0000"},
         {"ZD", "BUDGET PRINCIPAL", "D", "700.0000", "800.0000"},
         {"RE2", "DEFICIT DE L'EXERCICE", "D", "200.0000", "0.0000"},
@@ -227,8 +228,8 @@ TEST_F(FichiersCA, RowsFollowTheEstablishmentAndItsBudget)
         // Receipts of 850 for expenses of 1 150: a deficit of 300.
         {"déficit de 300", {"UPDATE CHAPITRES_MONTANTS SET MONTANT_TOTAL = 400 WHERE CHAPITRE_ID = 'AR' AND ANNEE = 2011"},
          {{"T1S", "TOTAL 1ERE SECTION", "D", "800.0000", "1150.0000"},
-          {"RE1", "EXCEDENT DE L'EXERCICE", "D", "0.0000", "0.0000"},
-          {"T1", "TOTAL", "D", "800.0000", "1150.0000"},
+          {"RE1", "EXCEDENT DE L'EXERCICE", "D", "-200.0000", "-300.0000"},
+          {"T1", "TOTAL", "D", "600.0000", "850.0000"},
           {"RE1", "DEFICIT DE L'EXERCICE", "R", "200.0000", "300.0000"},
           {"T1", "TOTAL", "R", "800.0000", "1150.0000"},
           {"RE2", "DEFICIT DE L'EXERCICE", "D", "200.0000", "300.0000"},

@@ -112,6 +112,31 @@ protected:
         QString m_undo;
     };
 
+    // Statements on the source, each with its undo, undone in reverse order
+    // at the end of the scope.
+    class SourceChanges
+    {
+    public:
+        explicit SourceChanges(const QList<std::pair<const char *, const char *>> &changes)
+        {
+            for (const auto &[change, undo] : changes) {
+                QString error;
+                EXPECT_TRUE(source().exec(QString::fromUtf8(change), &error)) << change << " : " << error.toStdString();
+                m_undo.prepend(QString::fromUtf8(undo));
+            }
+        }
+        ~SourceChanges()
+        {
+            for (const QString &undo : std::as_const(m_undo)) {
+                QString error;
+                EXPECT_TRUE(source().exec(undo, &error)) << undo.toStdString() << " : " << error.toStdString();
+            }
+        }
+
+    private:
+        QStringList m_undo;
+    };
+
     // Every row of every table of the budget database, in a stable order.
     static QString contenuBase()
     {

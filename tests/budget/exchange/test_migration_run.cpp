@@ -1,20 +1,41 @@
 // The migration run on the real source fixture and budget database, driven
 // through its data modules: the budget lines as the entry reads them, the
 // common data of an empty database, the chart type of the copied chart, the
-// management codes and the rule of SPUPDATEPLAN.
+// management codes and the rule of SPUPDATEPLAN; odd source rows; the
+// running year's chapter amounts as the pieces, FPB1 and the cumulated
+// totals read them.
 #include "MigrationFixture.h"
 
+#include "AmountMask.h"
+#include "DbfFixtures.h"
+#include "FormatSettings.h"
 #include "MigrationRun.h"
+#include "PiecesGeneralesReport.h"
 #include "UdmMgrVek.h"
 #include "UdmMgrVuloMy.h"
+#include "UdmPrintB1.h"
+#include "UdmTransfert.h"
+
+#include "../documents/PieceReadBack.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace {
 
 class MigrationRunTest : public MigrationFixture
 {
 protected:
+    // How a run ended: its refusal naming the row, the lines it set aside.
+    struct Issue
+    {
+        bool ok = false;
+        QString refus;
+        int ecartees = 0;
+    };
+
     // One migration in a transaction, committed when it succeeds.
-    bool migre(const QString &etab, QStringList *etats = nullptr)
+    Issue migreRun(const QString &etab, QStringList *etats = nullptr)
     {
         TdmMigrateVuloMy source(*dm);
         TdmMigrateVek vek(*dm);
@@ -32,8 +53,10 @@ protected:
             dm->Commit();
         else
             dm->Rollback();
-        return ok;
+        return {ok, run.Refus(), run.LignesEcartees()};
     }
+
+    bool migre(const QString &etab, QStringList *etats = nullptr) { return migreRun(etab, etats).ok; }
 
     static void etablissement(const QString &etab, const QString &type)
     {
@@ -226,6 +249,320 @@ TEST_F(MigrationRunTest, UpdatePlanBringsTheChartToTheDatabaseRules)
                                     "FROM PLAN_COMPTES ORDER BY TYPE_ETABLISSEMENT, COMPTE_ID")),
               (QStringList{QStringLiteral("[1234567]|D"), QStringLiteral("[2184   ]|"), QStringLiteral("[6011   ]|R"),
                            QStringLiteral("[6063   ]|D"), QStringLiteral("[7411   ]|R"), QStringLiteral("[70     ]|R")}));
+}
+
+} // namespace
+
+namespace {
+
+// Odd source data: a run refuses what it cannot copy as it is, naming the
+// row, and leaves every table as it was; what it can copy it copies exactly,
+// codes in capitals; the lines it may set aside it counts.
+TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
+{
+    using Changes = QList<std::pair<const char *, const char *>>;
+    const Changes deuxComptes = {
+        {"INSERT INTO COMPTES VALUES (12, 11), (13, 12)", "DELETE FROM COMPTES WHERE COMPTE_ID IN (12, 13)"},
+        {"INSERT INTO IMPUTATIONS VALUES (12, 101, 12, NULL, 5), (13, 101, 13, NULL, 7)",
+         "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID IN (12, 13)"},
+        {"INSERT INTO LIGNES_OPERATIONS VALUES (13, 1, 12, 5), (14, 1, 13, 7)",
+         "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID IN (13, 14)"}};
+    const auto comptes = [&deuxComptes](const char *insertion) {
+        Changes changes{{insertion, "DELETE FROM COMPTES_REFERENCES WHERE COMPTE_REFERENCE_ID IN (11, 12)"}};
+        return changes + deuxComptes;
+    };
+    const std::pair<const char *, const char *> sixDecimales = {
+        "ALTER TABLE LIGNES_OPERATIONS MODIFY MONTANT DECIMAL(18,6)",
+        "ALTER TABLE LIGNES_OPERATIONS MODIFY MONTANT DECIMAL(18,4)"};
+    const char *ligneB = "SELECT CAST(MONTANT AS CHAR) FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = '0311234Y' "
+                         "AND CHAPITRE_ID = 'B'";
+    struct Case
+    {
+        const char *title;
+        Changes changes;
+        QStringList refus;      // what the refusal names; empty when the run goes through
+        int ecartees;
+        const char *sql;        // what an accepted run stored
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        // Cut to seven characters both would be 6061234: in the chart first.
+        {"deux comptes égaux sur sept caractères",
+         comptes("INSERT INTO COMPTES_REFERENCES VALUES (11, '60612341', 'Un', 'D', 'N', 'A'), "
+                 "(12, '60612342', 'Deux', 'D', 'N', 'A')"),
+         {"Compte 60612342 du plan comptable", "« 6061234 » de PLAN_COMPTES", "« 60612341 »"}, 0, nullptr, {}},
+        // Outside the copied chart, in the lines.
+        {"deux comptes égaux sur sept caractères hors du plan copié",
+         comptes("INSERT INTO COMPTES_REFERENCES VALUES (11, '60612341', 'Un', 'D', 'N', 'C'), "
+                 "(12, '60612342', 'Deux', 'D', 'N', 'C')"),
+         {"Imputation 13, ligne d'opération 14 (établissement 0311234Y, chapitre A1, compte 60612342",
+          "« chapitre A1, compte 6061234, sans code de gestion, type D » de LIGNES_BUDGETAIRES",
+          "« chapitre A1, compte 60612341, sans code de gestion, type D »"}, 0, nullptr, {}},
+        {"imputation sans compte",
+         {{"INSERT INTO IMPUTATIONS VALUES (14, 101, NULL, NULL, 9)", "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID = 14"},
+          {"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 14, 9)",
+           "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}},
+         {"Imputation 14, ligne d'opération 15 (établissement 0311234Y, chapitre A1, compte absent",
+          "imputation sans compte"}, 0, nullptr, {}},
+        {"ligne d'opération sans montant",
+         {{"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 4, NULL)",
+           "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}},
+         {"Imputation 4, ligne d'opération 15 (établissement 0311234Y, chapitre B, compte 6011, code de gestion !PAR!)",
+          "montant MONTANT absent"}, 0, nullptr, {}},
+        {"imputation sans montant budgété",
+         {{"UPDATE IMPUTATIONS SET BUDGETISE = NULL WHERE IMPUTATION_ID = 4",
+           "UPDATE IMPUTATIONS SET BUDGETISE = 80 WHERE IMPUTATION_ID = 4"}},
+         {"Imputation 4, ligne d'opération 5 (", "montant BUDGETISE absent"}, 0, nullptr, {}},
+        {"cinquième décimale",
+         {sixDecimales,
+          {"UPDATE LIGNES_OPERATIONS SET MONTANT = 80.00005 WHERE LIGNE_OPERATION_ID = 5",
+           "UPDATE LIGNES_OPERATIONS SET MONTANT = 80 WHERE LIGNE_OPERATION_ID = 5"}},
+         {"Imputation 4, ligne d'opération 5 (", "montant MONTANT « 80.000050 » non représentable avec 4 décimales"}, 0, nullptr, {}},
+        {"décimales en trop toutes nulles",
+         {sixDecimales,
+          {"UPDATE LIGNES_OPERATIONS SET MONTANT = 80.1234 WHERE LIGNE_OPERATION_ID = 5",
+           "UPDATE LIGNES_OPERATIONS SET MONTANT = 80 WHERE LIGNE_OPERATION_ID = 5"}},
+         {}, 1, ligneB, {QStringLiteral("80.1234")}},
+        {"chapitre en minuscules",
+         {{"UPDATE CHAPITRES_REFERENCES SET CHAPITRE_REFERENCE_ID = 'b' WHERE CHAPITRE_REFERENCE_ID = 'B'",
+           "UPDATE CHAPITRES_REFERENCES SET CHAPITRE_REFERENCE_ID = 'B' WHERE CHAPITRE_REFERENCE_ID = 'b'"},
+          {"UPDATE CHAPITRES SET CHAPITRE_REFERENCE_ID = 'b' WHERE CHAPITRE_REFERENCE_ID = 'B'",
+           "UPDATE CHAPITRES SET CHAPITRE_REFERENCE_ID = 'B' WHERE CHAPITRE_REFERENCE_ID = 'b'"}},
+         {}, 1,
+         "SELECT CONCAT(T, '[', CHAPITRE_ID, ']') FROM ("
+         "SELECT 'L' AS T, CHAPITRE_ID FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'b' "
+         "UNION ALL SELECT CONCAT('C', ANNEE), CHAPITRE_ID FROM CHAPITRES "
+         "WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'b' "
+         "UNION ALL SELECT CONCAT('M', ANNEE), CHAPITRE_ID FROM CHAPITRES_MONTANTS "
+         "WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'b') X ORDER BY 1",
+         {QStringLiteral("C2010[B  ]"), QStringLiteral("C2011[B  ]"), QStringLiteral("L[B  ]"),
+          QStringLiteral("M2010[B  ]")}},
+        // A later decision's line of 20 on chapter B, beside the fixture's one.
+        {"deux montants sans date de saisie",
+         {{"INSERT INTO LIGNES_OPERATIONS VALUES (16, 3, 4, 20)",
+           "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 16"}},
+         {}, 2, ligneB, {QStringLiteral("80.0000")}},
+    };
+    // An establishment migrated before: a refusal keeps it as it was.
+    ASSERT_TRUE(migre(kEtab));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString avant = contenuBase();
+        logged.clear();
+        Issue issue;
+        {
+            const SourceChanges changes(c.changes);
+            issue = migreRun(kEtab);
+        }
+        EXPECT_EQ(issue.ok, c.refus.isEmpty()) << issue.refus.toStdString();
+        for (const QString &nomme : c.refus)
+            EXPECT_TRUE(issue.refus.contains(nomme)) << issue.refus.toStdString() << "\n  sans : " << nomme.toStdString();
+        if (!c.refus.isEmpty()) {
+            EXPECT_TRUE(journal(QStringLiteral("Erreur"), QStringLiteral("KWEN : ") + issue.refus, QStringLiteral("Migration")));
+            EXPECT_EQ(contenuBase(), avant);
+            continue;
+        }
+        EXPECT_TRUE(issue.refus.isEmpty());
+        EXPECT_EQ(issue.ecartees, c.ecartees);
+        EXPECT_TRUE(journal(QStringLiteral("Avertissement"),
+                            QStringLiteral("KWEN : %1 ligne(s) budgétaire(s) sans date de saisie non reprise(s) pour "
+                                           "l'établissement 0311234Y").arg(c.ecartees)));
+        EXPECT_EQ(lignes(QString::fromUtf8(c.sql)), c.rows);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QStringList Texts(const QJsonValue &record)
+{
+    QStringList texts;
+    for (const QJsonValue &value : record.toArray())
+        texts << value.toString();
+    return texts;
+}
+
+// After a migration the running year's chapter amounts are its lines' sums,
+// balanced; every reader of that year agrees with them: pieces B1.2 to B1.5
+// print them in the reminder column, FPB1 holds them as RAPPEL (with the
+// first section's excess whatever its sign), and SPCALCULCUMULS sends the
+// same totals to a supporting establishment.
+TEST_F(MigrationRunTest, TheRunningYearsChapterAmountsAreItsLinesSums)
+{
+    struct Case
+    {
+        const char *title;
+        QList<std::pair<const char *, const char *>> changes;
+        QList<QStringList> fpb1;   // CODE, LIBEL, CHADR, RAPPEL, PROPOS: the whole file, or the rows named
+        bool entier;
+        QStringList cumuls;        // SEC1_COURS, SEC2_COURS, EXC_COURS
+    };
+    const QString re = QStringLiteral("EXCEDENT DE L'EXERCICE"), deficit = QStringLiteral("DEFICIT DE L'EXERCICE");
+    const QList<Case> cases = {
+        // First section 3 440 of expenses, 7 000.1234 of receipts; second 700 each.
+        {"excédent", {},
+         {{"A1", "Enseignement", "D", "1350.0000", "0.0000"},
+          {"B", "Vie de l'élève", "D", "80.0000", "0.0000"},
+          {"TSG", "TOTAL SERVICE GENERAL", "D", "1430.0000", "0.0000"},
+          {"FC", "Formation continue GRETA", "D", "10.0000", "0.0000"},
+          {"R1", "Restauration et hébergement", "D", "2000.0000", "0.0000"},
+          {"TSS", "TOTAL SERVICES SPECIAUX", "D", "2010.0000", "0.0000"},
+          {"T1S", "TOTAL 1ERE SECTION", "D", "3440.0000", "0.0000"},
+          {"RE1", re, "D", "3560.1234", "0.0000"},
+          {"T1", "TOTAL", "D", "7000.1234", "0.0000"},
+          {"ZD", "BUDGET PRINCIPAL", "D", "700.0000", "0.0000"},
+          {"RE2", deficit, "D", "0.0000", "0.0000"},
+          {"FDR", "AUGMENTATION DU FOND DE ROUL.", "D", "3560.1234", "0.0000"},
+          {"T2", "TOTAL", "D", "4260.1234", "0.0000"},
+          {"TBR", "TOTAL BRUT", "D", "11260.2468", "0.0000"},
+          {"DED", "A DEDUIRE", "D", "3560.1234", "0.0000"},
+          {"TNT", "TOTAL NET", "D", "7700.1234", "0.0000"},
+          {"RG", "Recettes du service général", "R", "5000.1234", "0.0000"},
+          {"TSG", "TOTAL SERVICE GENERAL", "R", "5000.1234", "0.0000"},
+          {"R1", "Restauration et hébergement", "R", "2000.0000", "0.0000"},
+          {"TSS", "TOTAL SERVICES SPECIAUX", "R", "2000.0000", "0.0000"},
+          {"T1S", "TOTAL 1ERE SECTION", "R", "7000.1234", "0.0000"},
+          {"RE1", deficit, "R", "0.0000", "0.0000"},
+          {"T1", "TOTAL", "R", "7000.1234", "0.0000"},
+          {"ZR", "BUDGET PRINCIPAL", "R", "700.0000", "0.0000"},
+          {"RE2", re, "R", "3560.1234", "0.0000"},
+          {"FDR", "DIMINUTION DU FOND DE ROUL.", "R", "0.0000", "0.0000"},
+          {"T2", "TOTAL", "R", "4260.1234", "0.0000"},
+          {"TBR", "TOTAL BRUT", "R", "11260.2468", "0.0000"},
+          {"DED", "A DEDUIRE", "R", "3560.1234", "0.0000"},
+          {"TNT", "TOTAL NET", "R", "7700.1234", "0.0000"}},
+         true,
+         {"7000.1234", "4260.1234", "3560.1234"}},
+        // Catering expenses of 9 000: the first section runs 3 439.8766 short.
+        {"déficit",
+         {{"UPDATE LIGNES_OPERATIONS SET MONTANT = 9000 WHERE LIGNE_OPERATION_ID = 7",
+           "UPDATE LIGNES_OPERATIONS SET MONTANT = 2000 WHERE LIGNE_OPERATION_ID = 7"}},
+         {{"R1", "Restauration et hébergement", "D", "9000.0000", "0.0000"},
+          {"T1S", "TOTAL 1ERE SECTION", "D", "10440.0000", "0.0000"},
+          {"RE1", re, "D", "-3439.8766", "0.0000"},
+          {"T1", "TOTAL", "D", "7000.1234", "0.0000"},
+          {"RE2", deficit, "D", "3439.8766", "0.0000"},
+          {"T2", "TOTAL", "D", "4139.8766", "0.0000"},
+          {"TBR", "TOTAL BRUT", "D", "14579.8766", "0.0000"},
+          {"TNT", "TOTAL NET", "D", "11140.0000", "0.0000"},
+          {"RE1", deficit, "R", "3439.8766", "0.0000"},
+          {"T1", "TOTAL", "R", "10440.0000", "0.0000"},
+          {"FDR", "DIMINUTION DU FOND DE ROUL.", "R", "3439.8766", "0.0000"},
+          {"T2", "TOTAL", "R", "4139.8766", "0.0000"}},
+         false,
+         {"10440.0000", "4139.8766", "3439.8766"}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        {
+            const SourceChanges changes(c.changes);
+            ASSERT_TRUE(migre(kEtab));
+        }
+        EtabCourant = kEtab;
+        LibelleEtabCourant = QStringLiteral("LYCEE PIERRE DE FERMAT");
+        TypeSACDEtabCourant = u'A';
+        MasqueMontant = AmountMask::forDecimals(2);
+        FormatSettings::current().setShortDateFormatFrom(QStringLiteral("dd/MM/yyyy"));
+        TdmPrintB1 print(*dm);
+
+        // FPB1 as an outside program reads it, written with FDVP as the extraction does.
+        const QString folder = dir.filePath(QString::fromUtf8(c.title));
+        QDir().mkpath(folder);
+        print.ExportFPB1(folder);
+        print.ExportFDVP(folder);
+        QList<QStringList> fpb1;
+        for (const QJsonValue &record : readWithDbfread(QDir(folder).filePath(QStringLiteral("FPB134Y.dbf")))["records"].toArray())
+            fpb1 << Texts(record);
+        if (c.entier) {
+            EXPECT_EQ(fpb1, c.fpb1);
+        }
+        for (const QStringList &row : c.fpb1)
+            EXPECT_TRUE(fpb1.contains(row)) << row.join(u'|').toStdString();
+        const auto rappel = [&fpb1](const QString &code, const QString &chadr) {
+            QStringList found;
+            for (const QStringList &row : fpb1)
+                if (row.value(0) == code && row.value(2) == chadr)
+                    found << row.value(3);
+            return found;
+        };
+        // Chapter by chapter, the migrated lines' sums (the capital chapters in their section's row).
+        const QStringList sommes = lignes(QStringLiteral(
+            "SELECT IF(C.CODE_SERVICE = 'Z', CONCAT('Z', L.TYPE_CHAPITRE), TRIM(L.CHAPITRE_ID)), L.TYPE_CHAPITRE, "
+            "CAST(SUM(L.MONTANT) AS CHAR) FROM LIGNES_BUDGETAIRES L JOIN CHAPITRES C ON C.ETABLISSEMENT_ID = "
+            "L.ETABLISSEMENT_ID AND C.ANNEE = L.ANNEE AND C.CHAPITRE_ID = L.CHAPITRE_ID "
+            "WHERE L.ETABLISSEMENT_ID = '0311234Y' AND L.ANNEE = 2010 GROUP BY 1, 2"));
+        EXPECT_EQ(sommes.size(), 8);
+        for (const QString &somme : sommes) {
+            const QStringList parts = somme.split(u'|');
+            EXPECT_EQ(rappel(parts[0], parts[1]), QStringList{parts[2]}) << somme.toStdString();
+        }
+        // The chapter amounts are balanced, as the entry keeps them.
+        EXPECT_EQ(valeur(QStringLiteral("SELECT COUNT(*) FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = '0311234Y' "
+                                        "AND ANNEE = 2010 AND MONTANT_TOTAL = MONTANT_ENCOURS")),
+                  QStringLiteral("8"));
+
+        // The budget's printout reads the running year from the same amounts.
+        admin(QStringLiteral("CALL spprintbudgetchapitre('0311234Y', 2011, 2010)"));
+        EXPECT_EQ(lignes(QStringLiteral("SELECT TRIM(ACHAP), ATYPECHAPITRE, CAST(MONTANT1 AS CHAR) FROM __ma_BudChap "
+                                        "ORDER BY 1, 2")),
+                  lignes(QStringLiteral("SELECT TRIM(CHAPITRE_ID), TYPE_CHAPITRE, CAST(SUM(MONTANT) AS CHAR) "
+                                        "FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = '0311234Y' AND ANNEE = 2010 "
+                                        "GROUP BY CHAPITRE_ID, TYPE_CHAPITRE ORDER BY 1, 2")));
+
+        // The totals sent to a supporting establishment are the file's.
+        {
+            TdmTransfert transfert(*dm);
+            ASSERT_TRUE(transfert.CalculCumuls());
+        }
+        const QStringList cumuls =
+            lignes(QStringLiteral("SELECT CAST(SEC1_COURS AS CHAR), CAST(SEC2_COURS AS CHAR), CAST(EXC_COURS AS CHAR) "
+                                  "FROM CUMULS WHERE ETABLISSEMENT_ID = '0311234Y'"));
+        EXPECT_EQ(cumuls, QStringList{c.cumuls.join(u'|')});
+        EXPECT_EQ(rappel(QStringLiteral("T1"), QStringLiteral("R")), QStringList{c.cumuls[0]});
+        EXPECT_EQ(rappel(QStringLiteral("T2"), QStringLiteral("D")), QStringList{c.cumuls[1]});
+        EXPECT_EQ(rappel(QStringLiteral("DED"), QStringLiteral("D")), QStringList{c.cumuls[2]});
+        if (!c.entier)
+            continue;
+
+        // B1.2 to B1.5 printed: the reminder column, the first of each line.
+        Report &report = *print.ppReportAutonome;
+        report.printerSetup().outputFileName = dir.filePath(QStringLiteral("pieces.pdf"));
+        report.setPrintDialogShown(false);
+        print.PrintPiecesGenerales(0, nullptr, 2);
+        const QStringList pages = pdfPagesText(dir.filePath(QStringLiteral("pieces.pdf")));
+        const struct { const char *piece, *caption, *rappel; } imprimes[] = {
+            {"Pièce B1.2", "A1 Enseignement", "1 350.00"},
+            {"Pièce B1.2", "B Vie de l'élève", "80.00"},
+            {"Pièce B1.2", "FC Formation continue GRETA", "10.00"},
+            {"Pièce B1.2", "R1 Restauration et hébergement", "2 000.00"},
+            {"Pièce B1.2", "Total Budget principal (1) (Première section)", "3 440.00"},
+            {"Pièce B1.2", "Excédent de l'exercice (Virement à la deuxième section)", "3 560.12"},
+            {"Pièce B1.2", "Total", "7 000.12"},
+            {"Pièce B1.3", "Budget principal (2) - Deuxième section", "700.00"},
+            {"Pièce B1.3", "Augmentation du fonds de roulement (Service général et Services spéciaux)", "3 560.12"},
+            {"Pièce B1.3", "Total", "4 260.12"},
+            {"Pièce B1.3", "Total brut des dépenses", "11 260.25"},
+            {"Pièce B1.3", "Total net des dépenses", "7 700.12"},
+            {"Pièce B1.4", "RG Recettes du service général", "5 000.12"},
+            {"Pièce B1.4", "R1 Restauration et hébergement", "2 000.00"},
+            {"Pièce B1.4", "Total Budget principal (1) (Première section)", "7 000.12"},
+            {"Pièce B1.4", "Total", "7 000.12"},
+            {"Pièce B1.5", "Budget principal (2) - Deuxième section", "700.00"},
+            {"Pièce B1.5", "Excédent de l'exercice (Virement à la première section)", "3 560.12"},
+            {"Pièce B1.5", "Total net des recettes", "7 700.12"},
+        };
+        for (const auto &imprime : imprimes) {
+            const QString page = PieceReadBack::PageText(pages, QString::fromUtf8(imprime.piece));
+            const QList<PieceReadBack::PrintedLine> printed =
+                PieceReadBack::LinesCaptioned(page, QString::fromUtf8(imprime.caption));
+            ASSERT_FALSE(printed.isEmpty()) << imprime.piece << " : " << imprime.caption;
+            EXPECT_EQ(printed.first().amounts.value(0), QString::fromUtf8(imprime.rappel))
+                << imprime.piece << " : " << imprime.caption;
+        }
+    }
 }
 
 } // namespace

@@ -20,6 +20,9 @@ namespace {
 
 const QString kErreurMigration =
     QStringLiteral("Une erreur est survenue lors de la migration, consulter vos messages d'erreurs dans le log.");
+// The full case sets aside one line of a later decision, told with the success.
+const QString kReussite = QStringLiteral("Migration réussie pour l'établissement 0311234Y\n1 ligne(s) budgétaire(s) sans "
+                                         "date de saisie non reprise(s), consulter le log.");
 const QString kQuitter =
     QStringLiteral("Quitter l'assistant de Migration avant de terminer l'opération en cours") + QChar(0x00A0) + u'?';
 const QString kDetail = QStringLiteral("Assistant migration");
@@ -152,7 +155,7 @@ TEST_F(MigrationWizardTest, ImportationMigratesAnEstablishmentFromTheMainWindow)
     });
     action("mmImportation")->trigger();
     ASSERT_TRUE(assistant && dialogue);
-    EXPECT_EQ(textes(), QStringList{QStringLiteral("Migration réussie pour l'établissement 0311234Y")});
+    EXPECT_EQ(textes(), QStringList{kReussite});
     EXPECT_FALSE(dm->InTransaction());
 
     // Committed: another session sees it all.
@@ -404,6 +407,35 @@ TEST_F(MigrationWizardTest, ARefusedRowRollsTheWholeMigrationBack)
     EXPECT_EQ(TypeSACDEtabCourant, u'Q');
 }
 
+// An odd source row refuses the run: the dialog's error box names it, and
+// the main window rolls everything back.
+TEST_F(MigrationWizardTest, AnOddSourceRowIsNamedInTheErrorBox)
+{
+    etablissementPresent(kEtab, QStringLiteral("A"));
+    const QString avant = contenuBase();
+    const SourceChanges sansCompte({{"INSERT INTO IMPUTATIONS VALUES (14, 101, NULL, NULL, 9)",
+                                     "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID = 14"},
+                                    {"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 14, 9)",
+                                     "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}});
+    const QString refus = QStringLiteral("Imputation 14, ligne d'opération 15 (établissement 0311234Y, chapitre A1, "
+                                         "compte absent, sans code de gestion) : imputation sans compte. Migration "
+                                         "refusée.");
+    bool dialogue = false;
+    WhenShown<TfrmAssistImport>([](TfrmAssistImport &w) { jusquAuTerme(w, kEtab); });
+    WhenShown<TdlgMigrateMy>([&](TdlgMigrateMy &d) {
+        dialogue = true;
+        attendFin(d);
+        EXPECT_FALSE(d.Reussi());
+        EXPECT_EQ(textes(), QStringList{kErreurMigration + u'\n' + refus});
+        clic(d.btAnnuler);
+    });
+    action("mmImportation")->trigger();
+    ASSERT_TRUE(dialogue);
+    EXPECT_TRUE(journal(QStringLiteral("Erreur"), QStringLiteral("KWEN : ") + refus, QStringLiteral("Migration")));
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(contenuBase(), avant);
+}
+
 // With CloseAfterMigrate "N" the dialog stays after a success; "Fermer" then
 // commits, and the working establishment takes its chart type.
 TEST_F(MigrationWizardTest, ClosingAfterASuccessCommits)
@@ -431,7 +463,7 @@ TEST_F(MigrationWizardTest, ClosingAfterASuccessCommits)
     });
     action("mmImportation")->trigger();
     ASSERT_TRUE(dialogue);
-    EXPECT_EQ(textes(), QStringList{QStringLiteral("Migration réussie pour l'établissement 0311234Y")});
+    EXPECT_EQ(textes(), QStringList{kReussite});
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_EQ(valeur(QStringLiteral("SELECT STATUT FROM MIGRATE WHERE ETABLISSEMENT_ID = '0311234Y'")), QStringLiteral("O"));
     EXPECT_EQ(valeur(QStringLiteral("SELECT CONCAT(PATRONYME, '|', TYPE_SACD) FROM ETABLISSEMENTS "

@@ -105,7 +105,8 @@ protected:
             {"CSTE.DBF", "select ETABLISSEMENT_ID, PATRONYME, ADRESSE1, ADRESSE2, CODE_POSTAL, VILLE, TELEPHONE, "
                          "COLLECTIVITE_RAT, LIB_COL_RAT from etablissements where etablissement_id = ?"},
             {"CHAPITRE.DBF", "select * from chapitres where etablissement_id = ?"},
-            {"GESTION.DBF", "select * from code_gestions where etablissement_id = ? and gestion_id <> ''"},
+            {"GESTION.DBF", "select etablissement_id, gestion_id, libelle from code_gestions "
+                            "where etablissement_id = ? and gestion_id <> ''"},
             {"NOMENCL.DBF", "select * from nomenclatures_marches where etablissement_id = ?"},
             {"RUBRIQUE.DBF", "select * from rubriques_marches where etablissement_id = ?"},
         };
@@ -185,6 +186,9 @@ TEST_F(TransfertSACD, RoundTripBetweenTwoDatabases)
                            "DATE_SAISI", "GENERATION", "TYPE_CHAPI"}));
     EXPECT_EQ(FieldNames(entry, QStringLiteral("NOMENCL.DBF")),
               QStringList({"ETABLISSEM", "CODE_RUBRI", "PROCEDURE_", "SEUIL_EPCP", "SEUIL_EP_1"}));
+    // The receivers of other programs read these two by the names and the order they were given.
+    EXPECT_EQ(FieldNames(entry, QStringLiteral("GESTION.DBF")), QStringList({"ETABLISSEM", "GESTION_ID", "LIBELLE"}));
+    EXPECT_EQ(FieldNames(entry, QStringLiteral("COMPTE.DBF")), QStringList({"COMPTE_ID", "ANNEE", "LIBELLE"}));
     ExpectEntrySetMatchesSender(entry);
     // The totals were recomputed before they went (fixtures/rattache.sql).
     EXPECT_EQ(Records(entry, QStringLiteral("CU.DBF")),
