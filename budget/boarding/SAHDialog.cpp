@@ -131,14 +131,12 @@ bool TfrmSAHDialog::Execute(const Montant &Base, const Montant &Rate)
         Remplit(avant);
         return false;
     }
-    FTotal = StrToMontant(stTotalSGM->text().trimmed());
-    FTotalAccepte = true;
     return true;
 }
 
 Montant TfrmSAHDialog::Total() const
 {
-    return FTotalAccepte ? FTotal : StrToMontant(stTotalSGM->text().trimmed());
+    return StrToMontant(stTotalSGM->text().trimmed());
 }
 
 // Rows follow the source's origins, not their positions: an origin keeps its

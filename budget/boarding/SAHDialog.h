@@ -34,7 +34,8 @@ public:
     virtual bool Validate() { return true; }
 
     const QString &Code() const { return FCode; }
-    // The deduction last accepted, or the table's total when none was.
+    // The table's total: the deduction its contribution line shows and is
+    // saved with, whatever its rows became since the last opening.
     Montant Total() const;
 
     TStringGridMod1 *SGM;
@@ -65,6 +66,5 @@ private:
     QString FCode;
     TStringGridMod *FSourceGrid;
     QString FTableLabel;
-    Montant FRate, FBase, FTotal;
-    bool FTotalAccepte = false;
+    Montant FRate, FBase;
 };

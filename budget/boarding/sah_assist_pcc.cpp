@@ -200,12 +200,16 @@ void TfrmSAHAssist::BuildPCCTable()
     CheckPCCRates(nbPages->currentIndex() == PageSAH::PCC);
 }
 
-// Each deduction on meals is its dialog's total.
+// Each deduction on meals is its dialog's total, once the dialog's rows have
+// followed its source: an origin renamed or removed there takes its
+// deduction with it.
 void TfrmSAHAssist::SetDeductionLines()
 {
     for (const DeductionRepas &d : kDeductionsRepas)
-        if (TfrmSAHDialog *dialogue = FDialogues.value(QLatin1String(d.Dialogue)))
+        if (TfrmSAHDialog *dialogue = FDialogues.value(QLatin1String(d.Dialogue))) {
+            dialogue->LoadRows();
             EcritMontantPCC(d.Code, dialogue->Total());
+        }
 }
 
 void TfrmSAHAssist::StorePCCValues()

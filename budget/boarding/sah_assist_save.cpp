@@ -8,7 +8,6 @@
 #include "Main.h"
 #include "MessageVek.h"
 #include "NumberEdit.h"
-#include "SAHDialog.h"
 #include "SaveSAH.h"
 #include "StringGridMod1.h"
 #include "Tools.h"
@@ -38,8 +37,6 @@ bool TfrmSAHAssist::CheckTable(int Table, TStringGridMod *Grid)
         return CheckTrousseaux();
     if (Table == PageSAH::PCC) {
         // Each deduction line is saved equal to the annex saved with it.
-        for (TfrmSAHDialog *dialogue : std::as_const(FDialogues))
-            dialogue->LoadRows();
         SetDeductionLines();
         ComputePCC();
         return CheckPCC();

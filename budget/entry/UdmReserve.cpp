@@ -1,5 +1,6 @@
 #include "UdmReserve.h"
 
+#include "Chapitre.h"
 #include "DBTools.h"
 #include "GetterStyles.h"
 #include "SqlStoredProc.h"
@@ -25,6 +26,17 @@ const char *const kMontants[] = {"MONTANT_BILAN",   "MONTANT_NA",       "MONTANT
 QList<Montant *> montantsOf(TReserve &r)
 {
     return {&r.Bilan, &r.NA, &r.Depot, &r.Stock, &r.Reserve, &r.Autorise, &r.Propose};
+}
+
+// The RESERVE marks that carry reserves for an establishment of that status,
+// as a set the query's find_in_set reads ("A,D").
+QString MarquesAvecReserve(QChar Statut)
+{
+    QStringList marques;
+    for (const QChar marque : {u'A', u'D', u'S'})
+        if (IsChapitreAvecReserve(Statut, marque))
+            marques << marque;
+    return marques.join(u',');
 }
 
 qint64 countOf(SqlDataSet *query, const QVariantMap &params)
@@ -64,7 +76,7 @@ TdmReserve::TdmReserve(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm
     // nor a chapter of the support's.
     tqChapReserve = new SqlDataSet(
         QStringLiteral("select A.chapitre_id, A.libelle from Chapitres A where A.annee = :AYear "
-                       "and A.reserve = :Areserve and A.etablissement_id = :AEtab "
+                       "and find_in_set(A.reserve, :Areserve) > 0 and A.etablissement_id = :AEtab "
                        "and A.chapitre_id not in (select B.libelle from reserves B where B.etablissement_id = :AEtab "
                        "and B.etablissement is null and A.chapitre_id = B.libelle) order by A.chapitre_id"),
         this);
@@ -209,7 +221,7 @@ QStringList TdmReserve::ChapitresDisponibles(QChar Statut)
     query.close();
     ClosedAfter closer(&query);
     query.setParam(QStringLiteral("AYear"), AnneeExercice);
-    query.setParam(QStringLiteral("Areserve"), Statut == u'3' ? QStringLiteral("D") : QStringLiteral("A"));
+    query.setParam(QStringLiteral("Areserve"), MarquesAvecReserve(Statut));
     query.setParam(kEtab, EtabCourant);
     QStringList items;
     QueryToStrings(query, {QStringLiteral("chapitre_id"), QStringLiteral("libelle")}, false, items);

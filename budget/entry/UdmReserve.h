@@ -55,9 +55,10 @@ public:
     bool Supprimer(int Ligne);
 
     // --- What the reserve dialog offers ----------------------------------
-    // "code - label" of the fiscal year's chapters whose RESERVE mark is 'D'
-    // for an attached establishment (status '3'), 'A' otherwise, less the
-    // chapters a line already uses.
+    // "code - label" of the fiscal year's chapters whose RESERVE mark carries
+    // reserves for an establishment of that status (IsChapitreAvecReserve:
+    // 'A' or 'D' for an autonomous one, 'D' or 'S' for an attached one), less
+    // the chapters a line already uses.
     QStringList ChapitresDisponibles(QChar Statut);
     // No general-service line yet.
     bool IsReserveGeneraleLibre();

@@ -141,11 +141,14 @@ bool ImprimeLot(TdmMain &dm, int DocType)
         }
 
     if (dm.GereSAH(EtabCourant)) {
-        bool imprimee = false;
+        // A boarding service not entered has been told by the piece and is
+        // left out; a piece that did not print stops the batch.
+        bool imprimee = false, saisi = true;
         if (!Piece(QStringLiteral("la pièce B4"), [&] {
                 imprimee = CallRegistered(documents.PrintPieceB4, QStringLiteral("La pièce B4"), 0, DocType, false);
+                saisi = imprimee || !dm.IsLignesSAHVides(QString());
             })
-            || !imprimee)
+            || (!imprimee && saisi))
             return false;
     }
     if (dm.IsSupportImmobilier(EtabCourant) && dm.IsChapitresImmoComplets()

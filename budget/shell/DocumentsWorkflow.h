@@ -33,9 +33,10 @@ bool ControleContributions(TdmMain &dm);
 // The print batch for DocType 1 (the board) or 2 (the control authorities):
 // the general pieces through their print dialog, then on the printer chosen
 // there pieces B4, B7 and B14, the procurement forecasts, and the edition
-// flag. True when everything printed. A cancelled dialog prints nothing
-// more; a piece that fails is shown and logged by its name and ends the batch
-// unmarked. On every path each report gets its own print dialog back and
+// flag. True when the batch ran to its flag. A cancelled dialog prints nothing
+// more; a boarding service not entered is told by piece B4 and the batch goes
+// on without it; a piece that fails is shown and logged by its name and ends
+// the batch unmarked. On every path each report gets its own print dialog back and
 // IsPiecesImprimees is clear.
 bool ImprimeLot(TdmMain &dm, int DocType);
 

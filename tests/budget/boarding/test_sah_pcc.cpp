@@ -384,6 +384,133 @@ TEST_F(SAHSaveChecksTest, OtherReceiptsNotForTheFoodCreditLeaveItUnchanged)
     EXPECT_EQ(assistant->stCreditNourriture->text(), credit);
 }
 
+// A deduction accepted at 80 (30 for the first origin, 50 for the second),
+// then the rows under its dialog change on their own page: the contribution
+// line follows the dialog's table as soon as the contribution page shows
+// again, and the line and the annex are saved alike.
+TEST_F(SAHSaveChecksTest, ADeductionLineFollowsTheRowsUnderItsDialogAndIsSavedWithItsAnnex)
+{
+    const QVariantMap achetes{{"REPACH", "O"}, {"PCREPACH", "O"}};
+    // The meals bought from two kitchens; the receipts page, the rows of the
+    // meals bought and a change of their second row.
+    const auto deuxCuisines = [this] {
+        remplit(P::REPA, {"Cuisine A", "100", "2"}, 0);
+        QTest::mouseClick(assistant->findChild<QPushButton *>(QStringLiteral("btAddREPA")), Qt::LeftButton);
+        TStringGridMod *grid = assistant->StringGridMod112;
+        saisit(grid, 0, 2, QStringLiteral("Cuisine B"));
+        saisit(grid, 1, 2, QStringLiteral("50"));
+        saisit(grid, 2, 2, QStringLiteral("2"));
+    };
+    const auto renomme = [this] { saisit(assistant->StringGridMod112, 0, 2, QStringLiteral("Cuisine C")); };
+    const auto supprime = [this] {
+        ASSERT_TRUE(assistant->StringGridMod112->SetCurrentCell(0, 2));
+        QTest::mouseClick(assistant->findChild<QPushButton *>(QStringLiteral("btRemoveREPA")), Qt::LeftButton);
+    };
+    const auto deuxRepasVendus = [this] {
+        remplit(P::RP, {"100", "5"});
+        saisit(assistant->StringGridMod15, 1, 2, QStringLiteral("100"));
+        saisit(assistant->StringGridMod15, 2, 2, QStringLiteral("5"));
+    };
+    const auto nombreVendu = [this](const char *nombre) {
+        return [this, nombre] { saisit(assistant->StringGridMod15, 1, 2, QString::fromLatin1(nombre)); };
+    };
+    const auto recettes = [this](int page, const QStringList &ligne) {
+        return [this, page, ligne] { remplit(page, ligne); };
+    };
+    struct Cas
+    {
+        const char *quoi;
+        QVariantMap options;
+        QList<SousCategorie> sousCategories;
+        std::function<void()> recettes;  // 1 000 of receipts under the rate line
+        int ligneDeTaux;
+        int deduction;
+        const char *annexe;
+        int source;                      // the page whose rows change
+        std::function<void()> lignes, change;
+        const char *apres;               // the deduction once they changed
+        const char *totalApres;          // and the contribution's total
+        QStringList tableApres;          // the annex saved: origin|receipts|rate
+    };
+    const QStringList cuisineA{"Cuisine A|300|10"};
+    const QStringList cuisineAetC{"Cuisine A|300|10", "Cuisine C|0|0"};
+    const QList<Cas> cas{
+        {"internat, origine renommée", achetes, {{"IN0", "Internes"}}, recettes(P::IN0, {"10", "100"}), 1, 3, "DRI",
+         P::REPA, deuxCuisines, renomme, "30", "170", cuisineAetC},
+        {"internat, origine supprimée", achetes, {{"IN0", "Internes"}}, recettes(P::IN0, {"10", "100"}), 1, 3, "DRI",
+         P::REPA, deuxCuisines, supprime, "30", "170", cuisineA},
+        {"demi-pension, origine renommée", achetes, {{"DF0", "Forfait"}}, recettes(P::DF0, {"20", "50"}), 4, 6, "DRD",
+         P::REPA, deuxCuisines, renomme, "30", "170", cuisineAetC},
+        {"demi-pension, origine supprimée", achetes, {{"DF0", "Forfait"}}, recettes(P::DF0, {"20", "50"}), 4, 6, "DRD",
+         P::REPA, deuxCuisines, supprime, "30", "170", cuisineA},
+        {"commensaux, origine renommée", achetes, {{"CM", "Commensaux"}}, recettes(P::CM, {"100", "10"}), 8, 9, "DRC",
+         P::REPA, deuxCuisines, renomme, "30", "170", cuisineAetC},
+        {"commensaux, origine supprimée", achetes, {{"CM", "Commensaux"}}, recettes(P::CM, {"100", "10"}), 8, 9, "DRC",
+         P::REPA, deuxCuisines, supprime, "30", "170", cuisineA},
+        {"repas vendus, second repas à moitié", {{"PCREPFOU", "O"}}, {{"RP", "Repas A"}, {"RP", "Repas B"}}, [] {}, 10,
+         11, "DRF", P::RP, deuxRepasVendus, nombreVendu("50"), "55", "95", {"Repas A|500|6", "Repas B|250|10"}},
+        {"repas vendus, second repas à zéro", {{"PCREPFOU", "O"}}, {{"RP", "Repas A"}, {"RP", "Repas B"}}, [] {}, 10,
+         11, "DRF", P::RP, deuxRepasVendus, nombreVendu("0"), "30", "70", {"Repas A|500|6", "Repas B|0|10"}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.quoi);
+        etablissement(c.options, c.sousCategories);
+        ouvre();
+        c.recettes();
+        c.lignes();
+        allerA(P::PCC);
+        taux(c.ligneDeTaux, "20");
+        const bool vendus = c.deduction == 11;
+        ModalWindows deduction([vendus](QDialog *dialog) {
+            auto *d = qobject_cast<TfrmSAHDialog *>(dialog);
+            if (!d)
+                return false;
+            if (!vendus) {
+                saisit(d->SGM, 1, 1, QStringLiteral("300"));
+                saisit(d->SGM, 2, 1, QStringLiteral("10"));
+                saisit(d->SGM, 1, 2, QStringLiteral("500"));
+            }
+            saisit(d->SGM, 2, 1, QString::fromLatin1(vendus ? "6" : "10"));
+            saisit(d->SGM, 2, 2, QStringLiteral("10"));
+            QTest::mouseClick(d->BtOK, Qt::LeftButton);
+            return true;
+        });
+        cliqueDeduction(c.deduction);
+        ASSERT_EQ(montant(c.deduction), QStringLiteral("80"));
+        EXPECT_EQ(assistant->stTotalPCC->text(), QStringLiteral("120.00"));
+
+        while (page() != c.source && assistant->btPrevious->isEnabled())
+            QTest::mouseClick(assistant->btPrevious, Qt::LeftButton);
+        ASSERT_EQ(page(), c.source);
+        c.change();
+        allerA(P::PCC);
+        const Montant apres = *Montant::parse(QString::fromLatin1(c.apres));
+        EXPECT_EQ(montant(c.deduction), QString::fromLatin1(c.apres));
+        const Montant totalApres = *Montant::parse(QString::fromLatin1(c.totalApres));
+        EXPECT_EQ(assistant->stTotalPCC->text(), totalApres.formatPrintf(u"%.2f"));
+
+        jusquAuBout();
+        dialogs.clear();
+        enregistre();
+        ASSERT_TRUE(assistant->Done()) << textes().join(u'\n').toStdString();
+        EXPECT_EQ(total(c.annexe), apres.formatPrintf(u"%.4f"));
+        EXPECT_EQ(total("PCC"), totalApres.formatPrintf(u"%.4f"));
+        EXPECT_EQ(texte(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'PCC' "
+                                       "AND LIGNE_PCC = ?"),
+                        {etab, c.deduction}),
+                  apres.formatPrintf(u"%.4f"));
+        QStringList annexe;
+        for (const QString &ligne : lignes()) {
+            const QStringList champs = ligne.split(u'|');
+            if (champs.value(1) == QLatin1String(c.annexe))
+                annexe << QStringList{champs.value(2), Montant::parse(champs.value(4))->toShortString(),
+                                      Montant::parse(champs.value(5))->toShortString()}
+                              .join(u'|');
+        }
+        EXPECT_EQ(annexe, c.tableApres);
+    }
+}
+
 // Every table the options allow, typed page by page, then saved once: each
 // code's total as the rows give it.
 TEST_F(SAHSaveChecksTest, OneSaveOfEveryTableGivesEachCodesTotal)

@@ -63,9 +63,8 @@ protected:
         for (const char *table : {"RESERVES", "ROULEMENTS"})
             admin(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         admin(QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '1'"));
-        // Chapters with reserves: R1 for an attached establishment, FC and N for the others.
-        admin(QStringLiteral("UPDATE CHAPITRES SET RESERVE = CASE TRIM(CHAPITRE_ID) WHEN 'R1' THEN 'D' "
-                             "WHEN 'FC' THEN 'A' WHEN 'N' THEN 'A' ELSE NULL END"));
+        // The chapters stay as the reference image made them: R1 and FC
+        // marked 'D', N and the general ones without a mark.
         // Expenses above receipts by 500.
         for (const auto &[chapitre, montant, type] : {std::tuple{"A1", "1500", "D"}, {"RG", "1000", "R"}})
             admin(QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
@@ -171,12 +170,17 @@ TEST_F(ReservesTest, ANewGeneralLineProposesTheImbalanceAndASpecialOneNothing)
     EXPECT_EQ(dialog->Saisie().Libelle, QString());
 }
 
-// Which chapters a new line may take and whether it may be the general one:
-// chapters marked 'D' for an attached establishment, 'A' for the others,
-// none that an own line uses; lines received from an attached establishment
-// take neither the general line nor a chapter.
+// Which chapters a new line may take and whether it may be the general one,
+// on the image's chapters: R1 and FC ('D') for an autonomous establishment
+// and for an attached one alike, none that an own line uses; lines received
+// from an attached establishment take neither the general line nor a chapter.
 TEST_F(ReservesTest, ANewLineTakesAFreeChapterOfTheEstablishmentsKind)
 {
+    EXPECT_EQ(texte(QStringLiteral("SELECT GROUP_CONCAT(TRIM(CHAPITRE_ID), RESERVE ORDER BY CHAPITRE_ID) FROM CHAPITRES "
+                                   "WHERE ETABLISSEMENT_ID = '%1' AND ANNEE = 2011 AND RESERVE IS NOT NULL")
+                      .arg(kEtab)),
+              QStringLiteral("FCD,R1D"));
+    const QStringList lesDeux{"FC - Formation continue", "R1 - Restauration et hébergement"};
     struct Case
     {
         const char *title;
@@ -185,21 +189,20 @@ TEST_F(ReservesTest, ANewLineTakesAFreeChapterOfTheEstablishmentsKind)
         bool typeVerrouille;
         QStringList chapitres;
     };
+    const auto generaleEtFC = [] {
+        EXPECT_EQ(cree(QString()), QStringLiteral("0"));
+        EXPECT_EQ(cree(QStringLiteral("FC")), QStringLiteral("0"));
+    };
+    const auto recues = [] {
+        recue(1, QString());
+        recue(2, QStringLiteral("FC"));
+    };
     const Case cases[] = {
-        {"autonome", u'1', [] {}, false, {"FC - Formation continue", "N - Bourses nationales"}},
-        {"SACD", u'3', [] {}, false, {"R1 - Restauration et hébergement"}},
-        {"lignes reçues d'un SACD", u'1',
-         [] {
-             recue(1, QString());
-             recue(2, QStringLiteral("N"));
-         },
-         false, {"FC - Formation continue", "N - Bourses nationales"}},
-        {"ligne générale et FC saisies", u'1',
-         [] {
-             EXPECT_EQ(cree(QString()), QStringLiteral("0"));
-             EXPECT_EQ(cree(QStringLiteral("FC")), QStringLiteral("0"));
-         },
-         true, {"N - Bourses nationales"}},
+        {"autonome", u'1', [] {}, false, lesDeux},
+        {"SACD", u'3', [] {}, false, lesDeux},
+        {"autonome, lignes reçues d'un SACD", u'1', recues, false, lesDeux},
+        {"autonome, ligne générale et FC saisies", u'1', generaleEtFC, true, {"R1 - Restauration et hébergement"}},
+        {"SACD, ligne générale et FC saisies", u'3', generaleEtFC, true, {"R1 - Restauration et hébergement"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
@@ -214,6 +217,11 @@ TEST_F(ReservesTest, ANewLineTakesAFreeChapterOfTheEstablishmentsKind)
         EXPECT_EQ(dialog->BtOK->isEnabled(), !c.typeVerrouille);
         if (c.typeVerrouille) {
             EXPECT_EQ(dialog->edMontantPropose->text(), QStringLiteral("0.00"));
+            // A chapter of the list is taken by its first letters, and saved.
+            dialog->cbChapitre->setFocus();
+            QTest::keyClicks(dialog->cbChapitre, QStringLiteral("r"));
+            EXPECT_TRUE(dialog->BtOK->isEnabled());
+            EXPECT_EQ(dialog->Saisie().Libelle, QStringLiteral("R1"));
         }
     }
 }
@@ -224,7 +232,7 @@ TEST_F(ReservesTest, ANewLineTakesAFreeChapterOfTheEstablishmentsKind)
 TEST_F(ReservesTest, TheProceduresKeepTheirRulesOverOwnLinesOnly)
 {
     recue(1, QString());
-    recue(2, QStringLiteral("N"));
+    recue(2, QStringLiteral("FC"));
     admin(QStringLiteral("INSERT INTO ROULEMENTS VALUES ('%1', '%2', 1, 2, 3)").arg(kEtab, kSACD));
     const auto reserve = [](int ligne, const char *libelle, const char *bilan) {
         return QStringLiteral("CALL SPINSERTUPDATERESERVE('%1', %2, '%3', %4, 0, 0, 0, 0, 0, 0, @c)")
@@ -246,11 +254,11 @@ TEST_F(ReservesTest, TheProceduresKeepTheirRulesOverOwnLinesOnly)
     const Step steps[] = {
         {"ligne générale", [&] { return reserve(0, "", "100"); }, "0"},
         {"seconde ligne générale", [&] { return reserve(0, "", "5"); }, "1"},
-        {"chapitre N, utilisé seulement par le SACD", [&] { return reserve(0, "N", "200"); }, "0"},
-        {"chapitre N une seconde fois", [&] { return reserve(0, "N", "5"); }, "1"},
-        {"ligne générale passée sur N", [&] { return reserve(generale(), "N", "5"); }, "1"},
+        {"chapitre FC, utilisé seulement par le SACD", [&] { return reserve(0, "FC", "200"); }, "0"},
+        {"chapitre FC une seconde fois", [&] { return reserve(0, "FC", "5"); }, "1"},
+        {"ligne générale passée sur FC", [&] { return reserve(generale(), "FC", "5"); }, "1"},
         {"chapitre inconnu", [&] { return reserve(0, "ZZ", "5"); }, "2"},
-        {"troisième décimale", [&] { return reserve(0, "FC", "5.00001"); }, "4"},
+        {"troisième décimale", [&] { return reserve(0, "R1", "5.00001"); }, "4"},
         {"modification de la ligne générale", [&] { return reserve(generale(), "", "150"); }, "0"},
         {"suppression d'une ligne absente",
          [] { return QStringLiteral("CALL SPDELETERESERVE('%1', 999, @c)").arg(kEtab); }, "2"},
@@ -270,14 +278,14 @@ TEST_F(ReservesTest, TheProceduresKeepTheirRulesOverOwnLinesOnly)
                                                  "ORDER BY LIGNE_ID SEPARATOR ';') FROM RESERVES "
                                                  "WHERE ETABLISSEMENT IS NULL"))
                                 .split(u';');
-    EXPECT_EQ(own, (QStringList{"|150|Service général", "N|200|N - Bourses nationales"}));
+    EXPECT_EQ(own, (QStringList{"|150|Service général", "FC|200|FC - Formation continue"}));
     EXPECT_EQ(texte(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', LIGNE_ID, LIBELLE, MONTANT_BILAN + 0e0) "
                                    "ORDER BY LIGNE_ID SEPARATOR ';') FROM RESERVES WHERE ETABLISSEMENT IS NOT NULL")),
-              QStringLiteral("1||7;2|N|7"));
+              QStringLiteral("1||7;2|FC|7"));
     // Deleting by the number of a received line deletes the own line only, if any.
-    const int ligneN = texte(QStringLiteral("SELECT LIGNE_ID FROM RESERVES WHERE ETABLISSEMENT IS NULL AND LIBELLE = 'N'"))
+    const int ligneFC = texte(QStringLiteral("SELECT LIGNE_ID FROM RESERVES WHERE ETABLISSEMENT IS NULL AND LIBELLE = 'FC'"))
                            .toInt();
-    admin(QStringLiteral("CALL SPDELETERESERVE('%1', %2, @c)").arg(kEtab).arg(ligneN));
+    admin(QStringLiteral("CALL SPDELETERESERVE('%1', %2, @c)").arg(kEtab).arg(ligneFC));
     EXPECT_EQ(texte(QStringLiteral("SELECT @c")), QStringLiteral("0"));
     EXPECT_EQ(texte(QStringLiteral("SELECT COUNT(*) FROM RESERVES WHERE ETABLISSEMENT IS NOT NULL")), QStringLiteral("2"));
     EXPECT_EQ(texte(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ETABLISSEMENT, '|', CREDIT_COMPTE + 0e0) "
@@ -316,23 +324,23 @@ TEST_F(ReservesTest, TheWindowWritesTheOwnLinesThroughTheDialog)
         EXPECT_FALSE(d.rgTypeReserve->isEnabled());
         EXPECT_FALSE(d.BtOK->isEnabled());
         d.cbChapitre->setFocus();
-        QTest::keyClicks(d.cbChapitre, QStringLiteral("n"));
+        QTest::keyClicks(d.cbChapitre, QStringLiteral("r"));
         Type(d.edMontantBilan, QStringLiteral("80"));
         Clic(d.BtOK);
     });
     window->mmSelectionAdd->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.isOpen() && list.recordCount() == 2; }));
-    EXPECT_EQ(list.field(QStringLiteral("PRINT")).displayText(), QStringLiteral("N - Bourses nationales"));
+    EXPECT_EQ(list.field(QStringLiteral("PRINT")).displayText(), QStringLiteral("R1 - Restauration et hébergement"));
 
     WhenShown<TfrmReserve>([](TfrmReserve &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Modification d'une réserve"));
-        EXPECT_TRUE(d.cbChapitre->currentText().startsWith(QStringLiteral("N   Bourses nationales")));
+        EXPECT_TRUE(d.cbChapitre->currentText().startsWith(QStringLiteral("R1   Restauration et hébergement")));
         EXPECT_FALSE(d.edMontantDepot->isEnabled());
         Type(d.edMontantBilan, QStringLiteral("90"));
         Clic(d.BtOK);
     });
     window->mmSelectionModify->trigger();
-    EXPECT_EQ(lignes().section(u';', 1, 1).section(u'|', 2, 3), QStringLiteral("N|90"));
+    EXPECT_EQ(lignes().section(u';', 1, 1).section(u'|', 2, 3), QStringLiteral("R1|90"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.field(QStringLiteral("MONTANT_BILAN")).displayText() == "90.00"; }));
 
     WhenShown<TfrmReserve>([](TfrmReserve &d) {
@@ -345,7 +353,7 @@ TEST_F(ReservesTest, TheWindowWritesTheOwnLinesThroughTheDialog)
     window->mmSelectionView->trigger();
 
     window->mmselectionDelete->trigger();
-    EXPECT_EQ(textes().last(), QStringLiteral("Confirmer la suppression de la reserve N - Bourses nationales\u00A0?"));
+    EXPECT_EQ(textes().last(), QStringLiteral("Confirmer la suppression de la reserve R1 - Restauration et hébergement\u00A0?"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.isOpen() && list.recordCount() == 1; }));
     EXPECT_EQ(texte(QStringLiteral("SELECT COUNT(*) FROM RESERVES")), QStringLiteral("2"));
     EXPECT_EQ(journal(QStringLiteral("Information")).size() >= 3, true);
@@ -375,13 +383,13 @@ TEST_F(ReservesTest, AWriteTheDatabaseRefusesIsToldAndChangesNothing)
          [&] {
              WhenShown<TfrmReserve>([](TfrmReserve &d) {
                  d.cbChapitre->setFocus();
-                 QTest::keyClicks(d.cbChapitre, QStringLiteral("n"));
+                 QTest::keyClicks(d.cbChapitre, QStringLiteral("r"));
                  Clic(d.BtOK);
              });
              window->mmSelectionAdd->trigger();
          },
          QStringLiteral("Erreur de création de la nouvelle reserve. Impossible de lancer la requête."),
-         QStringLiteral("Impossible d'insérer N dans RESERVES. Impossible de lancer la requête. ")},
+         QStringLiteral("Impossible d'insérer R1 dans RESERVES. Impossible de lancer la requête. ")},
         {"modification", "BEFORE UPDATE ON RESERVES",
          [&] {
              WhenShown<TfrmReserve>([](TfrmReserve &d) {

@@ -74,10 +74,19 @@ struct Fenetres
     int extraction = 1;                  // 0 cancel, 1 printer, 2 files into `dossier`
     int choixAvant = 0;                  // the item chosen before the board; -1 cancels
     QString dossier;
-    QStringList vues;                    // classes of the windows met, in order
+    QStringList vues;                    // classes of the windows met, in order, message boxes apart
     QStringList titresApercu;            // captions of the previews
     QString typeEdition;                 // the extraction question's label
+    QStringList boites;                  // the message boxes shown, without a responder
+    std::map<QString, QString> boutons;  // the button pressed in a box, by its text; else Oui, else OK
 };
+
+// The text of a message box as it shows it.
+QString TexteBoite(const QDialog &box)
+{
+    const auto *message = box.findChild<QLabel *>(QStringLiteral("Message"));
+    return message ? message->text() : QString();
+}
 
 } // namespace
 
@@ -131,13 +140,7 @@ protected:
         StartupFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
-            dialogs.append(shown);
-            const auto answer = reponses.find(shown.text);
-            if (answer != reponses.end())
-                return answer->second;
-            return shown.buttons.testFlag(mbYes) ? int(mrYes) : int(mrOk);
-        });
+        SetMessageDlgResponder(Repondeur());
         if (!s_etabMade) {
             MakeEtab();
             s_etabMade = !HasFailure();
@@ -168,6 +171,19 @@ protected:
             program->Termine();
         program.reset();
         StartupFixture::TearDown();
+    }
+
+    // Answers the message boxes without showing them: as `reponses` says,
+    // else Yes where there is one, else OK.
+    MessageDlgResponder Repondeur()
+    {
+        return [this](const MessageDlgShown &shown) {
+            dialogs.append(shown);
+            const auto answer = reponses.find(shown.text);
+            if (answer != reponses.end())
+                return answer->second;
+            return shown.buttons.testFlag(mbYes) ? int(mrYes) : int(mrOk);
+        };
     }
 
     // The establishment, its charts and chapters.
@@ -215,6 +231,34 @@ protected:
         exec(QStringLiteral("UPDATE `%1`.CONSTANTES SET NOMENCLATURE_REFERENCE = 'O', CODE_METROPOLE = 'M'"));
     }
 
+    // A real-estate support with complete real-estate chapters and its shared
+    // charges, a staff summary, a boarding service and a procurement forecast.
+    static void SupportAvecToutesSesPieces()
+    {
+        SetEtab(QStringLiteral("SUPPORT_IMMOBILIER = 'O', EPCP = 'O', SAH = 'O'"));
+        exec(QStringLiteral("UPDATE `%1`.CHAPITRES C JOIN `%1`.CHAPITRE_DEFAUTS D ON D.CHAPITRE_ID = C.CHAPITRE_ID "
+                            "SET C.IMMOBILIER = D.IMMOBILIER WHERE C.ETABLISSEMENT_ID = ?"),
+             {kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.charges_communes (ETABLISSEMENT_ID, CHAPITRE_ID, PARTICIPATION_SUPPORT, "
+                            "PARTICIPATION_ET1, DATE_CONVENTION) VALUES (?, 'C', 300, 100, '2011-01-10'), "
+                            "(?, 'G', 300, 100, '2011-01-10')"),
+             {kEtab, kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.RUBRIQUES_MARCHES VALUES (?, 'PAP', 'Papier', 'F')"), {kEtab});
+        exec(QStringLiteral("INSERT INTO `%1`.NOMENCLATURES_MARCHES (ETABLISSEMENT_ID, CODE_RUBRIQUE, "
+                            "PROCEDURE_ACHAT_ID, SEUIL_EPCP) SELECT ?, 'PAP', MIN(PROCEDURE_ACHAT_ID), 2500 "
+                            "FROM `%1`.PROCEDURES_ACHATS"),
+             {kEtab});
+    }
+
+    // The boarding service's entry.
+    static void SaisieHebergement()
+    {
+        exec(QStringLiteral("INSERT INTO `%1`.LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE, MONTANT_1, MONTANT_2, "
+                            "LIGNE_PCC) VALUES (?, 'IN0', 'Internes', 120, 1450, 0), "
+                            "(?, 'DP2', 'Demi-pensionnaires', 300, 520, 0)"),
+             {kEtab, kEtab});
+    }
+
     // One own reserve line of the establishment with that proposed withdrawal.
     static void Reserve(const QString &propose)
     {
@@ -260,6 +304,8 @@ protected:
     // Answers one window as `f` says; false cancels it.
     static bool Repond(Fenetres &f, QDialog *dialog)
     {
+        if (dialog->inherits("TAideEscForm"))
+            return RepondBoite(f, *dialog);
         f.vues << QString::fromLatin1(dialog->metaObject()->className());
         if (auto *choix = qobject_cast<TfrmPreviewDocuments *>(dialog)) {
             if (f.choixAvant < 0)
@@ -293,6 +339,23 @@ protected:
             extraction->btOK->click();
             return true;
         }
+        return false;
+    }
+
+    // A message box shown: its button pressed as `f` says.
+    static bool RepondBoite(Fenetres &f, QDialog &box)
+    {
+        const QString texte = TexteBoite(box);
+        f.boites << texte;
+        const auto choisi = f.boutons.find(texte);
+        const QStringList voulus = choisi != f.boutons.end() ? QStringList{choisi->second}
+                                                             : QStringList{QStringLiteral("&Oui"), QStringLiteral("OK")};
+        for (const QString &voulu : voulus)
+            for (QPushButton *bouton : box.findChildren<QPushButton *>())
+                if (bouton->text() == voulu) {
+                    QTest::mouseClick(bouton, Qt::LeftButton);
+                    return true;
+                }
         return false;
     }
 
@@ -816,6 +879,59 @@ TEST_F(DocumentsWorkflowTest, AFailingPieceStopsTheBatchUnmarkedWithEveryDialogB
     EXPECT_TRUE(documents.ReportChargesCommunes().printDialogShown());
 }
 
+// Piece B4 of a boarding service not entered says so in its box, which the
+// user answers, and the batch goes on with B7, B14 and the procurement
+// forecast and marks the edition; an entered service whose piece cannot be
+// written stops the batch unmarked.
+TEST_F(DocumentsWorkflowTest, AnUnenteredBoardingServiceIsToldAndTheBatchGoesOn)
+{
+    const auto vue = [](const QString &texte) { return QString(texte).replace(u'\r', u'\n'); };
+    const QStringList questions{vue(kEmplois), vue(kAttentionCA), kReserves};
+    const struct
+    {
+        const char *quoi;
+        bool saisi;
+        QString boite;  // the box after the questions
+        QStringList fichiers;
+        const char *edition;
+    } cases[] = {
+        {"non saisi", false, QStringLiteral("Le Service Annexe d'Hébergement n'a pas été saisi."),
+         {"EPCP-pour CA.pdf", "Piece B14-pour CA.pdf", "Piece B7-pour CA.pdf", "Pieces generales-pour CA.pdf"}, "O"},
+        {"saisi, pièce impossible à écrire", true, QStringLiteral("Impossible d'éditer la pièce B4."),
+         {"Pieces generales-pour CA.pdf"}, "N"},
+    };
+    // The fixture's answers come back whatever happens.
+    const auto responder = qScopeGuard([this] { SetMessageDlgResponder(Repondeur()); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quoi);
+        ResetEtab();
+        SupportAvecToutesSesPieces();
+        if (c.saisi) {
+            SaisieHebergement();
+            // A folder stands where piece B4's file must go.
+            QDir().mkpath(QDir(sortie).filePath(QStringLiteral("Piece B4-pour CA.pdf")));
+        }
+        Report &maitre = BudgetDocumentsRegistry().ReportAutonome();
+        maitre.printerSetup().outputFileName = QDir(sortie).filePath(QStringLiteral("Pieces generales-pour CA.pdf"));
+        // The boxes show as the user meets them.
+        SetMessageDlgResponder(nullptr);
+        Fenetres f;
+        f.boutons = {{kReserves, QStringLiteral("&Non")}};
+        Run("mmPrintCA", f);
+        SetMessageDlgResponder(Repondeur());
+        ASSERT_EQ(f.boites.size(), 4) << f.boites.join(u'|').toStdString();
+        EXPECT_EQ(f.boites.mid(0, 3), questions);
+        EXPECT_TRUE(f.boites[3].startsWith(c.boite)) << f.boites[3].toStdString();
+        EXPECT_EQ(f.vues, (QStringList{QStringLiteral("TfrmExportCaDBF"), QStringLiteral("QPrintDialog")}));
+        EXPECT_EQ(PdfFiles(), c.fichiers);
+        EXPECT_EQ(Edition("EDITION_CA"), QLatin1String(c.edition));
+        EXPECT_FALSE(IsPiecesImprimees);
+        EXPECT_TRUE(BudgetDocumentsRegistry().ReportSAH().printDialogShown());
+        QDir(sortie).removeRecursively();
+        QDir().mkpath(sortie);
+    }
+}
+
 TEST_F(DocumentsWorkflowTest, TheAuthoritiesPhasePrintsWithoutTheExtractionQuestion)
 {
     SetEtab(QStringLiteral("EDITION_CA = 'O', RESULT_CA = 'A'"));
@@ -836,21 +952,8 @@ TEST_F(DocumentsWorkflowTest, ForTheBoardFromTheReservesToThePrintedPiecesAndFil
 {
     // A real-estate support with complete real-estate chapters and its shared
     // charges, a staff summary, a boarding service entered and a procurement forecast.
-    SetEtab(QStringLiteral("SUPPORT_IMMOBILIER = 'O', EPCP = 'O', SAH = 'O'"));
-    exec(QStringLiteral("INSERT INTO `%1`.LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE, MONTANT_1, MONTANT_2, LIGNE_PCC) "
-                        "VALUES (?, 'IN0', 'Internes', 120, 1450, 0), (?, 'DP2', 'Demi-pensionnaires', 300, 520, 0)"),
-         {kEtab, kEtab});
-    exec(QStringLiteral("UPDATE `%1`.CHAPITRES C JOIN `%1`.CHAPITRE_DEFAUTS D ON D.CHAPITRE_ID = C.CHAPITRE_ID "
-                        "SET C.IMMOBILIER = D.IMMOBILIER WHERE C.ETABLISSEMENT_ID = ?"),
-         {kEtab});
-    exec(QStringLiteral("INSERT INTO `%1`.charges_communes (ETABLISSEMENT_ID, CHAPITRE_ID, PARTICIPATION_SUPPORT, "
-                        "PARTICIPATION_ET1, DATE_CONVENTION) VALUES (?, 'C', 300, 100, '2011-01-10'), "
-                        "(?, 'G', 300, 100, '2011-01-10')"),
-         {kEtab, kEtab});
-    exec(QStringLiteral("INSERT INTO `%1`.RUBRIQUES_MARCHES VALUES (?, 'PAP', 'Papier', 'F')"), {kEtab});
-    exec(QStringLiteral("INSERT INTO `%1`.NOMENCLATURES_MARCHES (ETABLISSEMENT_ID, CODE_RUBRIQUE, PROCEDURE_ACHAT_ID, "
-                        "SEUIL_EPCP) SELECT ?, 'PAP', MIN(PROCEDURE_ACHAT_ID), 2500 FROM `%1`.PROCEDURES_ACHATS"),
-         {kEtab});
+    SupportAvecToutesSesPieces();
+    SaisieHebergement();
     Report &maitre = BudgetDocumentsRegistry().ReportAutonome();
     maitre.printerSetup().outputFileName = QDir(sortie).filePath(QStringLiteral("Pieces generales-pour CA.pdf"));
     const QString dossier = env->path(QStringLiteral("extraction"));
