@@ -1,0 +1,18 @@
+#pragma once
+// A parameter value written into a MariaDB statement as a literal of the type it
+// would have been bound as, so that a CALL and the reading of its outputs go to
+// the server in one exchange. Texts travel as hexadecimal (X'...'), so that no
+// character of a value is ever read as SQL.
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Nothing when the value has no literal form here (a date and time, a time, a
+// non-finite number, an invalid date): the caller binds it instead. The value is
+// the one SqlDataSet binds (an amount already its exact decimal text, see
+// `amount`).
+std::optional<QString> SqlLiteral(const QVariant &value);
+// An amount's exact decimal text as a DECIMAL(19,4) literal; nothing when the
+// text is not a plain decimal number.
+std::optional<QString> SqlAmountLiteral(const QString &decimalText);
