@@ -1,6 +1,10 @@
 #include "SqlLiteral.h"
 
+#include "NamedParameterSql.h"
+
 #include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -80,4 +84,21 @@ std::optional<QString> SqlLiteral(const QVariant &value)
         return text.isEmpty() ? QStringLiteral("''") : QStringLiteral("_utf8mb4 ") + hexText(text);
     }
     }
+}
+
+std::optional<QString> SqlWithLiterals(const QSqlDatabase &db, const NamedParameterSql &statement,
+                                       const std::function<QVariant(int)> &boundValue,
+                                       const std::function<bool(int)> &isAmount)
+{
+    if (db.driverName() != QLatin1String("QMYSQL"))
+        return std::nullopt;
+    QStringList literals;
+    for (int i = 0; i < statement.names().size(); ++i) {
+        const QVariant value = boundValue(i);
+        const std::optional<QString> literal = isAmount(i) ? SqlAmountLiteral(value.toString()) : SqlLiteral(value);
+        if (!literal)
+            return std::nullopt;
+        literals.append(*literal);
+    }
+    return statement.withPlaceholders([&literals](int index) { return literals.at(index); });
 }

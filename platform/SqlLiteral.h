@@ -6,7 +6,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
+
+class NamedParameterSql;
+class QSqlDatabase;
 
 // Nothing when the value has no literal form here (a date and time, a time, a
 // non-finite number, an invalid date): the caller binds it instead. The value is
@@ -16,3 +20,10 @@ std::optional<QString> SqlLiteral(const QVariant &value);
 // An amount's exact decimal text as a DECIMAL(19,4) literal; nothing when the
 // text is not a plain decimal number.
 std::optional<QString> SqlAmountLiteral(const QString &decimalText);
+// The statement with every parameter written as a literal, on a MariaDB
+// connection: `boundValue(i)` is the value parameter i is bound as (it throws
+// when the parameter has none), `isAmount(i)` whether it is an amount. Nothing
+// when a value has no literal form or the connection is to another server.
+std::optional<QString> SqlWithLiterals(const QSqlDatabase &db, const NamedParameterSql &statement,
+                                       const std::function<QVariant(int)> &boundValue,
+                                       const std::function<bool(int)> &isAmount);
