@@ -3,6 +3,7 @@
 #include "NamedParameterSql.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <cmath>
@@ -69,7 +70,16 @@ std::optional<QString> SqlLiteral(const QVariant &value)
         const QByteArray bytes = value.toByteArray();
         return bytes.isNull() ? QStringLiteral("NULL") : hexText(bytes);
     }
-    case QMetaType::QDateTime:
+    case QMetaType::QDateTime: {
+        // The driver binds the date and time as they read, in their own time spec.
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.isNull())
+            return QStringLiteral("NULL");
+        if (!dateTime.isValid() || dateTime.date().year() < 1000 || dateTime.date().year() > 9999)
+            return std::nullopt;
+        return QStringLiteral("TIMESTAMP'%1 %2'").arg(dateTime.date().toString(Qt::ISODate),
+                                                      dateTime.time().toString(QStringLiteral("HH:mm:ss.zzz")));
+    }
     case QMetaType::QTime:
         return std::nullopt;
     default: {

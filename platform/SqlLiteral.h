@@ -12,8 +12,8 @@
 class NamedParameterSql;
 class QSqlDatabase;
 
-// Nothing when the value has no literal form here (a date and time, a time, a
-// non-finite number, an invalid date): the caller binds it instead. The value is
+// Nothing when the value has no literal form here (a time, a non-finite number,
+// a date out of the years 1000 to 9999): the caller binds it instead. The value is
 // the one SqlDataSet binds (an amount already its exact decimal text, see
 // `amount`).
 std::optional<QString> SqlLiteral(const QVariant &value);
