@@ -4,7 +4,7 @@
 // same inserts and updates as plain prepared statements in one transaction.
 //
 //   source scripts/db.sh; vek_db_start <folder>       (the private MariaDB)
-//   bench_sah_generation [runs]                        (default 9)
+//   bench_sah_generation [runs] [chapters]             (default 9 runs, 300 chapters)
 //
 // A fresh database is loaded from db/ for the run and dropped afterwards.
 
@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr BenchBudgetSize kSize{300, 10, 1};
+BenchBudgetSize kSize{300, 10, 1};
 // A special-service expense chapter of the budget: the restaurant chapter.
 const QString kRestauration = QStringLiteral("006");
 
@@ -169,6 +169,8 @@ qint64 Time(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2)
+        kSize.chapters = std::max(10, QByteArray(argv[2]).toInt());
     return BenchMainOnDatabase(argc, argv, {.runsArgument = 1, .defaultRuns = 9}, [&](TestDatabase &db, int runs) {
         // Message boxes on the error output, but the log kept quiet.
         TServerLog::SetRecorder([](const QString &, const QString &, const QString &, const QString &) {});
@@ -207,9 +209,14 @@ int main(int argc, char **argv)
         const double g = Median(generation), p = Median(purge), bg = Median(baseGeneration), bp = Median(basePurge);
         std::printf("budget de %d chapitres, %d lignes ; %lld lignes générées\n", kSize.chapters,
                     kSize.chapters * kSize.accounts * kSize.codes, static_cast<long long>(lignes.size()));
-        std::printf("génération  : %8.2f ms   référence : %8.2f ms   rapport : %5.2f\n", g, bg, g / bg);
-        std::printf("purge       : %8.2f ms   référence : %8.2f ms   rapport : %5.2f\n", p, bp, p / bp);
-        std::printf("ensemble    : %8.2f ms   référence : %8.2f ms   rapport : %5.2f  (médianes de %d)\n", g + p,
-                    bg + bp, (g + p) / (bg + bp), runs);
+        const auto report = [](const char *what, double ms, double baselineMs) {
+            std::printf("%s : %.2f ms\n", what, ms);
+            std::printf("  mêmes écritures en requêtes préparées simples : %.2f ms\n", baselineMs);
+            std::printf("  rapport : %.2f\n", ms / baselineMs);
+        };
+        std::printf("médianes de %d essais\n", runs);
+        report("génération", g, bg);
+        report("purge", p, bp);
+        report("génération et purge", g + p, bg + bp);
     });
 }

@@ -1,7 +1,8 @@
 // The dBase layer on an exchange's budget lines: N records of the LB.DBF
 // layout written, read back with every value decoded, and selected through
-// TQueryDBF; beside them, in the same run, a bare write of the same bytes, a
-// bare read of the file and Debian's dbfread reading it.
+// TQueryDBF; beside them, in the same run, a bare write of the same bytes and a
+// bare read of the file (floors: no value encoded or decoded) and Debian's
+// dbfread reading it (a peer). Each figure, its baseline and their ratio on a line each.
 //
 // usage: bench_dbf [records] (default 100000)
 
@@ -105,12 +106,12 @@ void dbfread(const QString &path)
         qFatal("dbfread failed: %s", python.readAllStandardError().constData());
 }
 
-void report(const char *what, double time, int records, double baseline = 0, const char *baselineName = nullptr)
+// The figure, its baseline and their ratio, one line each.
+void report(const char *what, double time, const char *baselineName, double baseline, int records)
 {
-    std::printf("%-44s %8.3f s %12.0f records/s", what, time, records / time);
-    if (baselineName)
-        std::printf("   %6.1f x %s", time / baseline, baselineName);
-    std::printf("\n");
+    std::printf("%-52s %8.3f s %12.0f records/s\n", what, time, records / time);
+    std::printf("  %-50s %8.3f s %12.0f records/s\n", baselineName, baseline, records / baseline);
+    std::printf("  ratio: %.1f x\n", time / baseline);
 }
 
 } // namespace
@@ -143,11 +144,11 @@ int main(int argc, char **argv)
         qFatal("unexpected value counts: %lld read, %lld selected", values, selected);
 
     std::printf("%d records of LB.DBF, %lld bytes\n", records, qlonglong(bytes.size()));
-    report("bare write of the same bytes", writeBare, records);
-    report("DbfWriter: records written", write, records, writeBare, "bare write");
-    report("bare read of the file", readBare, records);
-    report("DbfReader: every value decoded", read, records, readBare, "bare read");
-    report("dbfread (python3, process included)", python, records, read, "DbfReader");
-    report("TQueryDBF: select * into a result, read back", select, records, read, "DbfReader");
+    // The bare write and read encode and decode no value: a floor under the dBase layer, not a peer of it.
+    report("DbfWriter: records written", write, "floor, not a peer: bare write of the same bytes", writeBare,
+           records);
+    report("DbfReader: every value decoded", read, "floor, not a peer: bare read of the file", readBare, records);
+    report("DbfReader: every value decoded", read, "peer: dbfread (python3, process included)", python, records);
+    report("TQueryDBF: select * into a result, read back", select, "DbfReader: every value decoded", read, records);
     return 0;
 }

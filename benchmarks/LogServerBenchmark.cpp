@@ -1,12 +1,13 @@
-// How fast the logging server takes messages, beside a bare D-Bus echo.
+// How fast the logging server takes messages, beside a bare D-Bus receiver.
 //
 //   logserver_benchmark [N]      (N = 100000 by default)
 //
 // Registers Eventra in a temporary data folder and runs itself again under a
 // private session bus, so that nothing of the user's session is touched.
-// Prints the messages per second one client sends through TServerLog until
-// the server has taken them all, the server's peak memory, and the round
-// trips per second to an echo object in another process.
+// Times N messages one client sends through TServerLog without waiting, until
+// the server has taken them all, and the same N messages sent the same way to
+// a bare receiver in another process that only counts them; prints each time,
+// the ratio, and the server's peak memory.
 #include "AutomationContract.h"
 #include "MessageVek.h"
 #include "ServerLog.h"
@@ -25,23 +26,29 @@
 
 namespace {
 
-const QString kEchoName = QStringLiteral("vek.Benchmark.Echo");
+const QString kReceiverName = QStringLiteral("vek.Benchmark.Receiver");
 const char *const kOnPrivateBus = "VEK_BENCHMARK_PRIVATE_BUS";
 
-class EchoObject : public QObject
+// Takes the messages as Eventra's objects take them, and only counts them.
+class ReceiverObject : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "vek.Benchmark.Echo")
+    Q_CLASSINFO("D-Bus Interface", "vek.Benchmark.Receiver")
 public slots:
-    QString Echo(const QString &text) { return text; }
+    void AddMsgInfo(const QString &, const QString &, const QString &) { ++m_count; }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
 };
 
-int runEchoServer(int argc, char **argv)
+int runReceiver(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    EchoObject echo;
+    ReceiverObject receiver;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(QStringLiteral("/"), &echo, QDBusConnection::ExportAllSlots) || !bus.registerService(kEchoName))
+    if (!bus.registerObject(QStringLiteral("/"), &receiver, QDBusConnection::ExportAllSlots)
+        || !bus.registerService(kReceiverName))
         return 1;
     return app.exec();
 }
@@ -97,7 +104,10 @@ bool waitUntilServerTookEverything()
 
 double perSecond(int count, qint64 nanoseconds) { return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0; }
 
-int benchmarkLogServer(int count)
+QString message(int i) { return QStringLiteral("KWEN : ligne budgétaire %1 enregistrée").arg(i); }
+
+// Nanoseconds for the messages through TServerLog until the server took them all; -1 on failure.
+qint64 benchmarkLogServer(int count)
 {
     SetMessageDlgResponder([](const MessageDlgShown &shown) {
         std::fprintf(stderr, "%s\n", shown.text.toUtf8().constData());
@@ -108,57 +118,60 @@ int benchmarkLogServer(int count)
     log.SetShowOnError(false);
     log.SetActive(true);
     if (!log.Active())
-        return 1;
+        return -1;
     const uint pid = QDBusConnection::sessionBus().interface()->servicePid(TServerLog::ProgId).value();
     const qint64 before = statusKilobytes(pid, "VmRSS");
 
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i)
-        log.AddInfo(QStringLiteral("KWEN : ligne budgétaire %1 enregistrée").arg(i), QStringLiteral("TdmSaisie.Enregistrer"));
+        log.AddInfo(message(i), QStringLiteral("TdmSaisie.Enregistrer"));
     if (!waitUntilServerTookEverything())
-        return 1;
+        return -1;
     const qint64 elapsed = timer.nsecsElapsed();
     const qint64 peak = statusKilobytes(pid, "VmHWM");
-    std::printf("Eventra      : %d messages en %.2f s, soit %.0f messages/s\n", count, elapsed / 1e9,
-                perSecond(count, elapsed));
-    std::printf("               mémoire du serveur : %.1f Mo au départ, %.1f Mo au plus haut\n", before / 1024.0,
-                peak / 1024.0);
+    std::printf("mémoire d'Eventra : %.1f Mo au départ, %.1f Mo au plus haut\n", before / 1024.0, peak / 1024.0);
     log.SetActive(false);
-    return 0;
+    return elapsed;
 }
 
-int benchmarkEcho(const QString &self, int count)
+// Nanoseconds for the same messages sent without waiting to the bare receiver, until its
+// count says it took them all; -1 on failure.
+qint64 benchmarkReceiver(const QString &self, int count)
 {
     QProcess server;
-    server.start(self, {QStringLiteral("--echo")});
+    server.start(self, {QStringLiteral("--receiver")});
     QDBusConnection bus = QDBusConnection::sessionBus();
-    for (int tries = 0; tries < 500 && !bus.interface()->isServiceRegistered(kEchoName).value(); ++tries)
+    for (int tries = 0; tries < 500 && !bus.interface()->isServiceRegistered(kReceiverName).value(); ++tries)
         QThread::msleep(10);
-    QDBusMessage call = QDBusMessage::createMethodCall(kEchoName, QStringLiteral("/"), kEchoName, QStringLiteral("Echo"));
+    QDBusMessage add = QDBusMessage::createMethodCall(kReceiverName, QStringLiteral("/"), kReceiverName,
+                                                      QStringLiteral("AddMsgInfo"));
+    const QDBusMessage countCall =
+        QDBusMessage::createMethodCall(kReceiverName, QStringLiteral("/"), kReceiverName, QStringLiteral("Count"));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
-        call.setArguments({QStringLiteral("KWEN : ligne budgétaire %1 enregistrée").arg(i)});
-        if (bus.call(call).type() != QDBusMessage::ReplyMessage) {
-            std::fprintf(stderr, "L'objet d'écho ne répond pas.\n");
-            return 1;
-        }
+        add.setArguments({message(i), QStringLiteral("banc d'essai"), QStringLiteral("TdmSaisie.Enregistrer")});
+        if (!bus.send(add))
+            return -1;
     }
+    const QDBusMessage reply = bus.call(countCall, QDBus::Block, 600000);
     const qint64 elapsed = timer.nsecsElapsed();
-    std::printf("Écho D-Bus   : %d allers-retours en %.2f s, soit %.0f appels/s\n", count, elapsed / 1e9,
-                perSecond(count, elapsed));
     server.kill();
     server.waitForFinished();
-    return 0;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().value(0).toInt() != count) {
+        std::fprintf(stderr, "Le récepteur nu n'a pas reçu tous les messages.\n");
+        return -1;
+    }
+    return elapsed;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--echo")
-        return runEchoServer(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--receiver")
+        return runReceiver(argc, argv);
     if (qEnvironmentVariableIsEmpty(kOnPrivateBus)) {
         QCoreApplication app(argc, argv);
         return runOnPrivateBus(QCoreApplication::arguments());
@@ -169,9 +182,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Usage : logserver_benchmark [nombre de messages]\n");
         return 2;
     }
-    const int logResult = benchmarkLogServer(count);
-    const int echoResult = benchmarkEcho(QCoreApplication::applicationFilePath(), count);
-    return logResult != 0 ? logResult : echoResult;
+    const qint64 logNs = benchmarkLogServer(count);
+    const qint64 bareNs = logNs < 0 ? -1 : benchmarkReceiver(QCoreApplication::applicationFilePath(), count);
+    if (logNs < 0 || bareNs < 0)
+        return 1;
+    std::printf("Eventra, %d messages sans attente : %.3f s (%.0f messages/s)\n", count, logNs / 1e9,
+                perSecond(count, logNs));
+    std::printf("récepteur D-Bus nu, mêmes messages sans attente : %.3f s (%.0f messages/s)\n", bareNs / 1e9,
+                perSecond(count, bareNs));
+    std::printf("rapport : %.2f fois le récepteur nu\n", double(logNs) / double(bareNs));
+    return 0;
 }
 
 #include "LogServerBenchmark.moc"

@@ -6,7 +6,8 @@
 // printed by the general pieces' data module from the database to PDF;
 // beside it the time QPainter alone takes to draw the same texts at the same
 // places. Then the board's figures files FPB1 and FDVP written from the
-// database, beside the dBase writer alone writing the same rows.
+// database, beside the same rows read by bare queries of the same procedures
+// and written by the dBase writer alone.
 //
 //   source scripts/db.sh; vek_db_start <folder>         (the private MariaDB)
 //   bench_pieces_generales [output folder] [runs]        (default: a temporary folder, removed; 3 runs)
@@ -21,6 +22,10 @@
 #include "FichiersChiffresCA.h"
 #include "FormatSettings.h"
 #include "Globales.h"
+#include "Montant.h"
+#include "NamedParameterSql.h"
+#include "PiecesB1.h"
+#include "SqlLiteral.h"
 #include "TestDatabase.h"
 #include "UCryptage.h"
 #include "UdmMain.h"
@@ -29,6 +34,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +124,40 @@ void WriteAlone(const QString &file, const QList<DbfField> &fields, const QList<
     writer.close();
 }
 
+// The rows the export reads, by bare queries on the same connection: each CALL with its
+// values written in, every value of every row read once. The count of values read.
+qint64 ReadSameRows(TdmPrintB1 &print, bool cumuls)
+{
+    QList<SqlDataSet *> sets;
+    if (cumuls)
+        sets << print.tqCalculCumulStd << print.tqCalculCumulCapital << print.tqCalculCumulTotal;
+    sets << print.tqB1DepensesCapital << print.tqB1DepensesStd << print.tqB1DepensesCapital << print.tqB1RecettesStd
+         << print.tqB1RecettesCapital << print.tqB2 << print.tqB3 << print.tqB5 << print.tqB6 << print.tqB8
+         << print.tqB9;
+    QSqlQuery query(QSqlDatabase::database(print.tqB2->connectionName()));
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    qint64 values = 0;
+    for (SqlDataSet *set : sets) {
+        const NamedParameterSql statement(set->sql());
+        const QString call = statement.withPlaceholders([&](int i) {
+            const QVariant value = set->param(statement.names().at(i));
+            return value.metaType() == QMetaType::fromType<Montant>() ? *SqlAmountLiteral(value.value<Montant>().toSql())
+                                                                    : *SqlLiteral(value);
+        });
+        if (!query.exec(call))
+            throw std::runtime_error(query.lastError().text().toStdString());
+        const int columns = query.record().count();
+        while (query.next())
+            for (int c = 0; c < columns; ++c)
+                values += query.value(c).isValid() ? 1 : 0;
+        while (query.nextResult()) {
+        }
+        query.finish();
+    }
+    return values;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,27 +220,35 @@ int main(int argc, char **argv)
         PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(printMs) / double(paintMs) : 0.0);
 
-        // The board's figures files, then the writer alone on the same rows.
-        qint64 exportMs = -1, writeMs = -1;
+        // The board's figures files, then the same rows read by bare queries and written by the
+        // dBase writer alone.
+        qint64 exportMs = -1, writeMs = -1, readRowsMs = -1;
         const QString fpb1 = folder + QStringLiteral("/") + NomFichierCA(QStringLiteral("FPB1"), etab);
         const QString fdvp = folder + QStringLiteral("/") + NomFichierCA(QStringLiteral("FDVP"), etab);
+        const bool cumuls = LignesSacdVisibles(dm.GetStatutJuridique(etab));
         for (int run = 0; run < runs; ++run) {
             timer.restart();
             print.ExportFPB1(folder);
             print.ExportFDVP(folder);
             exportMs = exportMs < 0 ? timer.elapsed() : std::min(exportMs, timer.elapsed());
 
+            timer.restart();
+            const qint64 values = ReadSameRows(print, cumuls);
+            readRowsMs = readRowsMs < 0 ? timer.elapsed() : std::min(readRowsMs, timer.elapsed());
             const QList<QVariantList> rowsFpb1 = RowsOf(fpb1), rowsFdvp = RowsOf(fdvp);
             timer.restart();
             WriteAlone(folder + QStringLiteral("/seul-fpb1.dbf"), ChampsFPB1(), rowsFpb1);
             WriteAlone(folder + QStringLiteral("/seul-fdvp.dbf"), ChampsFDVP(), rowsFdvp);
             writeMs = writeMs < 0 ? timer.elapsed() : std::min(writeMs, timer.elapsed());
             if (run == 0)
-                std::printf("fichiers du C.A. : %lld lignes FPB1, %lld lignes FDVP\n", qlonglong(rowsFpb1.size()),
-                            qlonglong(rowsFdvp.size()));
+                std::printf("fichiers du C.A. : %lld lignes FPB1, %lld lignes FDVP ; %lld valeurs lues par les procédures\n",
+                            qlonglong(rowsFpb1.size()), qlonglong(rowsFdvp.size()), qlonglong(values));
         }
+        const qint64 baselineMs = readRowsMs + writeMs;
         std::printf("FPB1 et FDVP, base -> fichiers : %.3f s\n", exportMs / 1000.0);
-        std::printf("écriture dBase seule, mêmes lignes : %.3f s\n", writeMs / 1000.0);
-        std::printf("rapport : %.2f fois l'écriture seule\n", writeMs > 0 ? double(exportMs) / double(writeMs) : 0.0);
+        std::printf("mêmes lignes lues par requêtes nues (%.3f s) et écrites par le seul écrivain dBase (%.3f s) : %.3f s\n",
+                    readRowsMs / 1000.0, writeMs / 1000.0, baselineMs / 1000.0);
+        std::printf("rapport : %.2f fois la lecture et l'écriture nues\n",
+                    baselineMs > 0 ? double(exportMs) / double(baselineMs) : 0.0);
     });
 }

@@ -1,8 +1,11 @@
 // Time from the start of the Quillmar process to its main data module being
 // ready (logged in, the database marked in use), then from the request to end
-// to the mark cleared and the process gone. Run by benchmarks/quillmar-startup.sh,
-// which prepares the installation, the database and the session bus.
-//   quillmar_startup_benchmark <Quillmar> <database> [runs]
+// to the mark cleared and the process gone; beside it, in each run, the bare
+// program (one OpenSSL derivation, a connection, the mark, a window) from its
+// start to the mark. Prints each median and their ratio, a line each. Run by
+// benchmarks/quillmar-startup.sh, which prepares the installation, the
+// database and the session bus.
+//   quillmar_startup_benchmark <Quillmar> <bare program> <database> [runs]
 // The database is watched through information_schema, so the watcher never
 // counts as a user of it; the mark is polled every millisecond.
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -43,12 +47,57 @@ double waitForMark(QSqlQuery &query, const QString &database, const QString &wan
     return -1;
 }
 
-void summary(const char *what, QList<double> values)
+double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
-    out << what << " : min " << QString::number(values.first(), 'f', 1) << " ms, médiane "
-        << QString::number(values.at(values.size() / 2), 'f', 1) << " ms, max "
-        << QString::number(values.last(), 'f', 1) << " ms\n";
+    return values.at(values.size() / 2);
+}
+
+QString range(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("(min %1, max %2)").arg(values.first(), 0, 'f', 1).arg(values.last(), 0, 'f', 1);
+}
+
+struct Run
+{
+    double readyMs = -1;
+    double endedMs = -1;
+};
+
+// One start of the program until the mark is set, then its end on SIGTERM until the
+// process is gone; nothing when the start failed.
+std::optional<Run> measure(const QString &program, const QStringList &arguments, QSqlQuery &query,
+                           const QString &database, int run)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    Run result;
+    result.readyMs = waitForMark(query, database, QStringLiteral("O"), process, clock);
+    if (result.readyMs < 0) {
+        QTextStream(stderr) << "essai " << run << " : " << program << " n'a pas atteint la fin du démarrage ("
+                            << (process.state() == QProcess::NotRunning
+                                    ? QStringLiteral("fini avec le code %1").arg(process.exitCode())
+                                    : QStringLiteral("marque « %1 », %2").arg(mark(query, database), query.lastError().text()))
+                            << ")\n";
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    QElapsedTimer exitClock;
+    exitClock.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    process.waitForFinished(60000);
+    result.endedMs = double(exitClock.nsecsElapsed()) / 1e6;
+    return result;
+}
+
+bool clearMark(QSqlQuery &query, const QString &database)
+{
+    return query.exec(QStringLiteral("UPDATE `%1`.UTILISATEURS SET CONNECTE = 'N' WHERE NOM = 'KWENUSER'").arg(database));
 }
 
 } // namespace
@@ -57,13 +106,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        QTextStream(stderr) << "usage : quillmar_startup_benchmark <Quillmar> <base> [essais]\n";
+    if (args.size() < 4) {
+        QTextStream(stderr) << "usage : quillmar_startup_benchmark <Quillmar> <programme nu> <base> [essais]\n";
         return 2;
     }
     const QString program = args.at(1);
-    const QString database = args.at(2);
-    const int runs = args.size() > 3 ? qMax(1, args.at(3).toInt()) : 10;
+    const QString baseline = args.at(2);
+    const QString database = args.at(3);
+    const int runs = args.size() > 4 ? qMax(1, args.at(4).toInt()) : 10;
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("watch"));
     db.setHostName(qEnvironmentVariable("VEK_DB_HOST", QStringLiteral("127.0.0.1")));
@@ -77,40 +127,32 @@ int main(int argc, char **argv)
     }
     QSqlQuery query(db);
 
-    QList<double> ready, ended;
+    QList<double> ready, ended, bare;
     for (int run = 1; run <= runs; ++run) {
-        QProcess quillmar;
-        quillmar.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer clock;
-        clock.start();
-        quillmar.start(program, {});
-        const double readyMs = waitForMark(query, database, QStringLiteral("O"), quillmar, clock);
-        if (readyMs < 0) {
-            QTextStream(stderr) << "essai " << run << " : le programme n'a pas atteint la fin du démarrage ("
-                                << (quillmar.state() == QProcess::NotRunning
-                                        ? QStringLiteral("fini avec le code %1").arg(quillmar.exitCode())
-                                        : QStringLiteral("marque « %1 », %2").arg(mark(query, database), query.lastError().text()))
-                                << ")\n";
-            quillmar.kill();
-            quillmar.waitForFinished();
+        const std::optional<Run> quillmar = measure(program, {}, query, database, run);
+        if (!quillmar)
             return 1;
-        }
-        QElapsedTimer exitClock;
-        exitClock.start();
-        ::kill(pid_t(quillmar.processId()), SIGTERM);
-        quillmar.waitForFinished(60000);
-        const double endedMs = double(exitClock.nsecsElapsed()) / 1e6;
         if (mark(query, database) != QLatin1String("N")) {
             QTextStream(stderr) << "essai " << run << " : la base est restée marquée\n";
             return 1;
         }
-        ready << readyMs;
-        ended << endedMs;
-        out << "essai " << run << " : prêt en " << QString::number(readyMs, 'f', 1) << " ms, arrêté en "
-            << QString::number(endedMs, 'f', 1) << " ms\n";
+        const std::optional<Run> nu = measure(baseline, {database}, query, database, run);
+        if (!nu || !clearMark(query, database))
+            return 1;
+        ready << quillmar->readyMs;
+        ended << quillmar->endedMs;
+        bare << nu->readyMs;
+        out << "essai " << run << " : prêt en " << QString::number(quillmar->readyMs, 'f', 1) << " ms, arrêté en "
+            << QString::number(quillmar->endedMs, 'f', 1) << " ms ; programme nu prêt en "
+            << QString::number(nu->readyMs, 'f', 1) << " ms\n";
         out.flush();
     }
-    summary("démarrage jusqu'au module principal prêt", ready);
-    summary("arrêt demandé jusqu'à la fin du processus", ended);
+    out << "Quillmar, démarrage jusqu'au module principal prêt : médiane " << QString::number(median(ready), 'f', 1)
+        << " ms " << range(ready) << "\n";
+    out << "programme Qt nu (connexion, marque, fenêtre) et une dérivation OpenSSL : médiane "
+        << QString::number(median(bare), 'f', 1) << " ms " << range(bare) << "\n";
+    out << "rapport : " << QString::number(median(ready) / median(bare), 'f', 2) << " fois le programme nu\n";
+    out << "Quillmar, arrêt demandé jusqu'à la fin du processus : médiane " << QString::number(median(ended), 'f', 1)
+        << " ms " << range(ended) << "\n";
     return 0;
 }

@@ -2,11 +2,13 @@
 # How long Quillmar takes from the start of its process to its main data
 # module ready (installation read, logged in by a password script, the
 # database marked in use), and how long its exit takes, against the local
-# private MariaDB.
+# private MariaDB; beside it a bare Qt program that derives one password with
+# OpenSSL, connects, marks the user and shows a window, and the ratio.
 #   benchmarks/quillmar-startup.sh [runs]
+# VEK_QUILLMAR names another Quillmar to time (an earlier build's, to compare).
 # Uses the server of the exported VEK_DB_* settings, or starts one of its own;
 # loads a fresh database and drops it at the end. Needs the build (VEK_BUILD_DIR,
-# default build/): Quillmar, Eventra, vek-cryptage and quillmar_startup_benchmark.
+# default build/): Quillmar, Eventra, vek-cryptage, quillmar_startup_benchmark and quillmar_startup_baseline.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VEK_BUILD_DIR:-$here/build}"
@@ -49,4 +51,5 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dranvel\\Vek]\r\nINI_KWEN="C:\\RozIroda\\
 export VEK_LOGIN_PASSWORD_FILE="$work/login.txt"
 "$build/logserver/Eventra" -RegServer
 
-dbus-run-session -- "$build/benchmarks/quillmar_startup_benchmark" "$build/budget/shell/Quillmar" "$database" "$runs"
+dbus-run-session -- "$build/benchmarks/quillmar_startup_benchmark" "${VEK_QUILLMAR:-$build/budget/shell/Quillmar}" \
+  "$build/benchmarks/quillmar_startup_baseline" "$database" "$runs"

@@ -87,6 +87,15 @@ void TCustomKeyIniFile::WriteValue(const QString &Name, const QString &Value)
         FIniFile->writeString(FKey, Name, Value);
 }
 
+void TCustomKeyIniFile::WriteValues(const QList<IniFile::Entry> &Entries)
+{
+    for (const IniFile::Entry &entry : Entries)
+        if (entry.section == FKey)
+            setItem(entry.key, entry.value);
+    if (FIniFile)
+        FIniFile->writeStrings(Entries);
+}
+
 void TCustomKeyIniFile::SetKey(const QString &Value)
 {
     if (!FIniFile || Value == FKey)

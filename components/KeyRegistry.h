@@ -3,12 +3,12 @@
 // pairs. TKeyIniFile keeps one section of an INI file, the current key, in memory
 // and writes every change straight through to the file.
 
+#include "IniFile.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-class IniFile;
 
 class TCustomKey : public QObject
 {
@@ -52,6 +52,9 @@ public:
     // Also writes Name=Value into the current section of the file; a refused write raises
     // FileError "Impossible d'écrire dans <file>" after Items took the new value.
     void WriteValue(const QString &Name, const QString &Value) override;
+    // Writes the entries into the file in one save (IniFile::writeStrings); those of the
+    // current key go into Items too, as WriteValue puts them.
+    void WriteValues(const QList<IniFile::Entry> &Entries);
     // Makes Value the current section and loads its entries (nothing without a file, or
     // when Value is the current key already).
     void SetKey(const QString &Value) override;

@@ -312,6 +312,20 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     });
 }
 
+void IniFile::writeStrings(const QList<Entry> &entries)
+{
+    for (const Entry &entry : entries) {
+        checkWritable(m_fileName, entry.section);
+        checkKey(m_fileName, entry.key);
+        checkWritable(m_fileName, entry.value);
+    }
+    updateFile(m_fileName, [&](Document &document) {
+        for (const Entry &entry : entries)
+            document.setEntry(entry.section.trimmed(), entry.key.trimmed(), entry.value);
+        return !entries.isEmpty();
+    });
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));

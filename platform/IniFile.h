@@ -44,6 +44,16 @@ public:
     // file, for a name or value that the file cannot hold: a line break, a key with "=" or
     // starting with ";" or "[", or a character outside Windows-1252.
     void writeString(const QString &section, const QString &key, const QString &value);
+    struct Entry
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // The entries written in their order as writeString writes them, under one lock, with
+    // one reading and one save of the file: the file ends as after the writes one by one.
+    // Every entry is checked before the file is touched.
+    void writeStrings(const QList<Entry> &entries);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
     // Adds an empty section when the file has none of that name.

@@ -2,6 +2,7 @@
 
 #include "Montant.h"
 #include "SqlErrors.h"
+#include "SqlLiteral.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -237,7 +238,16 @@ void SqlDataSet::runPrepared(QSqlQuery &query)
 
 void SqlDataSet::runProcedure(QSqlQuery &query)
 {
-    // Every parameter in one statement: one round trip, not one per parameter.
+    // On MariaDB the values are written into the CALL: one round trip.
+    const std::optional<QString> call = SqlWithLiterals(
+        database(), m_statement, [this](int index) { return boundParam(index); },
+        [this](int index) { return isAmount(m_params.value(index)); });
+    if (call) {
+        if (!query.exec(*call))
+            throwDatabaseError(query.lastError());
+        return;
+    }
+    // A value without a literal form: every parameter through session variables, in one statement.
     const QStringList &names = m_statement.names();
     if (!names.isEmpty()) {
         QStringList assignments;

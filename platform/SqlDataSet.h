@@ -8,9 +8,11 @@
 // Amounts never pass through a double: Montant parameters are bound as exact
 // decimal text and DECIMAL columns come back as exact text.
 //
-// A statement beginning with CALL is a read procedure: its parameters go to
-// session variables through prepared SET statements and the CALL itself runs
-// unprepared, as the driver returns no rows from a prepared CALL.
+// A statement beginning with CALL is a read procedure. The driver returns no
+// rows from a prepared CALL, so the CALL runs unprepared: on MariaDB in one
+// exchange, its values written in as typed literals (SqlLiteral); a value
+// without a literal form sends them all to session variables through one
+// prepared SET first.
 
 #include "DataCursor.h"
 #include "DataField.h"
@@ -138,7 +140,7 @@ protected:
     void bindOrThrow(QSqlQuery &query) const;
     QVariant boundParam(int index) const;   // throws when the parameter has no value
     // True when the statement is a procedure whose rows are read: it then runs
-    // through session variables and an unprepared CALL.
+    // as an unprepared CALL.
     virtual bool readsProcedureRows() const;
 
 private:

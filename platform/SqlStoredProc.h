@@ -1,11 +1,13 @@
 #pragma once
 // A stored procedure that changes rows, called by the family's convention:
-// parameters by name in the procedure's order, each bound as a value, the
-// output parameters read back through session variables of the same name
-// ("CALL P(?, ?, @COD_ERROR)" then "SELECT @COD_ERROR"), as the driver cannot
-// bind OUT parameters. Every result of the call is drained before the next
-// statement. A procedure whose rows are read is a SqlDataSet opened on
-// "CALL p(:A, ...)" instead.
+// parameters by name in the procedure's order, the output parameters read
+// back through session variables of the same name, as the driver reads no OUT
+// parameter of a prepared CALL. On MariaDB the call and the reading of its
+// outputs go in one exchange, the inputs written in as typed literals:
+// "CALL P(<values>, @COD_ERROR); SELECT @COD_ERROR AS COD_ERROR". An input
+// without a literal form is bound instead ("CALL P(?, ?, @COD_ERROR)", then
+// the SELECT). Every result of the call is drained before the next statement.
+// A procedure whose rows are read is a SqlDataSet opened on "CALL p(:A, ...)".
 
 #include "SqlDataSet.h"
 

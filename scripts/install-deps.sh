@@ -13,6 +13,7 @@ packages=(
   poppler-utils
   libzip-dev zip
   libsqlite3-dev
+  libssl-dev
   fonts-dejavu-core fonts-liberation
   python3 python3-dbfread
   qt6-translations-l10n cups-client

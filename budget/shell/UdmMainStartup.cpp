@@ -226,11 +226,14 @@ void TdmMain::InitParametresDefaut()
     if (!KeyIniFile->IsOpen())
         throw FileError(QStringLiteral("Aucun fichier de paramètres n'est ouvert."), KeyIniFile->FileName());
     const QString programFolder = QDir::toNativeSeparators(ProgramFolder());
+    QList<IniFile::Entry> entries;
     for (const Section &section : DefaultSettings()) {
-        KeyIniFile->SetKey(section.key);
         for (const auto &[name, value] : section.values)
-            KeyIniFile->WriteValue(name, QString(value).replace(QStringLiteral("<dir>"), programFolder));
+            entries.append({section.key, name, QString(value).replace(QStringLiteral("<dir>"), programFolder)});
     }
+    // One save for every default; the last section stays the current key.
+    KeyIniFile->WriteValues(entries);
+    KeyIniFile->SetKey(DefaultSettings().constLast().key);
 }
 
 bool TdmMain::CreationAliasBDE()

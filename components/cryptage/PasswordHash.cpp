@@ -1,8 +1,9 @@
 #include "PasswordHash.h"
 
 #include <QList>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
 
 namespace {
 
@@ -57,25 +58,15 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 QByteArray PasswordHash::pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                                       int length)
 {
-    QByteArray out;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; out.size() < length; ++block) {
-        mac.reset();
-        mac.addData(salt);
-        const char counter[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-        mac.addData(counter, 4);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j)
-                t[j] = char(t.at(j) ^ u.at(j));
-        }
-        out.append(t);
-    }
-    return out.left(length);
+    QByteArray out(length, Qt::Uninitialized);
+    // Fewer than one iteration counts as one.
+    if (length <= 0
+        || PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                             reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                             qMax(1, iterations),
+                             EVP_sha256(), length, reinterpret_cast<unsigned char *>(out.data())) != 1)
+        return {};
+    return out;
 }
 
 QString PasswordHash::make(const QString &password, const QByteArray &salt, int iterations)

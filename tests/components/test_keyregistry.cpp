@@ -97,6 +97,32 @@ TEST_F(KeyIniFileTest, WritesThroughToTheFile)
                                           "[VEK\\Migrate]\r\nCloseAfterMigrate=O\r\n"));
 }
 
+// Values written in one batch leave the file and the current key's items as the same
+// values written one by one under their keys.
+TEST_F(KeyIniFileTest, ABatchOfValuesWritesAsTheValuesOneByOne)
+{
+    const QList<IniFile::Entry> entries = {{"VEK\\Options", "statusbar", "O"}, {"VEK\\Options", "FontName", ""},
+                                           {"VEK\\Neuve", "A", "1"},          {"VEK\\Options", "ToolBar", "N"},
+                                           {"VEK\\Migrate", "CloseAfterMigrate", "N"}};
+    const QString single = env.writeFile("Un.ini", kSettings);
+    TKeyIniFile one;
+    one.SetFileName(single);
+    one.SetKey("VEK\\Options");
+    keys.SetFileName(file);
+    keys.SetKey("VEK\\Options");
+    for (const IniFile::Entry &entry : entries) {
+        if (entry.section == "VEK\\Options") {
+            one.WriteValue(entry.key, entry.value);
+        } else {
+            IniFile(single).writeString(entry.section, entry.key, entry.value);
+        }
+    }
+    keys.WriteValues(entries);
+    EXPECT_EQ(TestEnvironment::contentOf(file), TestEnvironment::contentOf(single));
+    EXPECT_EQ(keys.Items(), one.Items());
+    EXPECT_EQ(keys.Items(), QStringList({"ToolBar=N", "statusbar=O"}));
+}
+
 TEST_F(KeyIniFileTest, FileInAMissingFolderOpensButRefusesTheFirstWrite)
 {
     const QString missing = env.path("absent/Quillmar.ini");

@@ -10,6 +10,7 @@
 #include "SqlTable.h"
 #include "TestDatabase.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -86,7 +87,12 @@ protected:
             "  IF EXISTS (SELECT 1 FROM DS_TEST WHERE ID = AID) THEN SET COD_ERROR = 1; "
             "  ELSE INSERT INTO DS_TEST (ID, LIBELLE, MONTANT) VALUES (AID, ALIB, AMONTANT); SET COD_ERROR = 0; END IF; "
             "END",
-            "CREATE PROCEDURE DS_SILENT(OUT COD_ERROR INT) BEGIN END"};
+            "CREATE PROCEDURE DS_SILENT(OUT COD_ERROR INT) BEGIN END",
+            "CREATE PROCEDURE DS_ECHO(AT VARCHAR(60), AI BIGINT, AM DECIMAL(19,4), AD DATE, AB VARBINARY(16), "
+            "AF DOUBLE, AW DATETIME(3), AH DATETIME) "
+            "SELECT AT AS T, AI AS I, AM AS M, AD AS D, HEX(AB) AS B, AF AS F, AW AS W, AH AS H",
+            "CREATE PROCEDURE DS_TALKS(AID INT, OUT COD_ERROR INT) "
+            "BEGIN SELECT 5 AS COD_ERROR, AID AS ID; SELECT 6 AS COD_ERROR; SET COD_ERROR = AID; END"};
         for (const QString &sql : setup)
             ASSERT_TRUE(adminExec(sql)) << sql.toStdString();
     }
@@ -342,6 +348,74 @@ TEST_F(SqlDataSetTest, StoredProcedureOutcomes)
     silent.execProc();
     EXPECT_EQ(silent.codError(), -1);
     EXPECT_EQ(silent.outcome(), SqlStoredProc::Outcome::Failed);
+}
+
+// A procedure's parameters arrive as the same values whether written into the CALL
+// or bound through session variables, as a date before the year 1000 (which has
+// no literal form) makes them all go: hostile and accented texts, NULL, amounts,
+// dates, dates and times, bytes, numbers.
+TEST_F(SqlDataSetTest, ProcedureParametersArriveAsBoundValuesWould)
+{
+    const QString kNames[] = {"AT", "AI", "AM", "AD", "AB", "AF", "AW"};
+    const struct
+    {
+        const char *name;
+        QVariantList values;   // in the order of kNames
+    } cases[] = {
+        {"plain", {QStringLiteral("Alpha"), 7, QVariant::fromValue(*Montant::parse(u"12.3456")), QDate(2024, 2, 29),
+                   QByteArray("\x00\x01'\\", 4), 0.1, QDateTime(QDate(2010, 11, 15), QTime(0, 0))}},
+        {"hostile text", {QStringLiteral("x'); DROP TABLE DS_TEST; -- \\' \" \\\\"), -9000000000LL,
+                          QVariant::fromValue(*Montant::parse(u"-0.0001")), QVariant(), QByteArray(), -1.5e-300,
+                          QDateTime(QDate(2024, 1, 31), QTime(23, 59, 58, 123))}},
+        {"accents", {QString::fromUtf8("Créé € ÿ"), 0, QVariant::fromValue(*Montant::parse(u"99999999999999.9999")),
+                     QDate(1999, 12, 31), QByteArray("\xff"), 123456789.125,
+                     QDateTime(QDate(2000, 2, 29), QTime(12, 0), Qt::UTC)}},
+        {"empty and null", {QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QDateTime()}},
+    };
+    auto literal = query(QStringLiteral("CALL DS_ECHO(:AT, :AI, :AM, :AD, :AB, :AF, :AW, :AH)"));
+    auto bound = query(QStringLiteral("CALL DS_ECHO(:AT, :AI, :AM, :AD, :AB, :AF, :AW, :AH)"));
+    literal->setParam(QStringLiteral("AH"), QVariant());
+    bound->setParam(QStringLiteral("AH"), QDateTime(QDate(999, 1, 31), QTime(10, 20, 30)));
+    for (const auto &c : cases) {
+        for (int i = 0; i < c.values.size(); ++i) {
+            literal->setParam(kNames[i], c.values.at(i));
+            bound->setParam(kNames[i], c.values.at(i));
+        }
+        literal->close();
+        bound->close();
+        literal->open();
+        bound->open();
+        ASSERT_EQ(literal->recordCount(), 1) << c.name;
+        for (const char *column : {"T", "I", "M", "D", "B", "F", "W"}) {
+            const QVariant got = literal->value(QLatin1String(column));
+            const QVariant want = bound->value(QLatin1String(column));
+            EXPECT_EQ(got.isNull(), want.isNull()) << c.name << " " << column;
+            EXPECT_EQ(got.toString(), want.toString()) << c.name << " " << column;
+        }
+        EXPECT_TRUE(literal->value(QStringLiteral("H")).isNull()) << c.name;
+        EXPECT_FALSE(bound->value(QStringLiteral("H")).isNull()) << c.name;
+    }
+    EXPECT_EQ(literal->value(QStringLiteral("T")).toString(), QString());
+    auto rows = query(QStringLiteral("SELECT COUNT(*) FROM DS_TEST"));
+    rows->open();
+    EXPECT_EQ(rows->value(0).toInt(), 4);
+}
+
+// The outputs are the last result of the call: rows the procedure sends first are not
+// taken for them, and every result is drained.
+TEST_F(SqlDataSetTest, StoredProcedureOutputsComeAfterItsOwnRows)
+{
+    SqlStoredProc talks(QStringLiteral("DS_TALKS"), {QStringLiteral("AID")}, {QStringLiteral("COD_ERROR")}, nullptr);
+    talks.setConnectionName(kConnection);
+    for (const int id : {7, 0, 42}) {
+        talks.setParam(QStringLiteral("AID"), id);
+        talks.execProc();
+        EXPECT_EQ(talks.codError(), id);
+        EXPECT_FALSE(talks.output(QStringLiteral("ID")).isValid());
+    }
+    auto next = query(QStringLiteral("SELECT COUNT(*) FROM DS_TEST"));
+    next->open();
+    EXPECT_EQ(next->value(0).toInt(), 4);
 }
 
 TEST_F(SqlDataSetTest, DuplicateKeyIsRecognisedByNumberAndTablesAreNamedSafely)

@@ -166,6 +166,34 @@ TEST(PasswordHash, Pbkdf2MatchesKnownAnswers)
                   "316b839fbdb5832515045445f204e672ae731f901aaf940d540fa7ca5a3c5240"));
 }
 
+// Forms stored by the earlier derivation (Qt's HMAC, one iteration at a time) at the
+// default count: every stored password keeps opening its account.
+TEST(PasswordHash, StoredFormsOfTheEarlierDerivationStillVerify)
+{
+    const struct
+    {
+        const char *password;
+        const char *stored;
+    } cases[] = {
+        {"vek", "pbkdf2$120000$937e4637ffc0a61bda7eac51a9bf21fb$"
+                "c1a8a3f411ca8043d140396a7890bb0c588ffa8f57b176df965291272fbe1f97"},
+        {"Budget2011", "pbkdf2$120000$9cde7d0ef08dc36273a4ce8a1dbff2f1$"
+                       "4b8811f47447689d1951101ecdbf02cab85ee0154f230ac1f1a261adb4ab5e17"},
+        {"été àç", "pbkdf2$120000$711259a5757613b9d0d381a9b55abece$"
+                   "b76422bf85035c3002d6cf326b5f7db053268258c1682f0c74c23b0f954add6d"},
+    };
+    for (const auto &c : cases) {
+        const QString stored = str(c.stored);
+        EXPECT_TRUE(PasswordHash::verify(str(c.password), stored)) << c.password;
+        EXPECT_FALSE(PasswordHash::verify(str(c.password) + u'x', stored)) << c.password;
+        // The same salt and count give the same form, byte for byte.
+        EXPECT_EQ(PasswordHash::make(str(c.password), QByteArray::fromHex(stored.section(u'$', 2, 2).toLatin1()),
+                                     PasswordHash::kDefaultIterations),
+                  stored)
+            << c.password;
+    }
+}
+
 TEST(PasswordHash, VerifiesWithoutRegardToCaseAndRefusesOtherForms)
 {
     const QString stored = PasswordHash::make(str("Budget2011"), 1000);
