@@ -76,17 +76,24 @@ void Type(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // Key by key, accented letters included.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Typed into a cell of the grid as the keyboard would, then Enter.
+// Typed into a cell of the grid as the keyboard would, then Enter: the first
+// key to the grid, the next ones to the editor it opens over the cell.
 void TypeCell(TStringGridMod *grid, int col, int row, const QString &text)
 {
     ASSERT_TRUE(grid->SetCurrentCell(col, row));
     grid->setFocus();
+    const auto target = [grid]() -> QWidget * {
+        auto *editor = grid->findChild<QLineEdit *>();
+        return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : grid;
+    };
     for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(target(), c.toLatin1());
+    QTest::keyClick(target(), Qt::Key_Return);
 }
 
 bool Within(const QWidget *widget, const QWidget *focus)
@@ -141,6 +148,7 @@ protected:
         bool acted = false;
         QTimer::singleShot(0, dialog.get(), [&] {
             acted = true;
+            (void)QTest::qWaitForWindowActive(dialog.get());
             c.typeRefused(*dialog);
             const QStringList typed = c.fields(*dialog);
             answers.expect(c.answers);
@@ -168,7 +176,6 @@ protected:
 
 TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
 {
-    sousCategorie("IN0", QStringLiteral("Internes"));
     const QString nouveau = code(7390001);
     const QString mauvaiseCle = nouveau.left(7) + (nouveau.endsWith(u'A') ? u'B' : u'A');
     const auto lineTexts = [](std::initializer_list<QLineEdit *> edits) {
@@ -279,7 +286,10 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
          },
          mrOk},
         {"boarding options, au pair staff out of bounds",
-         [this] { return new TfrmPropertySAH(*dm); },
+         [this] {
+             sousCategorie("IN0", QStringLiteral("Internes"));
+             return new TfrmPropertySAH(*dm);
+         },
          [](QDialog &d) { return static_cast<TfrmPropertySAH &>(d).BtOK; },
          [](QDialog &d) {
              auto &w = static_cast<TfrmPropertySAH &>(d);

@@ -329,6 +329,7 @@ TEST_F(Login, TheLoginShowsInFrontOfTheSplash)
     watch.start(5);
     TdlgConnexion::SetShownHook([&](TdlgConnexion &dialog) {
         login = &dialog;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(QApplication::activeWindow(), &dialog);
         EXPECT_TRUE(frmIntro && frmIntro->StandsAside() && !frmIntro->isVisible());
         // The user reads the window a moment, then types the password.
