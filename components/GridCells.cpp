@@ -1,5 +1,6 @@
 #include "GridCells.h"
 
+#include "DecimalComma.h"
 #include "FormatSettings.h"
 #include "StringGridMod1.h"
 
@@ -184,8 +185,24 @@ void CellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     FGrid->PaintCell(*painter, option.rect, index.column(), index.row() + 1);
 }
 
+namespace {
+
+// The characters of a number, a pasted or dropped comma read as the program's separator.
+class NumberCharacters : public QRegularExpressionValidator
+{
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    State validate(QString &text, int &pos) const override
+    {
+        text = AmountText(text);
+        return QRegularExpressionValidator::validate(text, pos);
+    }
+};
+
+} // namespace
+
 GridInplaceEdit::GridInplaceEdit(TStringGridMod *grid)
-    : QLineEdit(grid->viewport()), FGrid(grid), FNumberCharacters(new QRegularExpressionValidator(this))
+    : QLineEdit(grid->viewport()), FGrid(grid), FNumberCharacters(new NumberCharacters(this))
 {
     setFrame(false);
     hide();

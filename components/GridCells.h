@@ -95,7 +95,7 @@ class GridInplaceEdit : public QLineEdit
 public:
     explicit GridInplaceEdit(TStringGridMod *grid);
     // A paste or a drop into a numeric column is taken only when the key filter would
-    // have let each of its characters through.
+    // have let each of its characters through, a comma read as the program's separator.
     void SetNumeric(bool numeric, bool decimals);
 
 protected:

@@ -1,4 +1,5 @@
 #include "NumberEdit.h"
+#include "DecimalComma.h"
 #include "FocusReturn.h"
 #include "FormatSettings.h"
 
@@ -20,13 +21,15 @@ bool isNumberCharacter(QChar c)
 }
 
 // Every change of the text, typed, pasted, dropped or undone, passes here, so
-// that no way round the key filter leaves a text the edit may not hold.
+// that no way round the key filter leaves a text the edit may not hold; a
+// comma arrives here as the program's separator.
 class NumberTextValidator : public QValidator
 {
 public:
     explicit NumberTextValidator(TNumberEdit *edit) : QValidator(edit), FEdit(edit) {}
     State validate(QString &text, int &) const override
     {
+        text = AmountText(text);
         return FEdit->MayHold(text) ? Acceptable : Invalid;
     }
 
@@ -100,7 +103,7 @@ bool TNumberEdit::MayHold(const QString &text) const
 
 void TNumberEdit::Paste()
 {
-    const QString pasted = QGuiApplication::clipboard()->text().trimmed();
+    const QString pasted = AmountText(QGuiApplication::clipboard()->text().trimmed());
     const bool readsAsNumber = !pasted.isEmpty() && std::all_of(pasted.begin(), pasted.end(), isNumberCharacter)
                                && Montant::parse(pasted, decimalSeparator()).has_value();
     if (readsAsNumber && !isReadOnly())
@@ -113,7 +116,7 @@ void TNumberEdit::keyPressEvent(QKeyEvent *event)
         Paste();
         return;
     }
-    const QString typed = event->text();
+    const QString typed = AmountText(event->text());
     const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
     if (printable && !std::all_of(typed.begin(), typed.end(), isNumberCharacter))
         return;

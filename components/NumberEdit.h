@@ -3,7 +3,8 @@
 // signed decimal number with at most DecimalCount decimals, shows it aligned
 // to the right while it does not have the focus and writes it out again in
 // full when the focus leaves ("12.5" becomes "12.50", "-" becomes "0.00").
-// What is typed is read as an exact Montant, never through a double.
+// What is typed is read as an exact Montant, never through a double. A comma,
+// typed or pasted, stands for the program's separator.
 
 #include "Montant.h"
 

@@ -1,5 +1,6 @@
 #include "StringGridMod1.h"
 
+#include "DecimalComma.h"
 #include "FormatSettings.h"
 #include "GridCells.h"
 #include "SqlDataSet.h"
@@ -529,6 +530,9 @@ bool TStringGridMod::TypeCharacter(QChar key)
 // The owner's handler, then the grid's own rules; true when the character goes no further.
 bool TStringGridMod::FilterCharacter(QChar &key)
 {
+    // In a number the comma is the program's separator, for the owner's rules too.
+    if (const TGridColumn *column = GetColumn(Col()); column && column->IsNumeric())
+        key = AmountCharacter(key);
     emit OnKeyPress(this, key);
     if (key.isNull())
         return true;

@@ -5,12 +5,55 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
 constexpr char kPendingModalResult[] = "vekModalResult";
+constexpr char kClicksRunning[] = "vekClicksRunning";
+// How often a close that met a nested event loop looks again whether that
+// loop has ended.
+constexpr int kNestedLoopRetryMs = 50;
 // The size a button has before a layout gives it another.
 constexpr QSize kDefaultSize{75, 25};
+
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// Closes the dialog with `result` once the event loop that ran at `loopLevel`
+// has control again: never from a loop nested in it since (a message box, a
+// wait window), which only delays it.
+void CloseWhenBackInLoop(const QPointer<QDialog> &dialog, int result, int loopLevel)
+{
+    if (!dialog)
+        return;
+    if (LoopLevel() > loopLevel) {
+        QTimer::singleShot(kNestedLoopRetryMs, dialog, [dialog, result, loopLevel] {
+            CloseWhenBackInLoop(dialog, result, loopLevel);
+        });
+        return;
+    }
+    if (dialog->isVisible())
+        dialog->done(result);
+}
+
+// Takes the result pending on the form and closes it with that result once
+// the loop that ran at `loopLevel` has control again; mrNone leaves it open.
+void ApplyPendingResult(QWidget *form, int loopLevel)
+{
+    const int pending = form->property(kPendingModalResult).toInt();
+    form->setProperty(kPendingModalResult, QVariant());
+    auto *dialog = qobject_cast<QDialog *>(form);
+    if (!dialog || pending == mrNone)
+        return;
+    QMetaObject::invokeMethod(
+        dialog, [dialog = QPointer<QDialog>(dialog), pending, loopLevel] { CloseWhenBackInLoop(dialog, pending, loopLevel); },
+        Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -18,16 +61,15 @@ void SetFormModalResult(QWidget *widget, int result)
 {
     QWidget *form = widget->window();
     form->setProperty(kPendingModalResult, result);
-    auto *dialog = qobject_cast<QDialog *>(form);
-    if (!dialog || result == mrNone)
+    // During a click, the click applies it once all its handlers have returned.
+    if (result == mrNone || !qobject_cast<QDialog *>(form) || form->property(kClicksRunning).toInt() > 0)
         return;
+    // Elsewhere, the result pending once the current event is handled decides.
     QMetaObject::invokeMethod(
-        dialog,
-        [dialog] {
-            const int pending = dialog->property(kPendingModalResult).toInt();
-            dialog->setProperty(kPendingModalResult, QVariant());
-            if (pending != mrNone && dialog->isVisible())
-                dialog->done(pending);
+        form,
+        [form = QPointer<QWidget>(form), loopLevel = LoopLevel()] {
+            if (form && form->property(kClicksRunning).toInt() == 0)
+                ApplyPendingResult(form, loopLevel);
         },
         Qt::QueuedConnection);
 }
@@ -44,12 +86,33 @@ TBoutonVekBase::TBoutonVekBase(const Look &look, QWidget *parent)
         setLayoutDirection(Qt::RightToLeft); // QPushButton puts its icon on the leading side
     if (look.role == Role::Default)
         setDefault(true);
-    // Connected first, so that the form's own click handlers run after it and
-    // may still cancel the result.
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (FModalResult != mrNone)
-            SetFormModalResult(this, FModalResult);
-    });
+}
+
+// Every way of clicking (mouse, keys, click(), the default button's Enter)
+// runs through here just before the click is signalled.
+void TBoutonVekBase::nextCheckState()
+{
+    QPushButton::nextCheckState();
+    if (signalsBlocked())
+        return;
+    QWidget *form = window();
+    form->setProperty(kClicksRunning, form->property(kClicksRunning).toInt() + 1);
+    if (FModalResult != mrNone)
+        form->setProperty(kPendingModalResult, FModalResult);
+    // Connected now, so after every handler of the click: it runs once they have all returned.
+    connect(
+        this, &QAbstractButton::clicked, this, [form = QPointer<QWidget>(form)] { EndClick(form); },
+        Qt::SingleShotConnection);
+}
+
+void TBoutonVekBase::EndClick(QWidget *form)
+{
+    if (!form)
+        return;
+    const int running = form->property(kClicksRunning).toInt() - 1;
+    form->setProperty(kClicksRunning, running > 0 ? QVariant(running) : QVariant());
+    if (running <= 0)
+        ApplyPendingResult(form, LoopLevel());
 }
 
 void TBoutonVekBase::showEvent(QShowEvent *event)
@@ -88,13 +151,14 @@ TBoutonAide::TBoutonAide(QWidget *parent)
 
 void TBoutonAide::nextCheckState()
 {
-    QPushButton::nextCheckState();
     const int context = NearestHelpContext(this);
-    if (context == 0)
+    if (context == 0) {
+        TBoutonVekBase::nextCheckState();
         return;
+    }
+    QPushButton::nextCheckState();
     ShowHelpTopic(context);
-    // Every way of clicking runs through here just before the click is
-    // signalled; the topic answers this click, so its handlers must not.
+    // The topic answers this click, so its handlers must not.
     const bool wasBlocked = blockSignals(true);
     QMetaObject::invokeMethod(this, [this, wasBlocked] { blockSignals(wasBlocked); }, Qt::QueuedConnection);
 }

@@ -5,9 +5,13 @@
 
 #include <QPushButton>
 
-// Sets the modal result of the form that holds the widget. A non-zero result
-// closes a modal dialog with that result once the current event is handled,
-// so a click handler may still take it back by setting mrNone.
+// Sets the modal result of the form that holds the widget. Set during a click
+// of a standard button, it is decided once every handler of that click has
+// returned, so a handler may take it back by setting mrNone, even after a
+// message box of its own; set elsewhere, once the current event is handled.
+// A non-zero result then closes a modal dialog with that result, from the
+// event loop that ran the click: no nested event loop (message box, wait
+// window) ever closes the form.
 void SetFormModalResult(QWidget *widget, int result);
 
 // What the standard buttons share: a modal result given to the form when
@@ -39,8 +43,13 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Starts the click: the button's result becomes the form's pending one.
+    void nextCheckState() override;
 
 private:
+    // The click's handlers have all returned: the pending result is applied.
+    static void EndClick(QWidget *form);
+
     int FModalResult;
     Role FRole;
     GlyphSide FGlyphSide;

@@ -1,6 +1,7 @@
 #include "OstrelProgram.h"
 
 #include "FormatSettings.h"
+#include "FrenchLanguage.h"
 #include "Globales.h"
 #include "MainForm.h"
 #include "MessageVek.h"
@@ -89,6 +90,7 @@ void OstrelProgram::OnTermination()
 int OstrelProgram::Run(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
     OstrelProgram program;
     if (program.AcquireInstance() == SingleInstance::Role::Second)

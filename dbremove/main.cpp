@@ -1,4 +1,5 @@
 // The removal tool Quorvix: the uninstaller reads its exit code.
+#include "FrenchLanguage.h"
 #include "MessageVek.h"
 #include "QuorvixProgram.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Quorvix"));
     // The server's error texts reach the user cleaned of its wrapper.
     SetMessageDlgCleansText(true);

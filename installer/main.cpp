@@ -1,4 +1,5 @@
 #include "FormMain.h"
+#include "FrenchLanguage.h"
 #include "PindleProgram.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    LoadFrenchLanguage();
     TProgrammePindle programme = DemarrePindle();
     programme.Fenetre->OnQuitte = [] { QApplication::quit(); };
     return app.exec();

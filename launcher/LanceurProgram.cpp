@@ -1,4 +1,5 @@
 #include "LanceurProgram.h"
+#include "FrenchLanguage.h"
 
 #include "Main.h"
 #include "SingleInstance.h"
@@ -18,6 +19,7 @@ int ExecuteLanceur()
 int Run(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Vek"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vek"));
     // The first instance answers a second start but its window does not react.

@@ -5,6 +5,7 @@
 // server runs, it brings that server's window up and ends.
 
 #include "AutomationServer.h"
+#include "FrenchLanguage.h"
 #include "LogServerProgram.h"
 #include "ServerRegistration.h"
 #include "TerminationSignal.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
         return registration(argc, argv, startSwitch);
 
     QApplication app(argc, argv);
+    LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Eventra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Log"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -8,9 +8,11 @@ FormatSettings FormatSettings::fromSystem()
     FormatSettings settings;
     const QString point = locale.decimalPoint();
     settings.decimalSeparator = point.isEmpty() ? QChar(u'.') : point.front();
+    // The family's dates are French whatever language the system speaks.
+    const QLocale dates = locale.language() == QLocale::French ? locale : QLocale(QLocale::French, QLocale::France);
     // The first character that is not a letter separates the parts of the locale's format;
     // the program's notation writes it as "/".
-    QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString format = dates.dateFormat(QLocale::ShortFormat);
     for (const QChar c : format) {
         if (!c.isLetter() && c != u'\'') {
             settings.dateSeparator = c;

@@ -16,7 +16,7 @@ struct FormatSettings
     QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
     QChar dateSeparator = u'/';
 
-    // The settings the system's locale gives.
+    // The settings the system's locale gives; its dates French ones when the system is not French.
     static FormatSettings fromSystem();
     // The program's settings, main thread only; a copy of them is a saved state.
     static FormatSettings &current();

@@ -3,6 +3,7 @@
 #include "Globales.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -65,6 +66,7 @@ TfrmIntro::TfrmIntro(QWidget *parent)
     setFixedSize(360, 300);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    qApp->installEventFilter(this);
 }
 
 TfrmIntro::~TfrmIntro()
@@ -91,6 +93,41 @@ void TfrmIntro::hideEvent(QHideEvent *event)
         QApplication::restoreOverrideCursor();
         FCursorSet = false;
     }
+}
+
+// Every window's showing and hiding passes here while the splash exists.
+bool TfrmIntro::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget != this && widget->isWindow() && qobject_cast<QDialog *>(widget)) {
+            if (type == QEvent::Show)
+                DialogShown(widget);
+            else
+                DialogGone(widget);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmIntro::DialogShown(QWidget *dialog)
+{
+    if (!FDialogs.contains(dialog))
+        FDialogs.append(dialog);
+    // Hiding only: the splash must not take the dialog's activation.
+    hide();
+}
+
+void TfrmIntro::DialogGone(QWidget *dialog)
+{
+    FDialogs.removeAll(dialog);
+    FDialogs.removeAll(nullptr);
+    if (FDialogs.isEmpty() && frmIntro == this)
+        QMetaObject::invokeMethod(this, [this] {
+            if (FDialogs.isEmpty() && frmIntro == this)
+                show();
+        }, Qt::QueuedConnection);
 }
 
 void ShowIntro()

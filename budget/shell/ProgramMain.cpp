@@ -1,6 +1,7 @@
 #include "ProgramMain.h"
 
 #include "GetterStyles.h"
+#include "FrenchLanguage.h"
 #include "Globales.h"
 #include "EtabCommands.h"
 #include "Intro.h"
@@ -208,6 +209,7 @@ void QuillmarProgram::OnTermination()
 int QuillmarProgram::Run(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Quillmar"));
     QuillmarProgram program;
     if (program.AcquireInstance() == SingleInstance::Role::Second)

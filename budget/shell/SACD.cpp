@@ -36,13 +36,17 @@ TfrmSACD::TfrmSACD(const QString &etabSupport, QWidget *parent) : QDialog(parent
 void TfrmSACD::BtOKClick()
 {
     const QString numero = edSACD->text();
-    if (!IsValidNumEtab(numero)) {
-        SetFormModalResult(BtOK, mrNone);
-        MsgWarning(QStringLiteral("Le numéro %1 est incorrect.").arg(numero));
-    } else if (numero == FEtabSupport) {
-        SetFormModalResult(BtOK, mrNone);
-        MsgWarning(QStringLiteral("Le numéro %1 est le même que l'établissement support (%2).").arg(numero, FEtabSupport));
-    }
+    QString refus;
+    if (!IsValidNumEtab(numero))
+        refus = QStringLiteral("Le numéro %1 est incorrect.").arg(numero);
+    else if (numero == FEtabSupport)
+        refus = QStringLiteral("Le numéro %1 est le même que l'établissement support (%2).").arg(numero, FEtabSupport);
+    if (refus.isEmpty())
+        return;
+    // The number stays as typed, ready to be corrected.
+    SetFormModalResult(BtOK, mrNone);
+    MsgWarning(refus);
+    edSACD->setFocus();
 }
 
 bool ShowSACD(QString &Numero, const QString &EtabSupport, QWidget *parent)

@@ -1,5 +1,6 @@
 // The amount edit driven with real key events on the offscreen platform.
 #include "NumberEdit.h"
+#include "StringGridMod1.h"
 #include "WidgetDriving.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,7 +81,7 @@ TEST(NumberEdit, TypingPastingDroppingAndLeaving)
         {"digit before the separator with full decimals", 2, "12.34", 0, 0, "9", none, "912.34", "912.34",
          "912.34"},
         {"no decimals: separator but no digit after it", 0, "", -1, 0, "12.5", none, "12.", "12", "12"},
-        {"letters and other signs dropped", 2, "", -1, 0, "a1,b2 e3", none, "123", "123.00", "123"},
+        {"letters and other signs dropped", 2, "", -1, 0, "a1b2 e3%", none, "123", "123.00", "123"},
         {"reformatted on leaving", 2, "", -1, 0, "12.5", none, "12.5", "12.50", "12.5"},
         {"minus alone leaves as zero", 2, "", -1, 0, "-", none, "-", "0.00", "0"},
         {"a minus after the first character is refused", 0, "", -1, 0, "1-2", none, "12", "12", "12"},
@@ -219,6 +221,120 @@ TEST(NumberEdit, ContextMenuPasteFollowsThePasteRule)
         paste->trigger();
         menu->close();
         EXPECT_EQ(form.edit->text(), pasted == "abc" ? QString() : pasted);
+    }
+}
+
+// A grid with an amount column, as the boarding tables have, its cursor on the amount.
+struct GridForm
+{
+    QWidget window;
+    TStringGridMod *grid = new TStringGridMod;
+
+    GridForm()
+    {
+        grid->Columns().Clear();
+        grid->Columns().AddColumn("Libellé", "LIBELLE", false, 120, ctString, Qt::AlignLeft);
+        grid->Columns().AddColumn("Tarif", "MONTANT_2", false, 80, ctFloat, Qt::AlignRight);
+        grid->Loaded();
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        window.resize(400, 200);
+        ShowActive(&window);
+        grid->SetCurrentCell(1, 1);
+        grid->setFocus();
+    }
+};
+
+// Keys as a French keyboard types them, each to the widget `target` gives; from
+// the keypad its decimal key, which gives a comma or a point by the layout.
+void TypeKeys(const std::function<QWidget *()> &target, const QString &typed, bool keypad)
+{
+    for (const QChar c : typed) {
+        const bool decimalKey = c == u',' || c == u'.';
+        const Qt::Key key = c == u',' ? Qt::Key_Comma : c == u'.' ? Qt::Key_Period : Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, target(), key, QString(c),
+                            keypad && decimalKey ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+}
+
+struct Typed
+{
+    QString edit, cell;
+};
+
+// What the number edit (two decimals) and the grid's amount cell hold after the keys and the paste.
+Typed TypeIntoBoth(const QString &typed, bool keypad, const QString &pasted)
+{
+    Typed result;
+    {
+        Form form;
+        form.edit->SetDecimalCount(2);
+        form.enter();
+        form.edit->setText(QString());
+        TypeKeys([&form] { return form.edit; }, typed, keypad);
+        if (!pasted.isNull()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(form.edit, QKeySequence::Paste);
+        }
+        result.edit = form.edit->text();
+    }
+    {
+        GridForm form;
+        // The grid, then the editor it opens over the cell.
+        const auto gridOrEditor = [&form]() -> QWidget * {
+            auto *editor = form.grid->findChild<QLineEdit *>();
+            return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : form.grid;
+        };
+        TypeKeys(gridOrEditor, typed, keypad);
+        if (!pasted.isNull()) {
+            if (!form.grid->EditorMode())
+                form.grid->SetEditorMode(true);
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(gridOrEditor(), QKeySequence::Paste);
+        }
+        result.cell = form.grid->Cells(1, 1);
+    }
+    return result;
+}
+
+// The comma, and the keypad's decimal key, type the program's separator under
+// the rules of the point; a pasted decimal comma reads the same way.
+TEST(DecimalComma, TypedAndPastedInTheNumberEditAndTheGrid)
+{
+    const QString none;
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        bool keypad;
+        QString pasted;
+        QString edit, cell;
+    };
+    const Case cases[] = {
+        {"a chapter amount with a decimal comma", "12000,50", false, none, "12000.50", "12000.50"},
+        {"the keypad's decimal key giving a comma", "7,25", true, none, "7.25", "7.25"},
+        {"the keypad's decimal key giving a point", "7.25", true, none, "7.25", "7.25"},
+        {"a comma after a point is a second separator", "2.5,1", false, none, "2.51", "2.5.1"},
+        {"decimals limited after a comma", "3,14159", false, none, "3.14", "3.14159"},
+        {"a negative rate", "-0,5", false, none, "-0.5", "-0.5"},
+        {"a pasted decimal comma", "", false, "12000,50", "12000.50", "12000.50"},
+        {"a pasted amount between blanks", "", false, " 42,25\n", "42.25", none},
+        {"a pasted comma after typed digits", "12", false, ",5", "12.5", "12.5"},
+        {"a pasted amount grouped by thousands is refused", "", false, "12 000,50", "", ""},
+        {"a pasted text with two commas", "", false, "1,5,0", "", none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Typed comma = TypeIntoBoth(c.typed, c.keypad, c.pasted);
+        EXPECT_EQ(comma.edit, c.edit);
+        if (!c.cell.isNull()) {
+            EXPECT_EQ(comma.cell, c.cell);
+        }
+        // Exactly what the point gives.
+        const auto point = [](QString text) { return text.isNull() ? text : text.replace(u',', u'.'); };
+        const Typed withPoint = TypeIntoBoth(point(c.typed), c.keypad, point(c.pasted));
+        EXPECT_EQ(comma.edit, withPoint.edit);
+        EXPECT_EQ(comma.cell, withPoint.cell);
     }
 }
 

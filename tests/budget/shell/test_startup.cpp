@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -301,6 +303,52 @@ TEST_F(Login, EachFailureWaitsLongerBeforeTheNextAttempt)
     EXPECT_TRUE(checked);
     EXPECT_FALSE(started);
     EXPECT_EQ(connecte(), QStringLiteral("N"));
+}
+
+// The login comes up in front of the splash: the splash stands aside while the
+// login shows and is never the active window then; once logged in, the start
+// goes on under the splash again.
+TEST_F(Login, TheLoginShowsInFrontOfTheSplash)
+{
+    ShowIntro();
+    ASSERT_NE(frmIntro, nullptr);
+    ASSERT_TRUE(frmIntro->isVisible());
+    QPointer<TdlgConnexion> login;
+    int samples = 0;
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!login || !login->isVisible())
+            return;
+        ++samples;
+        if (QApplication::activeWindow() == frmIntro)
+            seen << QStringLiteral("splash active");
+        if (frmIntro && frmIntro->isVisible())
+            seen << QStringLiteral("splash shown");
+    });
+    watch.start(5);
+    TdlgConnexion::SetShownHook([&](TdlgConnexion &dialog) {
+        login = &dialog;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(QApplication::activeWindow(), &dialog);
+        EXPECT_TRUE(frmIntro && frmIntro->StandsAside() && !frmIntro->isVisible());
+        // The user reads the window a moment, then types the password.
+        QTimer::singleShot(30, &dialog, [&dialog] {
+            QTest::keyClicks(dialog.edPassword, QStringLiteral("vek"));
+            QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
+        });
+    });
+    const bool started = start();
+    TdlgConnexion::SetShownHook(nullptr);
+    watch.stop();
+    EXPECT_TRUE(started);
+    EXPECT_GT(samples, 0);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u'|').toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_NE(frmIntro, nullptr);
+    EXPECT_TRUE(frmIntro->isVisible());
+    EXPECT_FALSE(frmIntro->StandsAside());
+    LibereIntro();
 }
 
 TEST_F(Login, ClearPasswordIsAcceptedOnceAndProtected)
