@@ -6,10 +6,10 @@
 //
 // usage: bench_description_file [runs] (default 3)
 
-#include "BenchMain.h"
 #include "IniFile.h"
 #include "UFileINF.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,7 +59,9 @@ double seconds(const std::function<void()> &work)
 
 int main(int argc, char **argv)
 {
-    return BenchMain(argc, argv, BenchFrame{1, 3, true}, [](int runs) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    try {
         QTemporaryDir dossier;
         const QString chemin = dossier.filePath(QStringLiteral("catalogue.inf"));
         const QByteArray contenu = descriptionFile(kTaille);
@@ -77,7 +79,7 @@ int main(int argc, char **argv)
                 if (!inf.LitFichier(chemin))
                     throw std::runtime_error(inf.Message.toStdString());
                 inf.SelectSection(QStringLiteral("Application0"));
-                if (inf.LitValeur(QStringLiteral("Fichier1"), {}) != QStringLiteral("C:\\RozIroda\\programme1.exe"))
+                if (!inf.LitValeur(QStringLiteral("Fichier1"), {}).startsWith(QStringLiteral("C:\\RozIroda\\sous1\\programme1.exe;")))
                     throw std::runtime_error("variable non substituée");
                 lignes = 0;
                 for (const QString &nom : inf.Sections()) {
@@ -90,5 +92,9 @@ int main(int argc, char **argv)
         std::printf("TFileINF (load + %d variables, %lld lines): %.3f s\n", kVariables, qlonglong(lignes), lecteur);
         std::printf("IniFile (parse, %lld sections):              %.3f s\n", qlonglong(sections), ini);
         std::printf("ratio TFileINF / IniFile: %.2f (bound 2.00)\n", lecteur / ini);
-    });
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

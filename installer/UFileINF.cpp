@@ -161,27 +161,30 @@ private:
     // The text with the definitions from `depuis` to before `jusqua` substituted.
     QString Developpe(const QString &text, int depuis, int jusqua) const
     {
-        if (!text.contains(u'{'))
-            return text;
         QString result;
-        qsizetype copied = 0, open = -1;
-        for (qsizetype at = 0; at < text.size(); ++at) {
+        qsizetype copied = 0;
+        qsizetype open = text.indexOf(u'{');
+        while (open >= 0) {
+            // The name runs to the next "}"; a "{" before it starts the name again.
+            qsizetype at = open + 1;
+            while (at < text.size() && text[at] != u'}' && text[at] != u'{')
+                ++at;
+            if (at == text.size())
+                break;
             if (text[at] == u'{') {
                 open = at;
                 continue;
             }
-            if (text[at] != u'}' || open < 0)
-                continue;
-            const int i = Numero(MajSansAccent(text.mid(open + 1, at - open - 1)), depuis);
+            const int i = Numero(QStringView(text).mid(open + 1, at - open - 1), depuis);
             if (i >= 0 && i < jusqua) {
-                if (result.isEmpty())
-                    result.reserve(text.size() + FValeurs[i].size());
+                if (copied == 0)
+                    result.reserve(text.size() + 2 * FValeurs[i].size());
                 result.append(QStringView(text).mid(copied, open - copied));
                 const bool complete = jusqua == FValeurs.size() && FCompletes.size() == FValeurs.size();
                 result.append(complete ? FCompletes[i] : Developpe(FValeurs[i], i + 1, jusqua));
                 copied = at + 1;
             }
-            open = -1;
+            open = text.indexOf(u'{', at + 1);
         }
         if (copied == 0)
             return text;
@@ -189,10 +192,13 @@ private:
         return result;
     }
 
-    // The first definition of the folded name from `depuis` on; -1 when none.
-    int Numero(const QString &nom, int depuis) const
+    // The first definition of the name, folded, from `depuis` on; -1 when none.
+    int Numero(QStringView nom, int depuis) const
     {
-        const auto found = FIndex.constFind(nom);
+        FCle.resize(nom.size());
+        for (qsizetype i = 0; i < nom.size(); ++i)
+            FCle[i] = CarMajSansAccent(nom[i]);
+        const auto found = FIndex.constFind(FCle);
         if (found == FIndex.cend())
             return -1;
         const auto at = std::lower_bound(found->cbegin(), found->cend(), depuis);
@@ -202,6 +208,7 @@ private:
     QStringList FLines;
     QHash<QString, QList<int>> FIndex;
     QStringList FValeurs, FCompletes;
+    mutable QString FCle;   // the name being looked up, folded
 };
 
 } // namespace
