@@ -3,7 +3,9 @@
 // database manager and the removal tool. Only a database the server lists is
 // dropped, under the server's own spelling, and never one of the server's own
 // databases or the history of the database manager; the account is never root
-// nor the administration account. The statements run one at a time on the
+// nor the administration account, and one server serves many databases: an
+// account that holds a grant on another database is kept, with its grants on
+// the removed database revoked, and the caller logs why it stays. The statements run one at a time on the
 // administration connection and stop at the first refusal, so a failure may
 // leave the database gone and the account still there.
 
@@ -16,7 +18,9 @@
 // be dropped.
 void VerifieNomsSuppression(const QSqlDatabase &admin, const QString &base, const QString &compte);
 
-// Drops `base`, then the account `compte`@'%' when one is given (an account
-// already gone is no error). VekError with a French sentence when the name is
-// refused, DatabaseError when the server refuses a statement.
-void SupprimeBase(const QSqlDatabase &admin, const QString &base, const QString &compte);
+// Drops `base`, then the account `compte`@'%' when one is given and it serves
+// no other database (an account already gone is no error). The French
+// sentence for the log when the account is kept, empty otherwise. VekError
+// with a French sentence when the name is refused, DatabaseError when the
+// server refuses a statement.
+QString SupprimeBase(const QSqlDatabase &admin, const QString &base, const QString &compte);

@@ -212,4 +212,57 @@ std::optional<QList<Droit>> LitDroitsImage(const QStringList &lignes, const QStr
     return droits;
 }
 
+namespace {
+
+// The privileges of the account's lines on one object (`*.*`, `mysql`.*, ...).
+QStringList privilegesSur(const QStringList &actuels, const QString &objet)
+{
+    static const QRegularExpression forme(QStringLiteral("^GRANT (.+?) ON (\\S+) TO "),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList privileges;
+    for (const QString &ligne : actuels) {
+        const QRegularExpressionMatch m = forme.match(ligne.trimmed());
+        if (m.hasMatch() && m.captured(2).compare(objet, Qt::CaseInsensitive) == 0)
+            privileges << listePrivileges(m.captured(1));
+    }
+    return privileges;
+}
+
+bool detient(const QStringList &actuels, const QString &objet, const QString &privilege)
+{
+    const QStringList privileges = privilegesSur(actuels, objet);
+    return privileges.contains(privilege) || privileges.contains(QStringLiteral("ALL PRIVILEGES"));
+}
+
+} // namespace
+
+QString DemandeEnTrop(const QList<Droit> &image, const std::optional<QStringList> &actuels, const QString &compte)
+{
+    const QStringList lignes = actuels.value_or(QStringList());
+    const bool empreinte = std::any_of(image.begin(), image.end(), [](const Droit &droit) {
+        return droit.objet == Droit::Objet::Serveur && !droit.empreinte.isEmpty();
+    });
+    if (!actuels && !image.isEmpty() && !empreinte)
+        return QStringLiteral("le compte %1 n'existe pas et la sauvegarde ne donne pas son mot de passe.").arg(compte);
+    for (const Droit &droit : image) {
+        if (droit.objet == Droit::Objet::Serveur) {
+            for (const QString &privilege : droit.privileges)
+                if (privilege != QStringLiteral("USAGE") && !detient(lignes, QStringLiteral("*.*"), privilege))
+                    return QStringLiteral("elle donne au compte %1 le droit %2 sur tout le serveur.").arg(compte, privilege);
+        } else if (droit.objet == Droit::Objet::TableRoutines) {
+            const QString select = QStringLiteral("SELECT");
+            if (!detient(lignes, kTableRoutines, select) && !detient(lignes, QStringLiteral("`mysql`.*"), select)
+                && !detient(lignes, QStringLiteral("*.*"), select))
+                return QStringLiteral("elle donne au compte %1 la lecture de la table des routines du serveur.").arg(compte);
+        }
+    }
+    return {};
+}
+
+bool DroitSurBase(const QStringList &actuels, const QString &base)
+{
+    return !privilegesSur(actuels, SqlNames::grantDatabase(base) + QStringLiteral(".*")).isEmpty()
+           || !privilegesSur(actuels, SqlNames::identifier(base) + QStringLiteral(".*")).isEmpty();
+}
+
 } // namespace Ostrel

@@ -36,6 +36,7 @@ const QString kEchecRestauration = QStringLiteral("Une erreur est survenue lors 
 const QString kEchecSuppression = QStringLiteral("Une erreur est survenue lors de la suppression de la base.");
 const QString kSauvegardeInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
 const QString kDroitsInvalides = QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide.");
+const QString kDroitsRefuses = QStringLiteral("Ostrel : La sauvegarde demande plus que les droits sur sa base : ");
 const QString kErreurProcessus = QStringLiteral("Ostrel : Erreur à la création du processus.");
 const QString kErreurRestauration = QStringLiteral("Ostrel : Erreur lors de l'execution de la restauration : ");
 // A log of the client programs is read this far at most.
@@ -511,6 +512,7 @@ void TdmSauvRest::Restauration(const QString &image, bool avecHistorique)
         const std::optional<QList<Droit>> droits = LitDroitsImage(fin.lignes, FContexte.Base.Base, FContexte.Base.User);
         if (!droits || (FContexte.Base.User.isEmpty() && !droits->isEmpty()))
             echoue(kDroitsInvalides);
+        VerifieDroitsDemandes(*droits);
         // The grants are the program's to give: the client reads the dump alone.
         if (!QFile::resize(script, fin.finDump))
             echoue(QStringLiteral("Ostrel : Erreur lors de l'extraction : ") + script);
@@ -648,26 +650,62 @@ void TdmSauvRest::VerifieDefinisseurs() const
                                                   query.value(2).toString(), administrateur));
 }
 
+std::optional<QStringList> TdmSauvRest::DroitsDuCompte() const
+{
+    QSqlQuery query(FContexte.Connexion());
+    query.prepare(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'"));
+    query.addBindValue(FContexte.Base.User);
+    if (!query.exec())
+        throwDatabaseError(query.lastError());
+    if (!query.next())
+        return std::nullopt;
+    if (!query.exec(QStringLiteral("SHOW GRANTS FOR ") + SqlNames::account(FContexte.Base.User)))
+        throwDatabaseError(query.lastError());
+    QStringList lignes;
+    while (query.next())
+        lignes << query.value(0).toString();
+    return lignes;
+}
+
+// Before anything is changed: what the image asks beyond its database must be
+// the account's already.
+void TdmSauvRest::VerifieDroitsDemandes(const QList<Droit> &droits) const
+{
+    if (FContexte.Base.User.isEmpty())
+        return;
+    QString raison;
+    try {
+        raison = DemandeEnTrop(droits, DroitsDuCompte(), FContexte.Base.User);
+    } catch (const VekError &e) {
+        echoue(QStringLiteral("Ostrel : Erreur lors de la lecture des droits du compte : ") + e.message());
+    }
+    if (!raison.isEmpty())
+        echoue(kDroitsRefuses + raison);
+}
+
+// The account serves every database of the server: an existing one keeps its
+// password and its grants elsewhere; only its grants on this database become
+// the image's. A missing one is made with the image's password hash.
 void TdmSauvRest::RedonneDroits(const QList<Droit> &droits) const
 {
     if (FContexte.Base.User.isEmpty())
         return;
     const QString compte = SqlNames::account(FContexte.Base.User);
-    QString empreinte;
-    for (const Droit &droit : droits)
-        if (droit.objet == Droit::Objet::Serveur)
-            empreinte = droit.empreinte;
     try {
-        const QString identification = empreinte.isEmpty()
-                                           ? QString()
-                                           : QStringLiteral(" IDENTIFIED BY PASSWORD ") + SqlNames::literal(empreinte);
-        Execute(QStringLiteral("CREATE USER IF NOT EXISTS ") + compte + identification);
-        if (!identification.isEmpty())
-            Execute(QStringLiteral("ALTER USER ") + compte + identification);
-        for (Droit droit : droits) {
-            droit.empreinte.clear();
-            Execute(TexteDroit(droit, FContexte.Base.Base, FContexte.Base.User));
+        const std::optional<QStringList> actuels = DroitsDuCompte();
+        if (!actuels) {
+            for (const Droit &droit : droits)
+                if (droit.objet == Droit::Objet::Serveur)
+                    Execute(QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY PASSWORD ")
+                            + SqlNames::literal(droit.empreinte));
+        } else if (DroitSurBase(*actuels, FContexte.Base.Base)) {
+            Execute(QStringLiteral("REVOKE ALL PRIVILEGES ON ") + SqlNames::grantDatabase(FContexte.Base.Base)
+                    + QStringLiteral(".* FROM ") + compte);
         }
+        // What lies beyond the database was checked as held already.
+        for (const Droit &droit : droits)
+            if (droit.objet != Droit::Objet::Serveur && droit.objet != Droit::Objet::TableRoutines)
+                Execute(TexteDroit(droit, FContexte.Base.Base, FContexte.Base.User));
     } catch (const VekError &e) {
         echoue(QStringLiteral("Ostrel : Erreur lors de la restauration des droits : ") + e.message());
     }
@@ -716,7 +754,11 @@ void TdmSauvRest::VerifieSuppression(const QString &base, const QString &compte)
 
 void TdmSauvRest::SupprimeBase(const QString &base, const QString &compte)
 {
-    ProtegeSuppression([&](const QSqlDatabase &admin) { ::SupprimeBase(admin, base, compte); });
+    ProtegeSuppression([&](const QSqlDatabase &admin) {
+        const QString compteConserve = ::SupprimeBase(admin, base, compte);
+        if (!compteConserve.isEmpty())
+            Journal::Avertissement(QStringLiteral("Ostrel : ") + compteConserve, kDetailSuppression);
+    });
 }
 
 } // namespace Ostrel

@@ -123,6 +123,8 @@ private:
     qint64 EntreeValide(const ZipArchive &zip) const;
     void ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits) const;
     void VerifieDefinisseurs() const;
+    std::optional<QStringList> DroitsDuCompte() const;
+    void VerifieDroitsDemandes(const QList<Droit> &droits) const;
     void RedonneDroits(const QList<Droit> &droits) const;
     void RetourArriere(const QString &client, const QString &copie) const;
     void Execute(const QString &statement) const;

@@ -1,6 +1,7 @@
 #include "QuorvixProgram.h"
 
 #include "MessageVek.h"
+#include "ServerLog.h"
 #include "UFMsg.h"
 #include "UdmMain.h"
 #include "VekError.h"
@@ -21,6 +22,16 @@ QString guillemets(const QString &texte)
     return u'"' + texte + u'"';
 }
 
+// The tool logs only an account it keeps for the other databases it serves:
+// the log client is reached then, not before.
+void Journalise(const QString &avertissement)
+{
+    TServerLog journal;
+    journal.SetUser(QStringLiteral("Quorvix"));
+    journal.SetActive(true);
+    journal.AddWarning(QStringLiteral("Quorvix : ") + avertissement, QStringLiteral("Quorvix"));
+}
+
 int Supprime(TdmMain &dm)
 {
     if (!dm.BaseExiste())
@@ -38,12 +49,15 @@ int Supprime(TdmMain &dm)
         return kArreter;
     }
     bool supprimee = false;
+    QString compteConserve;
     {
         TFMsg attente;
         attente.Affiche();
-        dm.SupprimeBase();
+        compteConserve = dm.SupprimeBase();
         supprimee = !dm.BaseExiste();
     }
+    if (!compteConserve.isEmpty())
+        Journalise(compteConserve);
     if (!supprimee) {
         MessageDlgVek(QStringLiteral("Echec de la suppression."), mkError, mbOK);
         return kArreter;

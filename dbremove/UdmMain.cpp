@@ -121,11 +121,11 @@ void TdmMain::VerifieNoms()
     VerifieNomsSuppression(MyConnection(), Base(), Compte());
 }
 
-void TdmMain::SupprimeBase()
+QString TdmMain::SupprimeBase()
 {
     const WaitCursor sablier;
     OuvreConnexion();
-    ::SupprimeBase(MyConnection(), Base(), Compte());
+    return ::SupprimeBase(MyConnection(), Base(), Compte());
 }
 
 } // namespace Quorvix

@@ -2,7 +2,8 @@
 // The removal tool's data module: its input (the command line's key=value
 // pairs, or the INI file beside the program), its connection as the
 // administration account QobInst, and the existence, single-use and removal
-// steps on the one database named there. It logs nothing and writes nothing.
+// steps on the one database named there. It writes nothing; the removal logs
+// why it keeps an account that serves other databases.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -46,8 +47,10 @@ public:
     bool JeSuisSeul();
     // VekError when BASE or USER may never be removed.
     void VerifieNoms();
-    // Drops BASE then the account USER, one statement at a time, under the hourglass.
-    void SupprimeBase();
+    // Drops BASE then the account USER, one statement at a time, under the
+    // hourglass. Why the account stays when it serves another database;
+    // empty otherwise.
+    QString SupprimeBase();
 
 private:
     QStringList FEntrees;

@@ -39,7 +39,9 @@ private:
     bool Echec(const QString &message);
     // The file's lines, ended by CR LF, CR or LF; false on a file that is not text.
     bool LitLignes(const QString &fileName, QStringList *lines);
+    // The variables substituted in one pass over each line.
     void RemplaceVariables();
+    void RemplaceVariablesUneAUne(QStringList *variables);
 
     TXStringList<QStringList> FSections{true, TDuplicates::dupIgnore};
     QStringList *FSection = nullptr;

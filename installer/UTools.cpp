@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "PrivateFolder.h"
 #include "Registry.h"
+#include "VersionNote.h"
 #include "WindowsPath.h"
 
 #include <QCoreApplication>
@@ -452,8 +453,17 @@ QString LitInfoVersion(const QString &valueName, const QString &program, const Q
     QString file = written.isEmpty() ? QCoreApplication::applicationFilePath() : CheminHote(written);
     if (!QFileInfo(file).isFile() && written.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         file = CheminHote(written.chopped(4));
+    if (!QFileInfo(file).isFile())
+        return defaultValue;
+    if (const std::optional<QMap<QString, QString>> note = VersionNote::Lit(file)) {
+        for (auto it = note->cbegin(); it != note->cend(); ++it)
+            if (it.key().compare(valueName, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return defaultValue;
+    }
+    // A program not ours: its version beside it.
     const QString sidecar = file + QStringLiteral(".verinfo");
-    if (!QFileInfo(file).isFile() || !QFileInfo(sidecar).isFile())
+    if (!QFileInfo(sidecar).isFile())
         return defaultValue;
     const IniFile info(sidecar);
     for (const char *section : {"040C04E4", "040904E4"}) {

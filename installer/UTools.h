@@ -294,8 +294,10 @@ QString DossierDe(const QString &path);
 // by `extension` (".bak"), or `extension` added to a name without one.
 QString ChangeExtension(const QString &path, const QString &extension);
 
-// A value of a program's version: the sidecar "<program>.verinfo" beside it (or
-// beside its name without ".exe"), section 040C04E4 then 040904E4. The running
+// A value of a program's version (the program, or its name without ".exe"):
+// the note the build writes into the family's executables (VersionNote.h),
+// read without running it; for a program without that note, the sidecar
+// "<program>.verinfo" beside it, section 040C04E4 then 040904E4. The running
 // program for a blank path; the default when the program or the value is missing.
 QString LitInfoVersion(const QString &valueName, const QString &program, const QString &defaultValue);
 QString VersionFichier(const QString &program);

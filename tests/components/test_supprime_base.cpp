@@ -104,4 +104,67 @@ TEST_F(SuppressionBase, AnAccountGoneOrNoneGivenIsNoError)
     exec(QStringLiteral("DROP USER ''@'%'"));
 }
 
+// One server serves many databases: the account goes only when none of its
+// grants serves another database; otherwise it keeps those, loses the ones
+// given on the removed database alone, and the sentence for the log says why.
+TEST_F(SuppressionBase, AnAccountServingAnotherDatabaseIsKept)
+{
+    const QString racine = TestDatabase::shared().name();
+    const QString retiree = racine + QStringLiteral("_sa"), autre = racine + QStringLiteral("_sb");
+    const QString echappee = QString(retiree).replace(u'_', QStringLiteral("\\_"));
+    const QString compteCommun = QStringLiteral("c") + racine;
+    struct Cas
+    {
+        const char *nom;
+        QStringList droits;          // on `compteCommun`, before the removal
+        bool conserve;
+        QStringList droitsApres;     // the grant lines left, but the global one
+    };
+    const QString sur = QStringLiteral("GRANT SELECT ON `%1`.* TO `%2`@`%`");
+    const Cas cas[] = {
+        {"sa base seule", {sur.arg(echappee, compteCommun)}, false, {}},
+        {"sa base et la table des routines du serveur",
+         {sur.arg(echappee, compteCommun), QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO `%1`@`%`").arg(compteCommun)},
+         false, {}},
+        {"sa base par un motif qui ne nomme qu'elle", {sur.arg(retiree, compteCommun)}, false, {}},
+        {"une autre base aussi",
+         {sur.arg(echappee, compteCommun), sur.arg(QString(autre).replace(u'_', QStringLiteral("\\_")), compteCommun)}, true,
+         {sur.arg(QString(autre).replace(u'_', QStringLiteral("\\_")), compteCommun)}},
+        {"une table d'une autre base",
+         {sur.arg(echappee, compteCommun), QStringLiteral("GRANT SELECT ON `%1`.`t` TO `%2`@`%`").arg(autre, compteCommun)},
+         true, {QStringLiteral("GRANT SELECT ON `%1`.`t` TO `%2`@`%`").arg(autre, compteCommun)}},
+        {"un motif qui nomme l'autre base aussi", {sur.arg(racine + QStringLiteral("\\_s_"), compteCommun)}, true,
+         {sur.arg(racine + QStringLiteral("\\_s_"), compteCommun)}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        exec(QStringLiteral("CREATE DATABASE `%1`").arg(retiree));
+        exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(autre));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1`.t (A INT)").arg(autre));
+        exec(QStringLiteral("CREATE USER '%1'@'%'").arg(compteCommun));
+        for (const QString &droit : c.droits)
+            exec(droit);
+        const QString journal = SupprimeBase(admin, retiree, compteCommun);
+        EXPECT_FALSE(baseExiste(retiree));
+        EXPECT_EQ(existe(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ?"), compteCommun), c.conserve);
+        if (c.conserve) {
+            QSqlQuery query(admin);
+            QStringList apres;
+            EXPECT_TRUE(query.exec(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(compteCommun)));
+            while (query.next())
+                if (!query.value(0).toString().startsWith(QStringLiteral("GRANT USAGE ON *.*")))
+                    apres << query.value(0).toString();
+            EXPECT_EQ(apres, c.droitsApres);
+            EXPECT_TRUE(journal.startsWith(QStringLiteral("Le compte « %1 » est conservé : il a encore des droits sur la base « ")
+                                               .arg(compteCommun)))
+                << journal.toStdString();
+            EXPECT_TRUE(journal.contains(autre)) << journal.toStdString();
+        } else {
+            EXPECT_EQ(journal, QString());
+        }
+        QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(compteCommun));
+    }
+    QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(autre));
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -394,8 +395,9 @@ TEST_F(OstrelMain, HelpOpensTheProgramsPagesAndThePdfWhenItCan)
     EXPECT_TRUE(form->mmPDF->isEnabled());
 }
 
-// The README's picture: the main window with the budget database chosen.
-TEST_F(OstrelMain, Screenshot)
+// The README's picture: the main window with the budget database chosen, and
+// what it shows: its caption, the list, each button's caption and state.
+TEST_F(OstrelMain, MainWindowWithTheBudgetDatabaseChosen)
 {
     writeList({{QStringLiteral("KWEN"), baseLines()},
                {QStringLiteral("ZELK"), {QStringLiteral("BASE=zelk2011"), QStringLiteral("DESC=Comptabilité budgétaire 2011"),
@@ -405,8 +407,38 @@ TEST_F(OstrelMain, Screenshot)
     form->show();
     choose(QStringLiteral("Préparation budgétaire 2011"));
     QApplication::processEvents();
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrel v.1.1 : ") + TestDatabase::shared().host());
+    EXPECT_EQ(listTexts(), (QStringList{"Préparation budgétaire 2011", "Comptabilité budgétaire 2011"}));
+    EXPECT_EQ(form->cbBDD->currentText(), QStringLiteral("Préparation budgétaire 2011"));
+    EXPECT_TRUE(form->cbBDD->isEnabled());
+    // The database exists: everything but its initialisation.
+    const struct
+    {
+        QToolButton *bouton;
+        const char *legende;
+        bool actif;
+    } boutons[] = {
+        {form->sbSauvegarde, "Sauvegarde", true},
+        {form->sbRestaure, "Restauration", true},
+        {form->sbHisto, "Historique des opérations", true},
+        {form->sbInit, "Initialisation de la base", false},
+        {form->sbSupp, "Suppression de la base", true},
+        {form->sbAide, "Aide", true},
+        {form->sbQuitter, "Quitter", true},
+    };
+    for (const auto &b : boutons) {
+        SCOPED_TRACE(b.legende);
+        EXPECT_EQ(b.bouton->text().trimmed(), QString::fromUtf8(b.legende));
+        EXPECT_EQ(b.bouton->isEnabled(), b.actif);
+        // Shown whole inside the window's picture.
+        EXPECT_TRUE(b.bouton->isVisible());
+        EXPECT_TRUE(form->rect().contains(QRect(b.bouton->mapTo(form.get(), QPoint(0, 0)), b.bouton->size())));
+    }
+    EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();
+
     const QImage shot = form->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
+    ASSERT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("VEK_BINARY_ROOT", QDir::tempPath()) + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/ostrel-main-window.png")));

@@ -3,7 +3,12 @@
 // database intact, and writes nothing outside the work folder.
 #include "SauvRestFixture.h"
 
+#include "TestDatabase.h"
 #include "VekError.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlError>
 
 namespace {
 
@@ -177,6 +182,151 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
     // The same script, untouched, restores.
     EXPECT_NO_THROW(module->Restauration(fabrique(authentiqueDe(authentique)), true));
     EXPECT_EQ(etat(base), avant);
+}
+
+// What a restore may touch beyond its database: nothing. The account keeps
+// its password and its grants elsewhere, every other account and database
+// its own; an image asking for more is refused before anything changes.
+TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
+{
+    demarre();
+    // The account serves a second database, whose program logs in with its password.
+    ASSERT_TRUE(exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(QString(autre).replace(u'_', QStringLiteral("\\_")), compte)));
+    const auto programmeAutreBase = [this] {
+        const QString nom = QStringLiteral("programme-autre");
+        QString lu;
+        {
+            QSqlDatabase programme = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nom);
+            programme.setHostName(TestDatabase::shared().host());
+            programme.setPort(TestDatabase::shared().port());
+            programme.setDatabaseName(autre);
+            programme.setUserName(compte);
+            programme.setPassword(QStringLiteral("secret"));
+            QSqlQuery query(programme);
+            lu = !programme.open() ? programme.lastError().text()
+                 : query.exec(QStringLiteral("SELECT COUNT(*) FROM TEMOIN")) && query.next() ? query.value(0).toString()
+                                                                                               : query.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(nom);
+        return lu;
+    };
+    ASSERT_EQ(programmeAutreBase(), QStringLiteral("2"));
+    // Every account's hash, and every grant on another database of this test or of its account.
+    const auto empreintes = [] {
+        QMap<QString, QString> e;
+        for (const QString &ligne : rows(QStringLiteral("SELECT CONCAT(User, '@', Host), authentication_string FROM mysql.user")))
+            e.insert(ligne.section(u'\t', 0, 0), ligne.section(u'\t', 1));
+        return e;
+    };
+    const auto droitsAilleurs = [this] {
+        QStringList droits;
+        for (const QString &ligne : rows(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(compte)))
+            if (!ligne.contains(base) && !ligne.contains(QString(base).replace(u'_', QStringLiteral("\\_"))))
+                droits << ligne;
+        return droits + rows(QStringLiteral("SELECT User, Host, Db FROM mysql.db WHERE Db IN (?, ?) ORDER BY User, Host"),
+                             {autre, QString(autre).replace(u'_', QStringLiteral("\\_"))});
+    };
+    const QByteArray authentique = scriptAuthentique();
+    const QByteArray empreinte = rows(QStringLiteral("SELECT PASSWORD('secret')")).value(0).toLatin1();
+    const QByteArray autreEmpreinte = rows(QStringLiteral("SELECT PASSWORD('ancien')")).value(0).toLatin1();
+    ASSERT_TRUE(authentique.contains("IDENTIFIED BY PASSWORD '" + empreinte + "'"));
+    const QByteArray lectureRoutines = QStringLiteral("GRANT SELECT ON `mysql`.`proc` TO `%1`@`%`;").arg(compte).toUtf8();
+    ASSERT_TRUE(authentique.contains(lectureRoutines)) << authentique.mid(authentique.lastIndexOf("-- Dump completed on")).toStdString();
+    const auto compteAbsent = [this] { exec(QStringLiteral("DROP USER '%1'@'%'").arg(compte)); };
+    const auto rien = [] {};
+    const QString refus = QStringLiteral("Ostrel : La sauvegarde demande plus que les droits sur sa base : ");
+
+    struct Cas
+    {
+        const char *nom;
+        std::function<void(QByteArray &)> change;
+        std::function<void()> avant;   // the server's state before the restore
+        QString journal;               // how the logged cause begins; empty for a restore that succeeds
+        bool compteApres;              // the account exists after, with its grants on the database
+    };
+    const Cas cas[] = {
+        {"empreinte différente du compte", [&](QByteArray &s) { s.replace(empreinte, autreEmpreinte); }, rien, {}, true},
+        {"PROCESS sur tout le serveur",
+         [](QByteArray &s) { s.replace("GRANT USAGE ON *.*", "GRANT PROCESS ON *.*"); }, rien,
+         refus + QStringLiteral("elle donne au compte %1 le droit PROCESS sur tout le serveur.").arg(compte), true},
+        {"lecture des routines que le compte n'a pas", [](QByteArray &) {},
+         [this] { exec(QStringLiteral("REVOKE SELECT ON mysql.proc FROM '%1'@'%'").arg(compte)); },
+         refus + QStringLiteral("elle donne au compte %1 la lecture de la table des routines du serveur.").arg(compte), true},
+        {"droit sur une autre base",
+         [&](QByteArray &s) { s += QStringLiteral("GRANT SELECT ON `%1`.* TO `%2`@`%`;\n").arg(autre, compte).toUtf8(); }, rien,
+         QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide."), true},
+        {"droit d'un autre compte",
+         [&](QByteArray &s) { s += QStringLiteral("GRANT SELECT ON `%1`.* TO `root`@`%`;\n").arg(base).toUtf8(); }, rien,
+         QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide."), true},
+        {"compte absent, sans son mot de passe",
+         [&](QByteArray &s) { s.replace(" IDENTIFIED BY PASSWORD '" + empreinte + "'", ""); s.replace(lectureRoutines, ""); },
+         compteAbsent, refus + QStringLiteral("le compte %1 n'existe pas et la sauvegarde ne donne pas son mot de passe.").arg(compte),
+         false},
+        {"compte absent, lecture des routines demandée", [](QByteArray &) {}, compteAbsent,
+         refus + QStringLiteral("elle donne au compte %1 la lecture de la table des routines du serveur.").arg(compte), false},
+        {"compte absent, créé avec son mot de passe", [&](QByteArray &s) { s.replace(lectureRoutines, ""); }, compteAbsent, {},
+         true},
+    };
+    const std::unique_ptr<Ostrel::TdmSauvRest> module = moduleSauvRest();
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        // Each case starts from the fixture's account and grants.
+        exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(compte));
+        exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'secret'").arg(compte));
+        exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(QString(base).replace(u'_', QStringLiteral("\\_")), compte));
+        exec(QStringLiteral("GRANT EXECUTE ON PROCEDURE `%1`.SPCOMPTE TO '%2'@'%'").arg(base, compte));
+        exec(QStringLiteral("GRANT SELECT ON mysql.proc TO '%1'@'%'").arg(compte));
+        exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(QString(autre).replace(u'_', QStringLiteral("\\_")), compte));
+        const Etat attendu = etat(base);
+        c.avant();
+        const Etat avant = etat(base);
+        const QMap<QString, QString> empreintesAvant = empreintes();
+        const QStringList ailleursAvant = droitsAilleurs();
+        Fabrication f = authentiqueDe(authentique);
+        const qsizetype fin = f.script.lastIndexOf("-- Dump completed on");
+        QByteArray queue = f.script.mid(fin);
+        c.change(queue);
+        f.script = f.script.left(fin) + queue;
+        logged.clear();
+        if (c.journal.isEmpty()) {
+            EXPECT_NO_THROW(module->Restauration(fabrique(f), true));
+            EXPECT_EQ(messages(QStringLiteral("Erreur")), QStringList());
+            // The account's grants on the database are the image's.
+            const auto surLaBase = [this](const QStringList &droits) {
+                return droits.filter(QRegularExpression(QStringLiteral("`(%1|%2)`")
+                                                            .arg(QRegularExpression::escape(base),
+                                                                 QRegularExpression::escape(QString(base).replace(
+                                                                     u'_', QStringLiteral("\\_"))))));
+            };
+            EXPECT_EQ(surLaBase(etat(base).droits), surLaBase(attendu.droits));
+            EXPECT_EQ(surLaBase(attendu.droits).size(), 2);
+            EXPECT_EQ(etat(base).lignes, avant.lignes);
+        } else {
+            EXPECT_THROW(module->Restauration(fabrique(f), true), VekError);
+            const QStringList erreurs = messages(QStringLiteral("Erreur"));
+            ASSERT_EQ(erreurs.size(), 1) << erreurs.join(u'\n').toStdString();
+            EXPECT_TRUE(erreurs[0].startsWith(c.journal)) << erreurs[0].toStdString();
+            EXPECT_EQ(etat(base), avant);
+        }
+        // Every account that was there keeps its hash; the restored one is created with the image's.
+        const QMap<QString, QString> empreintesApres = empreintes();
+        for (auto it = empreintesAvant.begin(); it != empreintesAvant.end(); ++it)
+            if (empreintesApres.contains(it.key())) {
+                EXPECT_EQ(empreintesApres.value(it.key()), it.value()) << it.key().toStdString();
+            }
+        const QString lui = compte + QStringLiteral("@%");
+        EXPECT_EQ(empreintesApres.contains(lui), c.compteApres);
+        if (c.compteApres) {
+            EXPECT_EQ(empreintesApres.value(lui), QString::fromLatin1(empreinte));
+        }
+        if (empreintesAvant.contains(lui)) {
+            EXPECT_EQ(droitsAilleurs(), ailleursAvant);
+        }
+        if (empreintesAvant.contains(lui) && ailleursAvant.join(u' ').contains(autre)) {
+            EXPECT_EQ(programmeAutreBase(), QStringLiteral("2"));
+        }
+        EXPECT_EQ(temoin(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
 }
 
 TEST_F(Restauration, IntoAMissingDatabaseAFailureLeavesNoDatabase)

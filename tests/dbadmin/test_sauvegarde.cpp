@@ -83,8 +83,11 @@ print(z.comment.decode("latin-1"))
               (QStringList{QStringLiteral("1 True 1"), base, QStringLiteral("Avant rentr\\233e \\244\\092")}));
     EXPECT_EQ(historique(), QStringList{QStringLiteral("B")});
 
+    // The database and the account's grants on it gone; the account itself
+    // serves the server's other databases, which a restore never touches
+    // (a missing account asking for the routines' table is refused: test_restauration).
     exec(QStringLiteral("DROP DATABASE `%1`").arg(base));
-    exec(QStringLiteral("DROP USER '%1'@'%'").arg(compte));
+    exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'").arg(QString(base).replace(u'_', QStringLiteral("\\_")), compte));
     dialogs.clear();
     restaure();
     EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Attention, \r\n\r\ncette opération va écraser les informations\r\n"

@@ -1,6 +1,7 @@
 // The removal tool as the uninstaller runs it: its answers, its exit code, and
 // the database and account it leaves behind, against the real server.
 #include "QuorvixProgram.h"
+#include "ServerLog.h"
 #include "UFMsg.h"
 #include "UdmMain.h"
 
@@ -167,11 +168,12 @@ TEST_F(QuorvixRun, AnswersByExitCodeAndMessages)
          [] { return QStringList{kEchec, kArret}; }, true, true},
         {"success, keys in lower case, fifth argument ignored",
          [this] {
+             // USER comes fifth: read, it would drop the account.
              return QStringList{QStringLiteral("srv=") + TestDatabase::shared().host(), QStringLiteral("chemin=c:\\roziroda\\kwen"),
-                                QStringLiteral("Base=") + base, QStringLiteral("user=") + compte,
-                                QStringLiteral("BASE=mysql")};
+                                QStringLiteral("Base=") + base, QStringLiteral("pref=KWEN"),
+                                QStringLiteral("user=") + compte};
          },
-         mrYes, rien, 0, [this] { return QStringList{question(base), kSucces}; }, false, false},
+         mrYes, rien, 0, [this] { return QStringList{question(base), kSucces}; }, false, true},
         {"success, account already gone", tout, mrYes,
          [this] { exec(QStringLiteral("DROP USER '%1'@'%'").arg(compte)); }, 0,
          [this] { return QStringList{question(base), kSucces}; }, false, false},
@@ -238,6 +240,119 @@ TEST_F(QuorvixRun, WithoutArgumentsReadsTheFileBesideTheProgram)
     EXPECT_EQ(shownTexts, (QStringList{question(base), kSucces}));
     EXPECT_FALSE(baseExiste(base));
     EXPECT_FALSE(compteExiste(compte));
+}
+
+// Two databases loaded from the image under one application account of the
+// test's own, as an installation serving two establishments has them.
+class QuorvixCompteCommun : public QuorvixRun
+{
+protected:
+    void SetUp() override
+    {
+        QuorvixRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString racine = TestDatabase::shared().name();
+        bases = {racine + QStringLiteral("_qa"), racine + QStringLiteral("_qb")};
+        compteCommun = QStringLiteral("qc") + racine;
+        QProcessEnvironment reglages;
+        reglages.insert(QStringLiteral("VEK_DB_APP_USER"), compteCommun);
+        reglages.insert(QStringLiteral("VEK_DB_APP_PASSWORD"), kMotDePasseCommun);
+        for (const QString &nom : bases) {
+            QString erreur;
+            ASSERT_TRUE(TestDatabase::runScript({QStringLiteral("load"), nom}, &erreur, reglages)) << erreur.toStdString();
+        }
+        TServerLog::SetRecorder([this](const QString &type, const QString &msg, const QString &, const QString &) {
+            journal << type + QStringLiteral(" : ") + msg;
+        });
+        // The log client's own notice, when no logging server answers, is no answer of the tool.
+        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
+            if (shown.kind >= 0)
+                shownTexts << shown.text;
+            return shown.buttons.testFlag(mbYes) ? reponse : int(mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        TServerLog::SetRecorder({});
+        if (admin.isOpen()) {
+            for (const QString &nom : bases)
+                QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(nom));
+            QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(compteCommun));
+        }
+        QuorvixRun::TearDown();
+    }
+
+    // The budget program's login on the database: its account connects and
+    // reads the users' table.
+    QString connexionProgramme(const QString &nom)
+    {
+        TestDatabase &db = TestDatabase::shared();
+        const QString connexion = QStringLiteral("programme-") + nom;
+        QString resultat;
+        {
+            QSqlDatabase programme = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connexion);
+            programme.setHostName(db.host());
+            programme.setPort(db.port());
+            programme.setDatabaseName(nom);
+            programme.setUserName(compteCommun);
+            programme.setPassword(kMotDePasseCommun);
+            if (!programme.open()) {
+                resultat = programme.lastError().text();
+            } else {
+                QSqlQuery query(programme);
+                resultat = query.exec(QStringLiteral("SELECT NOM FROM UTILISATEURS WHERE UTILISATEUR_ID = 1")) && query.next()
+                               ? query.value(0).toString()
+                               : query.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(connexion);
+        return resultat;
+    }
+
+    QStringList droitsDuCompte()
+    {
+        QSqlQuery query(admin);
+        QStringList droits;
+        if (query.exec(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(compteCommun)))
+            while (query.next())
+                droits << query.value(0).toString();
+        return droits;
+    }
+
+    static inline const QString kMotDePasseCommun = QStringLiteral("zqv-commun");
+    QStringList bases, journal;
+    QString compteCommun;
+};
+
+TEST_F(QuorvixCompteCommun, RemovingOneDatabaseKeepsTheAccountTheOtherUses)
+{
+    ASSERT_EQ(connexionProgramme(bases[1]), QStringLiteral("KWENUSER"));
+    const QStringList args = {QStringLiteral("SRV=") + TestDatabase::shared().host(), kChemin,
+                              QStringLiteral("BASE=") + bases[0], QStringLiteral("USER=") + compteCommun};
+    EXPECT_EQ(Quorvix::Execute(args, QStringLiteral("/nulle/part/Quorvix")), 0);
+    EXPECT_EQ(shownTexts, (QStringList{question(bases[0]), kSucces}));
+    EXPECT_FALSE(baseExiste(bases[0]));
+    EXPECT_TRUE(compteExiste(compteCommun));
+    EXPECT_EQ(connexionProgramme(bases[1]), QStringLiteral("KWENUSER"));
+    // Nothing is left on the removed database, should it come back under that name.
+    const QStringList droits = droitsDuCompte();
+    EXPECT_FALSE(droits.join(u'\n').contains(QString(bases[0]).replace(u'_', QStringLiteral("\\_")))) << droits.join(u'\n').toStdString();
+    EXPECT_TRUE(droits.join(u'\n').contains(QString(bases[1]).replace(u'_', QStringLiteral("\\_")))) << droits.join(u'\n').toStdString();
+    ASSERT_EQ(journal.size(), 1) << journal.join(u'\n').toStdString();
+    EXPECT_EQ(journal[0], QStringLiteral("Avertissement : Quorvix : Le compte « %1 » est conservé : il a encore des droits sur la base "
+                                         "« %2 ». Seuls ses droits sur la base « %3 » ont été retirés.")
+                              .arg(compteCommun, bases[1], bases[0]));
+
+    // The last database of the account takes it away.
+    shownTexts.clear();
+    journal.clear();
+    const QStringList derniere = {args[0], args[1], QStringLiteral("BASE=") + bases[1], args[3]};
+    EXPECT_EQ(Quorvix::Execute(derniere, QStringLiteral("/nulle/part/Quorvix")), 0);
+    EXPECT_EQ(shownTexts, (QStringList{question(bases[1]), kSucces}));
+    EXPECT_FALSE(baseExiste(bases[1]));
+    EXPECT_FALSE(compteExiste(compteCommun));
+    EXPECT_TRUE(journal.isEmpty()) << journal.join(u'\n').toStdString();
 }
 
 TEST(QuorvixInput, FileNameOfAStartWithoutArguments)

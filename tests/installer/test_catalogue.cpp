@@ -232,6 +232,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Or, aucune version n'a été détectée sur ce poste."}),
     [](const testing::TestParamInfo<VersionCase> &info) { return std::string(info.param.name); });
 
+// AppA installed as the family's installer puts one of its programs: the
+// program the build made, with no sidecar. Its own version lets the update
+// that names it through and refuses the one meant for an older version.
+TEST_F(CatalogueTest, UpdateOfAnInstalledProgramReadsTheVersionInsideIt)
+{
+    const QString programme = F("appa/prog/appa.exe");
+    QDir().mkpath(QFileInfo(programme).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIX), programme));
+    const QString installee = QStringLiteral(VEK_FILE_VERSION).section(u'.', 0, 2);
+    struct Cas { QString pourVersion; QString refus; };
+    const Cas cas[] = {
+        {installee, {}},
+        {QStringLiteral("1.0.9"), str("La version actuellement installée sur ce poste\r\nne peut pas être mise à jour :\r\n\r\n"
+                                      "  - Version(s) attendue(s) : 1.0.9\r\n  - Version trouvée : ") + installee},
+    };
+    TAppliPelrick &a = Entry("AppA");
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.pourVersion.toStdString());
+        boxes.clear();
+        a.PourVersion = QStringList{c.pourVersion};
+        EXPECT_EQ(a.VerifieVersion(), c.refus.isEmpty());
+        EXPECT_EQ(boxes, c.refus.isEmpty() ? QStringList() : QStringList{c.refus});
+    }
+}
+
 // AppOld installed on a standalone machine, with its uninstall archive: its
 // removal command deletes its witness, as a real uninstaller would.
 class RemovalFirstTest : public CatalogueTest

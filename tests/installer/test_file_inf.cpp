@@ -2,10 +2,12 @@
 // the file's variables substituted once, and damaged files refused in French.
 #include "UFileINF.h"
 
+#include "Cp1252.h"
 #include "InstallerFixture.h"
 #include "WindowsPath.h"
 
 #include <QDir>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +125,81 @@ TEST_F(FileINFTest, OddButSoundFilesLoad)
         }
         ASSERT_TRUE(inf.SelectSection(str("a")));
         EXPECT_EQ(inf.LitValeur(str("k"), {}), str(c.value)) << c.file;
+    }
+}
+
+// The substitution as the format defines it, definition after definition
+// over every line with RemplaceTout: the reader must give the same lines.
+QMap<QString, QStringList> substitutionUneAUne(QMap<QString, QStringList> sections)
+{
+    const auto champ = [](const QString &ligne, const QString &nom) {
+        const qsizetype at = MajSansAccent(ligne).indexOf(MajSansAccent(nom) + u':');
+        if (at < 0)
+            return QString();
+        const qsizetype debut = at + nom.size() + 1, fin = ligne.indexOf(u';', debut);
+        return TrimCtl(ligne.mid(debut, fin < 0 ? -1 : fin - debut));
+    };
+    QStringList &variables = sections[QStringLiteral("VARIABLES")];
+    for (int i = 0; i < variables.size(); ++i) {
+        const QString motif = u'{' + champ(variables[i], QStringLiteral("Nom")) + u'}';
+        const QString valeur = champ(variables[i], QStringLiteral("Valeur"));
+        for (auto it = sections.begin(); it != sections.end(); ++it)
+            for (int l = 0; l < it->size(); ++l)
+                if (&*it != &variables || l != i)
+                    (*it)[l] = RemplaceTout((*it)[l], motif, valeur, false);
+    }
+    return sections;
+}
+
+TEST_F(FileINFTest, VariablesGiveTheFormatsSubstitution)
+{
+    struct Cas
+    {
+        const char *nom;
+        QStringList variables;
+        QString ligne, attendu;   // the line of section A before and after
+        // A value whose braces close on the text around it makes no reference:
+        // the substitution one definition at a time would read one there.
+        bool commeUneAUne = true;
+    };
+    const Cas cas[] = {
+        {"définie plus haut, dans une autre casse", {"Nom: base; Valeur: /d", "Nom: chemin; Valeur: {BASE}/x"}, "k={Chemin}",
+         "k=/d/x"},
+        {"définie plus bas", {"Nom: chemin; Valeur: {base}/x", "Nom: base; Valeur: /d"}, "k={chemin}", "k=/d/x"},
+        {"inconnue", {"Nom: base; Valeur: /d"}, "k={inconnue}{base}", "k={inconnue}/d"},
+        {"qui se nomme elle-même", {"Nom: a; Valeur: x{a}y"}, "k={a}{A}", "k=x{a}yx{a}y"},
+        {"qui se nomme par une plus basse", {"Nom: a; Valeur: <{b}>", "Nom: b; Valeur: [{a}]"}, "k={a}|{b}",
+         "k=<[<{b}>]>|[<{b}>]"},
+        {"accents et casse", {"Nom: été; Valeur: chaud", "Nom: Été; Valeur: capitale"}, "k={ETE}{été}{Été}{ÉTÉ}",
+         "k=chaudchaudcapitale{ÉTÉ}"},
+        {"définie deux fois", {"Nom: a; Valeur: 1", "Nom: a; Valeur: 2{a}"}, "k={a}", "k=1"},
+        {"redéfinie à partir d'elle-même", {"Nom: a; Valeur: 1{a}", "Nom: a; Valeur: 2"}, "k={a}", "k=12"},
+        {"accolades imbriquées", {"Nom: a; Valeur: 1"}, "k={{a}}{a{a}", "k={1}{a1"},
+        {"plusieurs sur la ligne", {"Nom: a; Valeur: 1", "Nom: b; Valeur: 2"}, "k={a}-{b}-{a}", "k=1-2-1"},
+        {"sans nom", {"Valeur: vide"}, "k={}", "k=vide"},
+        {"valeur vide", {"Nom: a; Valeur:"}, "k=x{a}y", "k=xy"},
+        {"nom avec accolade", {"Nom: a}b; Valeur: 1"}, "k={a}b}", "k=1"},
+        {"accolade d'une valeur fermée par la ligne", {"Nom: a; Valeur: {", "Nom: b; Valeur: 2"}, "k={a}b}", "k={b}",
+         false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QByteArray contenu = "[Variables]\r\n";
+        for (const QString &variable : c.variables)
+            contenu += Cp1252::encode(variable) + "\r\n";
+        contenu += "[A]\r\n" + Cp1252::encode(c.ligne) + "\r\n";
+        WriteWindows(str("C:\\Catalogue\\variables.inf"), contenu);
+        TFileINF inf;
+        ASSERT_TRUE(inf.LitFichier(str("C:\\Catalogue\\variables.inf"))) << inf.Message.toStdString();
+        QMap<QString, QStringList> lues;
+        for (const QString &section : inf.Sections()) {
+            inf.SelectSection(section);
+            lues.insert(section, *inf.Section());
+        }
+        EXPECT_EQ(lues.value(QStringLiteral("A")), QStringList{c.attendu});
+        if (c.commeUneAUne) {
+            EXPECT_EQ(lues, substitutionUneAUne({{QStringLiteral("VARIABLES"), c.variables}, {QStringLiteral("A"), {c.ligne}}}));
+        }
     }
 }
 

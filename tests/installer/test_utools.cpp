@@ -289,6 +289,49 @@ TEST_F(UToolsMachine, VersionsComeFromTheSidecar)
     }
 }
 
+// The family's executables as the build made them: their version values are
+// in the file, from the build's one setting, with no sidecar beside them.
+TEST_F(UToolsMachine, TheFamilysProgramsCarryTheirVersionInside)
+{
+    const QString version = QStringLiteral(VEK_FILE_VERSION);
+    struct Programme { const char *chemin, *description; };
+    for (const Programme &p : {Programme{QUILLMAR, "Préparation budgétaire des EPLE"},
+                               Programme{OSTREL, "Gestion des bases de données"},
+                               Programme{QUORVIX, "Suppression d'une base de données"},
+                               Programme{PINDLE, "Installation des applications"}}) {
+        const QString chemin = str(p.chemin);
+        SCOPED_TRACE(p.chemin);
+        ASSERT_FALSE(QFileInfo::exists(chemin + str(".verinfo")));
+        EXPECT_EQ(LitInfoVersion(str("FileVersion"), chemin, str("?")), version);
+        EXPECT_EQ(LitInfoVersion(str("productversion"), chemin, str("?")), version);
+        EXPECT_EQ(LitInfoVersion(str("CompanyName"), chemin, str("?")), str("Dranvel"));
+        EXPECT_EQ(LitInfoVersion(str("OriginalFilename"), chemin, str("?")), QFileInfo(chemin).fileName());
+        EXPECT_EQ(LitInfoVersion(str("Comments"), chemin, str("aucun")), str("aucun"));
+        EXPECT_EQ(DescriptionFichier(chemin), str(p.description));
+        EXPECT_EQ(VersionFichier(chemin), version.section(u'.', 0, 2));
+    }
+
+    // Installed under another name, a sidecar claiming another version beside
+    // it: the program's own note counts. A copy cut short has no version; a
+    // program that is not ours (a script, an executable without the note) is
+    // read from its sidecar.
+    const QString dossier = WindowsPath::resolve(str("C:\\Outils"));
+    QDir().mkpath(dossier);
+    ASSERT_TRUE(QFile::copy(str(QUORVIX), dossier + str("/Quorvix")));
+    WriteWindows(str("C:\\Outils\\Quorvix.verinfo"), "[040C04E4]\r\nFileVersion=0.1.0.0\r\n");
+    QFile programme(str(QUORVIX));
+    ASSERT_TRUE(programme.open(QIODevice::ReadOnly));
+    WriteWindows(str("C:\\Outils\\Coupe"), programme.read(4096));
+    ASSERT_TRUE(QFile::copy(str("/bin/true"), dossier + str("/Etranger")));
+    WriteWindows(str("C:\\Outils\\Etranger.verinfo"), "[040C04E4]\r\nFileVersion=3.2.1.0\r\n");
+    WriteScript(dossier + "/Script", "exit 0");
+    WriteWindows(str("C:\\Outils\\Script.verinfo"), "[040C04E4]\r\nFileVersion=4.0.0.0\r\n");
+    struct Cas { const char *programme; QString version; };
+    for (const Cas &c : {Cas{"C:\\Outils\\Quorvix.exe", version.section(u'.', 0, 2)}, Cas{"C:\\Outils\\Coupe", str("?.?.?")},
+                         Cas{"C:\\Outils\\Etranger", str("3.2.1")}, Cas{"C:\\Outils\\Script.exe", str("4.0.0")}})
+        EXPECT_EQ(VersionFichier(str(c.programme)), c.version) << c.programme;
+}
+
 TEST(UToolsPrograms, CommandLinesAreCutByTheWindowsRules)
 {
     struct Case { const char *line; QStringList args; };

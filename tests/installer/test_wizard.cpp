@@ -20,6 +20,7 @@
 #include "WindowsPath.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -289,7 +290,10 @@ TEST_F(WizardTest, GroupDrivesThatCannotBeWrittenAreSaid)
     EXPECT_FALSE(boxes[0].isEmpty());
 }
 
-TEST_F(WizardTest, ScreenshotOfTheListPage)
+// The README's picture of the list page with two modules chosen, and what
+// the page shows: its captions, the list and its marks, the chosen module's
+// description, count and size, and the buttons the user has there.
+TEST_F(WizardTest, ListPageWithTwoModulesChosen)
 {
     NetworkMachine();
     Open();
@@ -297,6 +301,50 @@ TEST_F(WizardTest, ScreenshotOfTheListPage)
     List()->setCurrentItem(Item("Comptabilité"));
     Item("Comptabilité")->setCheckState(Qt::Checked);
     Item("Paie")->setCheckState(Qt::Checked);
+    QApplication::processEvents();
+
+    EXPECT_EQ(wizard->windowTitle(), str("Installation - Vek MySQL"));
+    ASSERT_EQ(wizard->PageCourante(), TFormMain::PageList);
+    const TFrameListAppli &page = *wizard->FrameList;
+    EXPECT_EQ(page.LabelTitre->text(), str("Installation du serveur 127.0.0.1 (LINUX)"));
+    EXPECT_EQ(page.LabelCommentaire->text(), str("Veuillez sélectionner ci-dessous les modules à installer sur le serveur."));
+    EXPECT_EQ(page.LabelCommentaire2->text(), str("Certains modules sont obligatoires et ne peuvent donc être désélectionnés."));
+    EXPECT_EQ(page.LabelListe->text(), str("Liste des modules disponibles :"));
+    EXPECT_EQ(Listed(), (QStringList{str("Comptabilité"), str("Paie"), str("Annuaire"), str("Divers")}));
+    QList<Qt::CheckState> marques;
+    for (int row = 0; row < List()->count(); ++row)
+        marques << List()->item(row)->checkState();
+    EXPECT_EQ(marques, (QList<Qt::CheckState>{Qt::Checked, Qt::Checked, Qt::Unchecked, Qt::Unchecked}));
+    EXPECT_EQ(List()->currentItem(), Item("Comptabilité"));
+    // The current entry's description; expert mode is off: no count, no detail.
+    EXPECT_EQ(page.MemoDescription->toPlainText(), str("Comptabilité\n\nTenue de la comptabilité\nde l'établissement"));
+    EXPECT_TRUE(page.LabelNombre->text().isEmpty());
+    EXPECT_FALSE(page.BoutonDetail->isVisible());
+    EXPECT_FALSE(page.CheckBoxExpert->isVisible());
+    EXPECT_EQ(page.LabelTaille->text(), str("3.5 Mo"));
+
+    // The buttons of the list page: back, next, the parameters and cancel.
+    const struct
+    {
+        QPushButton *bouton;
+        const char *legende;
+        bool visible;
+    } boutons[] = {
+        {wizard->BoutonParametres, "Paramètres", true}, {wizard->BoutonImprimer, "&Imprimer", false},
+        {wizard->BoutonPrecedent, "< &Précédent", true}, {wizard->BoutonSuivant, "&Suivant >", true},
+        {wizard->BoutonInstaller, "&Installer", false},  {wizard->BoutonAnnuler, "&Annuler", true},
+        {wizard->BoutonFermer, "&Fermer", false},
+    };
+    for (const auto &b : boutons) {
+        SCOPED_TRACE(b.legende);
+        EXPECT_EQ(b.bouton->text(), str(b.legende));
+        EXPECT_EQ(b.bouton->isVisible(), b.visible);
+        if (b.visible) {
+            EXPECT_TRUE(b.bouton->isEnabled());
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+
     const QString folder = qEnvironmentVariable("VEK_BINARY_ROOT", QDir::tempPath()) + str("/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(wizard->grab().save(folder + str("/pindle-list.png")));
