@@ -49,4 +49,4 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dranvel\\Vek]\r\nINI_KWEN="C:\\RozIroda\\
 export VEK_LOGIN_PASSWORD_FILE="$work/login.txt"
 "$build/logserver/Eventra" -RegServer
 
-dbus-run-session -- "$build/benchmarks/quillmar_startup_benchmark" "$build/budget/shell/Quillmar" "$database" "$runs"
+dbus-run-session -- "$build/benchmarks/quillmar_startup_benchmark" "$build/budget/app/Quillmar" "$database" "$runs"
