@@ -51,5 +51,5 @@ printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dranvel\\Vek]\r\nINI_KWEN="C:\\RozIroda\\
 export VEK_LOGIN_PASSWORD_FILE="$work/login.txt"
 "$build/logserver/Eventra" -RegServer
 
-dbus-run-session -- "$build/benchmarks/quillmar_startup_benchmark" "${VEK_QUILLMAR:-$build/budget/shell/Quillmar}" \
+dbus-run-session -- "$build/benchmarks/quillmar_startup_benchmark" "${VEK_QUILLMAR:-$build/budget/app/Quillmar}" \
   "$build/benchmarks/quillmar_startup_baseline" "$database" "$runs"

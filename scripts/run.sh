@@ -59,7 +59,7 @@ mkdir -p "$VEK_ROOT/RozIroda/Kwen" "$VEK_ROOT/WinTmp/Kwen"
 # Its LANCEUR section and APP key let the launcher Vek find Quillmar in the
 # installation's program folder (a link to the build's program).
 mkdir -p "$VEK_ROOT/RozIroda/Kwen/Programme"
-ln -sfn "$build/budget/shell/Quillmar" "$VEK_ROOT/RozIroda/Kwen/Programme/Quillmar"
+ln -sfn "$build/budget/app/Quillmar" "$VEK_ROOT/RozIroda/Kwen/Programme/Quillmar"
 printf '[KWEN]\r\nSRV=127.0.0.1\r\nTMP=C:\\WinTmp\\Kwen\\\r\nAPP=C:\\RozIroda\\Kwen\\Programme\r\n[LANCEUR]\r\nSECTION_KWEN=KWEN\r\n' \
   >"$VEK_ROOT/RozIroda/Kwen/Kwen.ini"
 
@@ -131,7 +131,7 @@ if [ "${1:-}" = vek ] || [ "${1:-}" = ostrel ]; then
 fi
 
 echo "Préparation budgétaire : utilisateur KWENUSER, mot de passe « ${VEK_FIRST_USER_PASSWORD:-vek} » (réglage VEK_FIRST_USER_PASSWORD)."
-run=("$build/budget/shell/Quillmar")
+run=("$build/budget/app/Quillmar")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No screen: the program runs off screen and logs in by itself; Ctrl-C ends it.
   echo "Aucun écran : Quillmar tourne hors écran et se connecte seul ; Ctrl-C l'arrête proprement."
