@@ -94,7 +94,7 @@ TEST_F(DmSaisie, LineListFiltersOnChapterAndTypeAndJoinsChartAndCodes)
 // filtered on the chapter gave, row for row and in the same order.
 TEST_F(DmSaisie, AChaptersOwnLinesAreTheYearsLinesOfTheChapter)
 {
-    CreateEstablishment(EtabCode(3100004), QStringLiteral("LYCEE CHAPITRES"), QStringLiteral("CASTRES"));
+    CreateEstablishment(EtabCode(3100006), QStringLiteral("LYCEE CHAPITRES"), QStringLiteral("CASTRES"));
     CreateCode(EtabCourant, QStringLiteral("AB"), QStringLiteral("Atelier bois"));
     CreateCode(EtabCourant, QStringLiteral("CD"), QStringLiteral("Cuisine"));
     struct Chapter { const char *code, *type; QList<Ligne> lignes; };
