@@ -66,9 +66,9 @@ public:
     qint64 indexOf(const QString &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
     // The deflate level of the entries added from now on: 1 (fastest) to
-    // kBestLevel, or kLibraryDefaultLevel, the zip library's own balance of
-    // speed and size (zlib's level 6).
-    static constexpr int kLibraryDefaultLevel = 0;
+    // kBestLevel, or kLibraryDefaultLevel, the compression library's own
+    // balance of speed and size (zlib's default level; libzip alone would take 9).
+    static constexpr int kLibraryDefaultLevel = 6;
     static constexpr int kBestLevel = 9;
     void setCompressionLevel(int level) { m_level = level; }
 
