@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace {
@@ -52,9 +53,11 @@ qint64 StatusKb(const char *key)
     return 0;
 }
 
-// The process's peak resident size starts again from its present size (Linux).
+// The process's peak resident size starts again from its present size (Linux),
+// once the memory freed by the budget's loading has gone back to the system.
 void ResetPeak()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
