@@ -178,7 +178,7 @@ void Report::printToPdf(const QString &fileName)
     emit beforePrint();
     try {
         printPages(printer);
-    } catch (const ReportError &) {
+    } catch (const PrintJobError &) {
         throw FileError(QStringLiteral("Impossible d'écrire le fichier PDF « %1 ».").arg(fileName), fileName);
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)

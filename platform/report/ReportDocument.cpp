@@ -115,10 +115,10 @@ void PagePrinter::add(const ReportPage &page, PageNumbers numbers)
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(&m_printer))
-            throw ReportError(QStringLiteral("L'impression de « %1 » n'a pas pu commencer.").arg(m_printer.docName()));
+            throw PrintJobError(QStringLiteral("L'impression de « %1 » n'a pas pu commencer.").arg(m_printer.docName()));
         m_pixelsPerMm = m_printer.resolution() / 25.4;
     } else if (!m_printer.newPage()) {
-        throw ReportError(QStringLiteral("L'impression de « %1 » s'est interrompue à la page %2.")
+        throw PrintJobError(QStringLiteral("L'impression de « %1 » s'est interrompue à la page %2.")
                               .arg(m_printer.docName()).arg(m_pages + 1));
     }
     paintReportPage(*m_painter, page, numbers, m_pixelsPerMm);
@@ -130,5 +130,5 @@ void PagePrinter::finish()
     if (!m_painter)
         add(ReportPage{}, PageNumbers{1, 1});
     if (!m_painter->end())
-        throw ReportError(QStringLiteral("L'impression de « %1 » n'a pas pu se terminer.").arg(m_printer.docName()));
+        throw PrintJobError(QStringLiteral("L'impression de « %1 » n'a pas pu se terminer.").arg(m_printer.docName()));
 }

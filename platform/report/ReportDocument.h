@@ -73,7 +73,7 @@ using PageSink = std::function<void(ReportPage &&page)>;
 void paintReportPage(QPainter &painter, const ReportPage &page, PageNumbers numbers, double pixelsPerMm);
 
 // Pages printed as they come, on a printer or a PDF file already set up: the
-// job starts with the first page and ends with finish(). Throws ReportError
+// job starts with the first page and ends with finish(). Throws PrintJobError
 // when the printer refuses the job.
 class PagePrinter
 {
@@ -106,7 +106,7 @@ public:
 
     // Draws one page (from 0), as paintReportPage does.
     void paintPage(QPainter &painter, int index, double pixelsPerMm) const;
-    // Draws every page on a printer already set up; throws ReportError
+    // Draws every page on a printer already set up; throws PrintJobError
     // when the printer refuses the job.
     void print(QPrinter &printer) const;
 
