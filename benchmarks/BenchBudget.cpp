@@ -113,7 +113,7 @@ void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize
     BenchExec(db, QStringLiteral("UPDATE ETABLISSEMENTS SET VILLE = 'NANTES' WHERE ETABLISSEMENT_ID = ?"), {etab});
     BenchExec(db, QStringLiteral("CALL SPCREATENULLGESTION(?)"), {etab});
 
-    QList<QVariantList> chapters, codes, amounts, lines;
+    QList<QVariantList> chapters, codes, amounts;
     for (int g = 1; g <= size.codes; ++g)
         codes.append({QStringLiteral("AT%1 ").arg(g), etab, QStringLiteral("Atelier %1").arg(g)});
     for (int c = 1; c <= size.chapters; ++c) {
@@ -123,12 +123,8 @@ void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize
             chapters.append({etab, year, code, QStringLiteral("Chapitre %1").arg(code), kind.type, kind.service});
             Montant total;
             for (int a = 1; a <= size.accounts; ++a)
-                for (int g = 1; g <= size.codes; ++g) {
-                    const Montant amount = LineAmount(c, a, g, year);
-                    total += amount;
-                    lines.append({etab, year, code, AccountCode(kind.accountPrefix, a), QStringLiteral("AT%1 ").arg(g),
-                                  amount.toSql(), kind.type});
-                }
+                for (int g = 1; g <= size.codes; ++g)
+                    total += LineAmount(c, a, g, year);
             amounts.append({etab, code, year, total.toSql(), kind.type});
         }
     }
@@ -139,8 +135,27 @@ void MakeBenchBudget(QSqlDatabase db, const QString &etab, const BenchBudgetSize
                {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "LIBELLE", "TYPE_CHAPITRE", "CODE_SERVICE"}, chapters);
     BenchInsertRows(db, QStringLiteral("CHAPITRES_MONTANTS"),
                {"ETABLISSEMENT_ID", "CHAPITRE_ID", "ANNEE", "MONTANT_TOTAL", "TYPE_CHAPITRE"}, amounts);
-    BenchInsertRows(db, QStringLiteral("LIGNES_BUDGETAIRES"),
-               {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "COMPTE_ID", "GESTION_ID", "MONTANT", "TYPE_CHAPITRE"}, lines);
+    // The lines a few thousand at a time, so that the program measured afterwards
+    // does not find the whole budget's rows left in its heap.
+    QList<QVariantList> lines;
+    const auto insertLines = [&] {
+        BenchInsertRows(db, QStringLiteral("LIGNES_BUDGETAIRES"),
+                        {"ETABLISSEMENT_ID", "ANNEE", "CHAPITRE_ID", "COMPTE_ID", "GESTION_ID", "MONTANT", "TYPE_CHAPITRE"},
+                        lines);
+        lines.clear();
+    };
+    for (int c = 1; c <= size.chapters; ++c) {
+        const ChapterKind kind = KindOf(c, size.chapters);
+        const QString code = ChapterCode(c);
+        for (int year : {kBenchEnCours, kBenchExercice})
+            for (int a = 1; a <= size.accounts; ++a)
+                for (int g = 1; g <= size.codes; ++g)
+                    lines.append({etab, year, code, AccountCode(kind.accountPrefix, a), QStringLiteral("AT%1 ").arg(g),
+                                  LineAmount(c, a, g, year).toSql(), kind.type});
+        if (lines.size() >= 4000)
+            insertLines();
+    }
+    insertLines();
 }
 
 void BenchReportOnStderr(TServerLog &log)

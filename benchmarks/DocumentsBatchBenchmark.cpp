@@ -2,7 +2,7 @@
 // 3,000 budget lines a year, the budget benchmarks' data maker) to PDF: the
 // general pieces through their print dialog, then pieces B4, B7 and B14 and
 // the procurement forecast on the printer chosen there, and the edition flag;
-// beside it QPainter alone drawing the same texts at the same places.
+// beside it QPainter alone drawing the same texts, rules and frames at the same places.
 //
 //   source scripts/db.sh; vek_db_start <folder>     (the private MariaDB)
 //   bench_lot_documents [output folder] [runs]       (default: a temporary folder, removed; 3 runs)
@@ -163,11 +163,11 @@ int main(int argc, char **argv)
             timer.restart();
             pages = 0;
             for (std::size_t i = 0; i < pagesDuLot.size(); ++i)
-                pages += PaintSameText(pagesDuLot[i], folder + QStringLiteral("/qpainter-%1.pdf").arg(i));
+                pages += PaintSameContent(pagesDuLot[i], folder + QStringLiteral("/qpainter-%1.pdf").arg(i));
             paintMs = Best(paintMs, timer.elapsed());
         }
         PrintPageTiming("lot pour le CA (pièces générales, B4, B7, B14, commande publique), base -> PDF", pages, batchMs);
-        PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
+        PrintPageTiming("QPainter seul, mêmes textes et traits -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(batchMs) / double(paintMs) : 0.0);
     });
 }

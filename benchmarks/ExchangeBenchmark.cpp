@@ -1,11 +1,11 @@
-// The exchange set of an attached establishment of 300 chapters and 3,000
-// budget lines a year (6,000 lines in all, with its chapters, accounts and
+// The exchange set of an attached establishment of N chapters (default 300)
+// and ten budget lines a chapter each year (with its chapters, accounts and
 // codes) sent from its database and received into its supporting
 // establishment's, beside a bare zip and unzip of the same ten files with the
 // family's zip layer; each the median of a few runs, all in one process.
 //
 //   source scripts/db.sh; vek_db_start <folder>       (the private MariaDB)
-//   bench_exchange [runs]                             (default 5)
+//   bench_exchange [chapters] [runs]                  (default 300 and 5)
 //
 // Two fresh databases are made for the run and dropped afterwards.
 
@@ -66,6 +66,7 @@ qint64 BareZipAndUnzip(const QString &files, const QString &scratch)
     {
         ZipArchive zip;
         bool ok = zip.open(zipFile, ZipArchive::Mode::Update);
+        zip.setCompressionLevel(ZipArchive::kLibraryDefaultLevel);   // as the exchange zips
         for (const QString &name : FichiersEnsembleSACD())
             ok = ok && zip.addFile(QDir(files).filePath(name), name);
         if (!ok || !zip.commit())
@@ -84,14 +85,15 @@ qint64 BareZipAndUnzip(const QString &files, const QString &scratch)
 
 int main(int argc, char **argv)
 {
-    return BenchMain(argc, argv, {.runsArgument = 1, .defaultRuns = 5}, [&](int runs) {
+    const int chapters = BenchRuns(argc, argv, 1, 300);
+    return BenchMain(argc, argv, {.runsArgument = 2, .defaultRuns = 5}, [&](int runs) {
         QTemporaryDir system, cle, programme, scratch;
         qputenv("TMPDIR", system.path().toLocal8Bit());
         DossierTemp = programme.path() + u'/';
         TestDatabase sacdDb, supportDb;
         if (!sacdDb.isValid() || !supportDb.isValid())
             throw std::runtime_error((sacdDb.error() + supportDb.error()).toStdString());
-        MakeBenchBudget(sacdDb.admin(), kSacd, {300, 10, 1});
+        MakeBenchBudget(sacdDb.admin(), kSacd, {chapters, 10, 1});
         BenchExec(sacdDb.admin(), QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '3', TYPE_SACD = 'A'"));
         BenchExec(supportDb.admin(), QStringLiteral("CALL SPINSERTETABLISSEMENT(?, 'LYCEE SUPPORT', '17', 'NANTES', 'M')"),
                   {kSupport});
@@ -135,11 +137,11 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run)
             bare.append(BareZipAndUnzip(files, scratch.path()));
 
-        std::printf("envoi de 300 chapitres et 3 000 lignes par exercice (%lld octets en dBase, zip de %lld octets), "
+        std::printf("envoi de %d chapitres et %d lignes par exercice (%lld octets en dBase, zip de %lld octets), "
                     "médiane de %d\n",
-                    qlonglong(bytes), qlonglong(QFileInfo(zip).size()), runs);
-        std::printf("envoi (dix fichiers dBase, zip)            : %8.3f s\n", BenchMedian(sent));
-        std::printf("réception (dézip, contrôles, tables)       : %8.3f s\n", BenchMedian(received));
+                    chapters, chapters * 10, qlonglong(bytes), qlonglong(QFileInfo(zip).size()), runs);
+        std::printf("envoi + réception                          : %8.3f s (envoi %.3f s, réception %.3f s)\n",
+                    BenchMedian(sent) + BenchMedian(received), BenchMedian(sent), BenchMedian(received));
         std::printf("zip et dézip nus des mêmes fichiers        : %8.3f s\n", BenchMedian(bare));
         if (BenchMedian(bare) > 0)
             std::printf("rapport (envoi + réception) / zip nu       : %8.1f\n",

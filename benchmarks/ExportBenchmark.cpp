@@ -44,6 +44,7 @@ qint64 BareZip(const QString &files, const QStringList &names, const QString &sc
     timer.start();
     ZipArchive zip;
     bool ok = zip.open(zipFile, ZipArchive::Mode::Update);
+    zip.setCompressionLevel(ZipArchive::kLibraryDefaultLevel);   // as the exchange zips
     for (const QString &name : names)
         ok = ok && zip.addFile(QDir(files).filePath(name), name);
     if (!ok || !zip.commit())

@@ -1,7 +1,7 @@
 // Piece B4 of a large boarding-service entry (every section filled, forty
 // lines to each listed code, 29 pages) printed by its data modules
 // from the database to PDF; beside it the time QPainter alone takes to draw
-// the same texts at the same places.
+// the same texts, rules and frames at the same places.
 //
 //   source scripts/db.sh; vek_db_start <folder>         (the private MariaDB)
 //   bench_piece_b4 [output folder] [runs]                (default: a temporary folder, removed; 5 runs)
@@ -126,11 +126,11 @@ int main(int argc, char **argv)
             QObject::disconnect(capture);
 
             timer.start();
-            pages = PaintSameText(document, folder + QStringLiteral("/qpainter.pdf"));
+            pages = PaintSameContent(document, folder + QStringLiteral("/qpainter.pdf"));
             paintMs = paintMs < 0 ? timer.elapsed() : std::min(paintMs, timer.elapsed());
         }
         PrintPageTiming("pièce B4, base -> PDF", pages, printMs);
-        PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
+        PrintPageTiming("QPainter seul, mêmes textes et traits -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul (meilleur de %d)\n",
                     paintMs > 0 ? double(printMs) / double(paintMs) : 0.0, runs);
     });

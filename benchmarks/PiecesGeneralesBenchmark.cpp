@@ -4,7 +4,7 @@
 // attached establishments' totals and the board's vote, and the annexes of
 // two attached establishments received with a budget of the same size,
 // printed by the general pieces' data module from the database to PDF;
-// beside it the time QPainter alone takes to draw the same texts at the same
+// beside it the time QPainter alone takes to draw the same texts, rules and frames at the same
 // places. Then the board's figures files FPB1 and FDVP written from the
 // database, beside the same rows read by bare queries of the same procedures
 // and written by the dBase writer alone.
@@ -212,12 +212,12 @@ int main(int argc, char **argv)
             report.printerSetup().outputFileName = folder + QStringLiteral("/pieces-generales.pdf");
 
             timer.restart();
-            pages = PaintSameText(document, folder + QStringLiteral("/qpainter.pdf"));
+            pages = PaintSameContent(document, folder + QStringLiteral("/qpainter.pdf"));
             paintMs = paintMs < 0 ? timer.elapsed() : std::min(paintMs, timer.elapsed());
         }
         PrintPageTiming("pièces générales, base -> PDF", pages, printMs);
         PrintPageTiming("  dont procédures des pièces de l'établissement", pages, readMs);
-        PrintPageTiming("QPainter seul, mêmes textes -> PDF", pages, paintMs);
+        PrintPageTiming("QPainter seul, mêmes textes et traits -> PDF", pages, paintMs);
         std::printf("rapport : %.2f fois QPainter seul\n", paintMs > 0 ? double(printMs) / double(paintMs) : 0.0);
 
         // The board's figures files, then the same rows read by bare queries and written by the

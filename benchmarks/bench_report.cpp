@@ -1,9 +1,11 @@
 // Renders a synthetic budget of 300 chapters x 10 accounts x 3 management
-// codes to PDF with the report engine, then draws the same lines to PDF with
-// QPainter alone, and prints the time and pages per second of each.
+// codes to PDF with the report engine, then draws the same texts, rules and
+// frames to PDF with QPainter alone, and prints the time and pages per second
+// of each and their ratio.
 //
 //   bench_report [output folder]     (default: a temporary folder, removed)
 
+#include "BenchPaint.h"
 #include "Report.h"
 #include "ReportPipeline.h"
 
@@ -91,45 +93,6 @@ public:
     }
 };
 
-// The same lines drawn straight with QPainter: one text per cell, a new
-// page when the next line would not fit.
-int paintPlain(const QString &file)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                                      QPageLayout::Millimeter));
-    QPainter painter(&printer);
-    const double k = printer.resolution() / 25.4;
-    const double height = printer.pageLayout().paintRect(QPageLayout::Millimeter).height();
-    painter.setFont(QFont(QStringLiteral("Arial"), 10));
-    int pages = 1;
-    double y = 20;
-    auto line = [&](double x, const QString &code, const QString &label, const QString &a, const QString &b) {
-        if (y + 5 > height) {
-            printer.newPage();
-            ++pages;
-            y = 20;
-        }
-        painter.drawText(QRectF(x * k, y * k, 20 * k, 5 * k), Qt::AlignVCenter, code);
-        painter.drawText(QRectF((x + 22) * k, y * k, 150 * k, 5 * k), Qt::AlignVCenter, label);
-        painter.drawText(QRectF(200 * k, y * k, 40 * k, 5 * k), Qt::AlignRight | Qt::AlignVCenter, a);
-        painter.drawText(QRectF(244 * k, y * k, 40 * k, 5 * k), Qt::AlignRight | Qt::AlignVCenter, b);
-        y += 5;
-    };
-    for (int c = 0; c < kChapters; ++c) {
-        line(0, QStringLiteral("C%1").arg(c), QStringLiteral("Chapitre %1").arg(c), amountText(c * 1000), amountText(c * 900));
-        for (int a = 0; a < kAccounts; ++a) {
-            line(6, QString::number(a), QStringLiteral("Compte %1").arg(a), amountText(a * 100), amountText(a * 90));
-            for (int g = 0; g < kCodes; ++g)
-                line(12, QStringLiteral("G%1").arg(g), QStringLiteral("Code %1").arg(g), amountText(g * 10), amountText(g * 9));
-        }
-    }
-    painter.end();
-    return pages;
-}
-
 void report(const char *what, int pages, qint64 ms)
 {
     std::printf("%-28s %6d pages  %8.2f s  %8.1f pages/s\n", what, pages, ms / 1000.0, ms > 0 ? pages * 1000.0 / ms : 0.0);
@@ -157,7 +120,9 @@ int main(int argc, char **argv)
     report("engine, layout + PDF", document.pageCount(), engineMs);
 
     timer.restart();
-    const int plainPages = paintPlain(folder + QStringLiteral("/plain.pdf"));
-    report("QPainter alone, PDF", plainPages, timer.elapsed());
+    const int plainPages = PaintSameContent(document, folder + QStringLiteral("/plain.pdf"));
+    const qint64 plainMs = timer.elapsed();
+    report("QPainter alone, PDF", plainPages, plainMs);
+    std::printf("engine / QPainter alone      %8.2f\n", plainMs > 0 ? double(engineMs) / double(plainMs) : 0.0);
     return 0;
 }

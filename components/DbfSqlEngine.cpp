@@ -171,6 +171,110 @@ QVariant resultValue(sqlite3_stmt *stmt, int column, const DbfField &field)
     }
 }
 
+
+// --- A result value as its file would give it back ----------------------------
+
+[[noreturn]] void refuseValue(const DbfField &field, const QVariant &value, const QString &reason)
+{
+    throw ConversionError(QStringLiteral("La valeur \"%1\" ne convient pas au champ \"%2\" du résultat de la requête "
+                                         "sur les fichiers dBase : %3.")
+                              .arg(value.userType() == qMetaTypeId<Montant>() ? value.value<Montant>().toSql()
+                                                                               : value.toString(),
+                                   field.name, reason));
+}
+
+bool isBlankValue(const QVariant &value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+// Cut to the field's width; the file keeps no trailing blank.
+QVariant textAsRead(const DbfField &field, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    QString text = value.userType() == qMetaTypeId<Montant>() ? value.value<Montant>().toSql() : value.toString();
+    text.truncate(field.width);
+    qsizetype n = text.size();
+    while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == u'\0'))
+        --n;
+    text.truncate(n);
+    return text;
+}
+
+// Written with the field's decimals, read back as the reader reads it.
+QVariant numberAsRead(const DbfField &field, const QVariant &value)
+{
+    if (isBlankValue(value))
+        return {};
+    std::optional<DecimalText> number;
+    if (value.userType() == qMetaTypeId<Montant>())
+        number = DecimalText::fromMontant(value.value<Montant>());
+    else if (value.typeId() == QMetaType::LongLong)
+        number = DecimalText::fromInteger(value.toLongLong());
+    else
+        number = parseDecimalText(value.toString().toLatin1());
+    if (!number)
+        refuseValue(field, value, QStringLiteral("ce n'est pas un nombre"));
+    QByteArray text;
+    switch (formatDecimalField(*number, field.width, field.decimals, text)) {
+    case DecimalFit::Fits:
+        break;
+    case DecimalFit::TooManyDecimals:
+        refuseValue(field, value, QStringLiteral("elle a plus de %1 décimales").arg(field.decimals));
+    case DecimalFit::TooWide:
+        refuseValue(field, value, QStringLiteral("elle est trop large"));
+    }
+    const std::optional<DecimalText> written = parseDecimalText(text, field.type == DbfType::Float);
+    if (field.type == DbfType::Float || field.decimals > 0)
+        return written->toString();
+    const std::optional<qint64> integer = written->toInteger();
+    if (!integer)
+        refuseValue(field, value, QStringLiteral("elle est trop large"));
+    return qlonglong(*integer);
+}
+
+QVariant dateAsRead(const DbfField &field, const QVariant &value)
+{
+    if (isBlankValue(value))
+        return {};
+    const QByteArray text = value.toString().trimmed().toLatin1();
+    const QDate date = text.size() == 8 ? dbfDateFromText(text) : dateFromIsoText(text);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        refuseValue(field, value, QStringLiteral("ce n'est pas une date"));
+    return date;
+}
+
+QVariant logicalAsRead(const DbfField &field, const QVariant &value)
+{
+    if (isBlankValue(value))
+        return {};
+    if (value.typeId() == QMetaType::LongLong && (value.toLongLong() == 0 || value.toLongLong() == 1))
+        return value.toLongLong() == 1;
+    const QString text = value.typeId() == QMetaType::QString ? value.toString().trimmed().toUpper() : QString();
+    if (text == u"T" || text == u"Y")
+        return true;
+    if (text == u"F" || text == u"N")
+        return false;
+    refuseValue(field, value, QStringLiteral("ce n'est pas une valeur logique"));
+}
+
+QVariant valueAsRead(const DbfField &field, const QVariant &value)
+{
+    switch (field.type) {
+    case DbfType::Character:
+        return textAsRead(field, value);
+    case DbfType::Numeric:
+    case DbfType::Float:
+        return numberAsRead(field, value);
+    case DbfType::Date:
+        return dateAsRead(field, value);
+    case DbfType::Logical:
+        return logicalAsRead(field, value);
+    }
+    return {};
+}
+
 } // namespace
 
 struct DbfSqlEngine::Statement
@@ -368,4 +472,25 @@ void DbfSqlEngine::profileValues(QList<ValueProfile> &profiles)
     }
     if (rc != SQLITE_DONE || sqlite3_reset(stmt) != SQLITE_OK)
         fail(QStringLiteral("Erreur pendant la requête sur les fichiers dBase"));
+}
+
+void DbfSqlEngine::rewind()
+{
+    if (sqlite3_reset(m_select->handle) != SQLITE_OK)
+        fail(QStringLiteral("Erreur pendant la requête sur les fichiers dBase"));
+}
+
+bool DbfSqlEngine::nextRow()
+{
+    const int rc = sqlite3_step(m_select->handle);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("Erreur pendant la requête sur les fichiers dBase"));
+    return false;
+}
+
+QVariant DbfSqlEngine::rowValue(int column, const DbfField &field) const
+{
+    return valueAsRead(field, resultValue(m_select->handle, column, field));
 }

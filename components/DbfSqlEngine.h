@@ -43,12 +43,24 @@ public:
     // Runs the prepared SELECT into a new dBase table at that path.
     void writeResult(const QString &resultPath);
 
+    // The prepared SELECT's rows without a result file. The fields its result
+    // file would have (one pass over the rows when a column has no declared
+    // type); then rewind() before the first row, nextRow() false after the last.
+    QList<DbfField> resultFields();
+    void rewind();
+    bool nextRow();
+    // The current row's value as the result file would give it back: text
+    // without trailing blanks (a blank text ""), whole numbers as qint64, other
+    // numbers as exact decimal text with the field's decimals, dates as QDate,
+    // logicals as bool; blank numbers, dates and logicals NULL. A value the
+    // file could not hold throws ConversionError, as its writer would.
+    QVariant rowValue(int column, const DbfField &field) const;
+
 private:
     struct Statement;
     [[noreturn]] void fail(const QString &what) const;
     void exec(const char *sql);
     void bindParameters(const QHash<QString, QVariant> &paramsByUpperName);
-    QList<DbfField> resultFields();
     void profileValues(QList<ValueProfile> &profiles);
 
     sqlite3 *m_db = nullptr;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <memory>
+
 #include <algorithm>
 #include <chrono>
 
@@ -161,31 +163,119 @@ void TQueryDBF::releaseResult()
     setFilePath({});
 }
 
-void ExecuteDbfSQL(const QString &tablePath, const QString &sqlText, TQueryDBF &query)
+namespace {
+
+// The statement prepared over the folder's files it names, with its parameters.
+std::unique_ptr<DbfSqlEngine> PreparedStatement(const QString &tablePath, const QString &sqlText,
+                                                const QHash<QString, QVariant> &paramsByUpperName)
 {
-    query.close();
     const QString folder = tablePath.trimmed();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw FileError(QStringLiteral("Le dossier des fichiers dBase \"%1\" n'existe pas.").arg(folder), folder);
     DbfSqlEngine::requireSelect(sqlText);
     const TableReferences tables = findTables(sqlText);
-    DbfSqlEngine engine;
+    auto engine = std::make_unique<DbfSqlEngine>();
     for (const QString &name : tables.names) {
         DbfReader source(sourceFile(folder, name));
-        engine.loadTable(name + kMemoryTableSuffix, source);
+        engine->loadTable(name + kMemoryTableSuffix, source);
     }
-    engine.prepare(tables.statement, query.paramsByUpperName());
+    engine->prepare(tables.statement, paramsByUpperName);
+    return engine;
+}
+
+} // namespace
+
+void ExecuteDbfSQL(const QString &tablePath, const QString &sqlText, TQueryDBF &query)
+{
+    query.close();
+    const std::unique_ptr<DbfSqlEngine> engine = PreparedStatement(tablePath, sqlText, query.paramsByUpperName());
 
     removeTemporaryResult(query.filePath());
     query.setFilePath({});
     const QString result = TempDbfName();
     try {
-        engine.writeResult(result);
+        engine->writeResult(result);
     } catch (const VekError &) {
         QFile::remove(result);
         throw;
     }
     query.setFilePath(result);
+}
+
+DbfQueryRows::DbfQueryRows(const TQueryDBF &query)
+    : m_tablePath(query.tablePath()), m_sql(query.sql()), m_params(query.paramsByUpperName())
+{
+}
+
+DbfQueryRows::~DbfQueryRows() = default;
+
+void DbfQueryRows::open()
+{
+    if (isOpen())
+        return;
+    std::unique_ptr<DbfSqlEngine> engine = PreparedStatement(m_tablePath, m_sql, m_params);
+    m_fields = engine->resultFields();
+    m_infos.clear();
+    for (const DbfField &field : std::as_const(m_fields))
+        m_infos.append(field.info());
+    engine->rewind();
+    m_count = 0;
+    while (engine->nextRow())
+        ++m_count;
+    m_engine = std::move(engine);
+    first();
+}
+
+void DbfQueryRows::close()
+{
+    m_engine.reset();
+    m_onRow = false;
+    m_count = 0;
+}
+
+void DbfQueryRows::first()
+{
+    if (!m_engine)
+        return;
+    m_engine->rewind();
+    m_onRow = m_engine->nextRow();
+}
+
+void DbfQueryRows::next()
+{
+    if (m_onRow)
+        m_onRow = m_engine->nextRow();
+}
+
+int DbfQueryRows::columnOf(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant DbfQueryRows::value(int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        throw DatabaseError(QStringLiteral("La requête sur les fichiers dBase n'a pas de colonne numéro %1.")
+                                .arg(column + 1));
+    if (!m_onRow)
+        return {};
+    return m_engine->rowValue(column, m_fields[column]);
+}
+
+QVariant DbfQueryRows::value(const QString &name) const
+{
+    const int column = columnOf(name);
+    if (column < 0)
+        throw DatabaseError(QStringLiteral("Le champ \"%1\" est absent de la requête sur les fichiers dBase.").arg(name));
+    return value(column);
+}
+
+QString DbfQueryRows::description() const
+{
+    return QStringLiteral("la requête « %1 »").arg(m_sql.simplified());
 }
 
 QString TempDbfName()

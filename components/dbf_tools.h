@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+
+class DbfSqlEngine;
 
 // The program's temporary folder, with its trailing separator; empty until
 // the program has made it. Main thread only.
@@ -51,6 +54,43 @@ private:
     QStringList m_paramNames;
     QHash<QString, QVariant> m_params;   // by upper-case name
     QString m_tablePath;
+};
+
+// The rows of a query's SELECT handed straight to a copy, without its result
+// file: the same statement over the same files with the same parameters, the
+// fields the result file would have (names and kinds) and the values it would
+// give back. Opening runs the statement; first() runs it again from the start.
+class DbfQueryRows : public DataCursor
+{
+public:
+    explicit DbfQueryRows(const TQueryDBF &query);
+    ~DbfQueryRows() override;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override { return m_engine != nullptr; }
+
+    int recordCount() const override { return m_count; }
+    void first() override;
+    void next() override;
+    bool eof() const override { return !m_onRow; }
+
+    int fieldCount() const override { return int(m_fields.size()); }
+    const FieldInfo &fieldInfo(int column) const override { return m_infos.at(column); }
+    const DbfField &dbfField(int column) const { return m_fields.at(column); }
+    int columnOf(const QString &name) const override;
+    QVariant value(int column) const override;
+    QVariant value(const QString &name) const override;   // DatabaseError when absent
+    QString description() const override;
+
+private:
+    QString m_tablePath, m_sql;
+    QHash<QString, QVariant> m_params;
+    std::unique_ptr<DbfSqlEngine> m_engine;
+    QList<DbfField> m_fields;
+    QList<FieldInfo> m_infos;
+    int m_count = 0;
+    bool m_onRow = false;
 };
 
 // Runs the SELECT over the files of the folder: each "name.dbf" of the text

@@ -183,7 +183,7 @@ qint64 ZipArchive::indexOf(const QString &name, Qt::CaseSensitivity cs) const
 bool ZipArchive::setEntryOptions(qint64 index, quint32 unixMode, const QByteArray &password)
 {
     const auto at = zip_uint64_t(index);
-    if (zip_set_file_compression(m_zip, at, ZIP_CM_DEFLATE, 9) != 0)
+    if (zip_set_file_compression(m_zip, at, ZIP_CM_DEFLATE, zip_uint32_t(m_level)) != 0)
         return failWithLibzip(QStringLiteral("Compression impossible"));
     const zip_uint32_t attributes = (S_IFREG | (unixMode & kPermissionBits)) << 16;
     if (zip_file_set_external_attributes(m_zip, at, 0, ZIP_OPSYS_UNIX, attributes) != 0)

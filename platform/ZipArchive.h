@@ -1,6 +1,6 @@
 #pragma once
-// The family's zip archives, over libzip. Entries are compressed with deflate at
-// level 9 and keep the Unix mode of their file. Changes reach the file only at
+// The family's zip archives, over libzip. Entries are compressed with deflate,
+// at level 9 unless told otherwise, and keep the Unix mode of their file. Changes reach the file only at
 // commit(), written by libzip to a temporary file beside the archive and renamed
 // over it, so a failed or interrupted save leaves the earlier archive whole.
 // Reading is bounded: an entry larger than the cap given is refused before its
@@ -65,6 +65,13 @@ public:
     // unless told otherwise.
     qint64 indexOf(const QString &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
 
+    // The deflate level of the entries added from now on: 1 (fastest) to
+    // kBestLevel, or kLibraryDefaultLevel, the compression library's own
+    // balance of speed and size (zlib's default level; libzip alone would take 9).
+    static constexpr int kLibraryDefaultLevel = 6;
+    static constexpr int kBestLevel = 9;
+    void setCompressionLevel(int level) { m_level = level; }
+
     // The file is read at commit(): it must stay until then; its entry keeps its
     // date. An entry of that name is replaced. An empty password stores the
     // entry in clear.
@@ -111,5 +118,6 @@ private:
     QString m_fileName;
     Mode m_mode = Mode::Read;
     bool m_removeUncommitted = false; // the exclusive file made by open()
+    int m_level = kBestLevel;
     QString m_error;
 };

@@ -22,6 +22,8 @@ const char kSelectBudgets[] =
     "from lignes_budgetaires A, Plan_comptes B, code_gestions C\n"
     "where A.etablissement_id = :AEtab\n"
     "and A.annee = :AYear\n"
+    "and A.chapitre_id = :AChapitre\n"
+    "and A.type_chapitre = :AType\n"
     "and (A.compte_id = B.compte_id and B.annee =  :AYear and B.type_etablissement = :ACFA)\n"
     "and (A.gestion_id = C.gestion_id and C.etablissement_id = :AEtab)\n"
     "order by A.compte_id, A.gestion_id";

@@ -29,8 +29,10 @@ public:
     // One row per chapter amount of (AEtab, AYear): code, label, amount,
     // ADEPENSES, ARECETTES, allocated, service, type, still to allocate.
     SqlDataSet *tqGetViewChapitres;
-    // Every budget line of (AEtab, AYear) with its account label (chart ACFA)
-    // and code label; filtered on one chapter by FiltreLignesChapitre.
+    // The budget lines of one chapter (AEtab, AYear, AChapitre, AType: the
+    // leading columns of the lines' key) with their account label (chart
+    // ACFA) and code label; the filter FiltreLignesChapitre keeps the exact
+    // code and type, as the server compares them without regard to case.
     SqlDataSet *tqSelectBudgets;
     // One row of four totals of (AEtab, AYear): expenses and receipts of the
     // first section, then of the second, read by position.

@@ -802,23 +802,26 @@ void TfrmViewBudget::AfficheListe(int Niveau)
 void TfrmViewBudget::FiltreLignes(QTreeWidgetItem *Noeud, bool Rouvrir)
 {
     SqlDataSet &lignes = *dmSaisie->tqSelectBudgets;
-    if (Rouvrir && lignes.isOpen()) {
-        lignes.close();
-        lignes.open();
-    }
-    if (!lignes.isOpen()) {
-        lignes.setParam(QStringLiteral("AEtab"), EtabCourant);
-        lignes.setParam(QStringLiteral("AYear"), AnneeExercice);
-        lignes.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
-        lignes.open();
-    }
-    if (!Noeud)
+    if (!Noeud) {
+        // No chapter: the next one opened reads its lines afresh.
+        if (Rouvrir)
+            lignes.close();
         return;
+    }
+    // The chapter's own lines, read each time it opens: a few dozen rows however large the year.
     const TInfoChapitre *chapitre = Chapitre(Noeud);
+    const QString code = Noeud->text(0).trimmed();
+    const QString type = chapitre ? chapitre->TypeChapitre.trimmed() : QString();
+    lignes.close();
+    lignes.setParam(QStringLiteral("AEtab"), EtabCourant);
+    lignes.setParam(QStringLiteral("AYear"), AnneeExercice);
+    lignes.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
+    lignes.setParam(QStringLiteral("AChapitre"), code);
+    lignes.setParam(QStringLiteral("AType"), type.left(1));
     lignes.setFiltered(false);
-    FiltreLignesChapitre = Noeud->text(0).trimmed() + QLatin1Char('|')
-                           + (chapitre ? chapitre->TypeChapitre.trimmed() : QString());
+    FiltreLignesChapitre = code + QLatin1Char('|') + type;
     lignes.setFiltered(true);
+    lignes.open();
 }
 
 // --- Amounts -----------------------------------------------------------------------------

@@ -201,7 +201,9 @@ bool TdmTransfert::CopierVersTable(TQueryDBF &Query, SqlTable &Table, const QStr
 {
     const auto liberation = qScopeGuard([&Query] { Query.releaseResult(); });
     try {
-        BatchMoveDataSet(Query, Table, nullptr, Bar);
+        // The selection's rows go straight to the table, without a result file.
+        DbfQueryRows rows(Query);
+        BatchMoveDataSet(rows, Table, nullptr, Bar);
         return true;
     } catch (const VekError &e) {
         EchecCopie(Prefixe, Etape, e);

@@ -119,6 +119,8 @@ bool ZipTransfert(const QString &Travail, const QString &Destination, const QStr
     {
         ZipArchive zip;
         bool ok = zip.open(tmp, ZipArchive::Mode::Update);
+        // Any peer's unzip reads every deflate level: the library's balance, not the smallest archive.
+        zip.setCompressionLevel(ZipArchive::kLibraryDefaultLevel);
         for (const QString &nom : Fichiers)
             ok = ok && zip.addFile(QDir(Travail).filePath(nom), nom);
         ok = ok && zip.commit();

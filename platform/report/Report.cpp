@@ -78,6 +78,31 @@ ReportDocument Report::generate() const
     return ReportGenerator(input).run();
 }
 
+void Report::generate(const PageSink &sink) const
+{
+    const ReportLayoutInput input{m_body, m_pageHeader.get(), m_pageFooter.get(), m_setup.pageLayout(), m_font, m_mask};
+    ReportGenerator(input).run(sink);
+}
+
+bool Report::usesPageCount() const
+{
+    for (const ReportBand *band : {m_pageHeader.get(), m_pageFooter.get()})
+        if (band && band->usesPageCount())
+            return true;
+    return m_body.usesPageCount();
+}
+
+void Report::printPages(QPrinter &printer) const
+{
+    if (usesPageCount()) {
+        generate().print(printer);
+        return;
+    }
+    PagePrinter out(printer, m_setup.pageLayout());
+    generate([&out](ReportPage &&page) { out.add(page, PageNumbers{out.pageCount() + 1, 0}); });
+    out.finish();
+}
+
 bool Report::print(Destination destination, QWidget *dialogParent)
 {
     if (!dialogParent)
@@ -101,7 +126,7 @@ bool Report::printOnPrinter(QWidget *dialogParent)
             m_setup.takeChoiceFrom(printer);
     }
     emit beforePrint();
-    generate().print(printer);
+    printPages(printer);
     emit afterPrint();
     return true;
 }
@@ -151,10 +176,9 @@ void Report::printToPdf(const QString &fileName)
     printer.setOutputFileName(part.fileName());
     printer.setCreator(QStringLiteral("Vek"));
     emit beforePrint();
-    const ReportDocument document = generate();
     try {
-        document.print(printer);
-    } catch (const ReportError &) {
+        printPages(printer);
+    } catch (const PrintJobError &) {
         throw FileError(QStringLiteral("Impossible d'écrire le fichier PDF « %1 ».").arg(fileName), fileName);
     }
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)

@@ -80,6 +80,11 @@ public:
     void printToPdf(const QString &fileName);
     // Lays the pages out without printing them (no before-print signal).
     ReportDocument generate() const;
+    // The same, each page handed to `sink` as soon as it is final, none held.
+    void generate(const PageSink &sink) const;
+    // Whether a band prints the page count ("3 / 12"), which a page can show
+    // only once every page is laid out.
+    bool usesPageCount() const;
 
 signals:
     // The report starts (after an accepted print dialog) and has finished
@@ -89,6 +94,8 @@ signals:
 
 private:
     bool printOnPrinter(QWidget *dialogParent);
+    // Pages go to the printer as they are laid out, unless the page count is printed.
+    void printPages(QPrinter &printer) const;
     void preview(QWidget *dialogParent);
 
     PrinterSetup m_setup;

@@ -37,14 +37,14 @@ ReportText &ReportBand::amount(const QRectF &box, const ReportSum &sum)
     return amount(box, AmountSource([&sum](const RowContext &) { return std::optional<Montant>(sum.value()); }));
 }
 
-ReportText &ReportBand::pageText(const QRectF &box, PageTextSource source)
+ReportText &ReportBand::pageText(const QRectF &box, PageTextSource source, bool usesCount)
 {
-    return add<ReportText>(box, std::move(source));
+    return add<ReportText>(box, std::move(source), usesCount);
 }
 
 ReportText &ReportBand::pageNumber(const QRectF &box, const QString &caption)
 {
-    return pageText(box, [caption](PageNumbers n) { return caption + QString::number(n.page); });
+    return pageText(box, [caption](PageNumbers n) { return caption + QString::number(n.page); }, false);
 }
 
 ReportText &ReportBand::pageOfPages(const QRectF &box)
@@ -122,4 +122,12 @@ ReportBand &ensureBand(std::unique_ptr<ReportBand> &band, double height)
     else if (height > 0)
         band->setHeight(height);
     return *band;
+}
+
+bool ReportBand::usesPageCount() const
+{
+    for (const auto &item : m_items)
+        if (item->usesPageCount())
+            return true;
+    return false;
 }

@@ -39,7 +39,8 @@ public:
     ReportText &amount(const QRectF &box, const QString &field);
     ReportText &amount(const QRectF &box, AmountSource source);
     ReportText &amount(const QRectF &box, const ReportSum &sum);
-    ReportText &pageText(const QRectF &box, PageTextSource source);
+    // `usesCount`: the text needs the page count, so the pages are all laid out before any is printed.
+    ReportText &pageText(const QRectF &box, PageTextSource source, bool usesCount = true);
     // "Page n° 3"
     ReportText &pageNumber(const QRectF &box, const QString &caption = QStringLiteral("Page n° "));
     // "3 / 12"
@@ -65,6 +66,7 @@ public:
     bool printsOnLastPage() const { return m_onLastPage; }
 
     BandBlock layout(const RowContext &row, ItemEnvironment &env) const;
+    bool usesPageCount() const;
 
 private:
     template <class Item, class... Args> Item &add(Args &&...args);

@@ -77,10 +77,9 @@ ReportDocument::ReportDocument(QPageLayout layout, std::vector<ReportPage> pages
 {
 }
 
-void ReportDocument::paintPage(QPainter &painter, int index, double pixelsPerMm) const
+void paintReportPage(QPainter &painter, const ReportPage &page, PageNumbers numbers, double pixelsPerMm)
 {
-    const ReportPage &page = m_pages.at(index);
-    const PagePainter draw(painter, pixelsPerMm, PageNumbers{index + 1, pageCount()});
+    const PagePainter draw(painter, pixelsPerMm, numbers);
     painter.save();
     painter.setPen(Qt::black);
     for (const DrawOp &op : page.ops)
@@ -90,20 +89,46 @@ void ReportDocument::paintPage(QPainter &painter, int index, double pixelsPerMm)
     painter.restore();
 }
 
+void ReportDocument::paintPage(QPainter &painter, int index, double pixelsPerMm) const
+{
+    paintReportPage(painter, m_pages.at(index), PageNumbers{index + 1, pageCount()}, pixelsPerMm);
+}
+
 void ReportDocument::print(QPrinter &printer) const
 {
-    printer.setFullPage(false);
-    printer.setPageLayout(m_layout);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("L'impression de « %1 » n'a pas pu commencer.").arg(printer.docName()));
-    const double pixelsPerMm = printer.resolution() / 25.4;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0 && !printer.newPage())
-            throw ReportError(QStringLiteral("L'impression de « %1 » s'est interrompue à la page %2.")
-                                  .arg(printer.docName()).arg(i + 1));
-        paintPage(painter, i, pixelsPerMm);
+    PagePrinter out(printer, m_layout);
+    for (int i = 0; i < pageCount(); ++i)
+        out.add(m_pages[std::size_t(i)], PageNumbers{i + 1, pageCount()});
+    out.finish();
+}
+
+PagePrinter::PagePrinter(QPrinter &printer, const QPageLayout &layout) : m_printer(printer)
+{
+    m_printer.setFullPage(false);
+    m_printer.setPageLayout(layout);
+}
+
+PagePrinter::~PagePrinter() = default;
+
+void PagePrinter::add(const ReportPage &page, PageNumbers numbers)
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(&m_printer))
+            throw PrintJobError(QStringLiteral("L'impression de « %1 » n'a pas pu commencer.").arg(m_printer.docName()));
+        m_pixelsPerMm = m_printer.resolution() / 25.4;
+    } else if (!m_printer.newPage()) {
+        throw PrintJobError(QStringLiteral("L'impression de « %1 » s'est interrompue à la page %2.")
+                              .arg(m_printer.docName()).arg(m_pages + 1));
     }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("L'impression de « %1 » n'a pas pu se terminer.").arg(printer.docName()));
+    paintReportPage(*m_painter, page, numbers, m_pixelsPerMm);
+    ++m_pages;
+}
+
+void PagePrinter::finish()
+{
+    if (!m_painter)
+        add(ReportPage{}, PageNumbers{1, 1});
+    if (!m_painter->end())
+        throw PrintJobError(QStringLiteral("L'impression de « %1 » n'a pas pu se terminer.").arg(m_printer.docName()));
 }

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -19,7 +20,7 @@ class QPrinter;
 struct PageNumbers
 {
     int page = 1;    // from 1
-    int count = 1;
+    int count = 1;   // 0 where pages print as they are laid out (no page text asks for it)
 };
 using PageTextSource = std::function<QString(PageNumbers)>;
 
@@ -64,6 +65,35 @@ struct ReportPage
     std::vector<DrawOp> footer;      // dropped from the last page when its band asks so
 };
 
+// Where pages go, one at a time, as soon as each is final.
+using PageSink = std::function<void(ReportPage &&page)>;
+
+// Draws one page with a painter whose origin is the top-left corner of the
+// printable area, at `pixelsPerMm` device pixels a millimetre.
+void paintReportPage(QPainter &painter, const ReportPage &page, PageNumbers numbers, double pixelsPerMm);
+
+// Pages printed as they come, on a printer or a PDF file already set up: the
+// job starts with the first page and ends with finish(). Throws PrintJobError
+// when the printer refuses the job.
+class PagePrinter
+{
+public:
+    PagePrinter(QPrinter &printer, const QPageLayout &layout);
+    ~PagePrinter();
+    PagePrinter(const PagePrinter &) = delete;
+    PagePrinter &operator=(const PagePrinter &) = delete;
+
+    void add(const ReportPage &page, PageNumbers numbers);
+    void finish();
+    int pageCount() const { return m_pages; }
+
+private:
+    QPrinter &m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    double m_pixelsPerMm = 0;
+    int m_pages = 0;
+};
+
 class ReportDocument
 {
 public:
@@ -74,10 +104,9 @@ public:
     int pageCount() const { return int(m_pages.size()); }
     const ReportPage &page(int index) const { return m_pages.at(index); }
 
-    // Draws one page (from 0) with a painter whose origin is the top-left
-    // corner of the printable area, at `pixelsPerMm` device pixels a millimetre.
+    // Draws one page (from 0), as paintReportPage does.
     void paintPage(QPainter &painter, int index, double pixelsPerMm) const;
-    // Draws every page on a printer already set up; throws ReportError
+    // Draws every page on a printer already set up; throws PrintJobError
     // when the printer refuses the job.
     void print(QPrinter &printer) const;
 

@@ -10,3 +10,11 @@ class ReportError : public VekError
 public:
     using VekError::VekError;
 };
+
+// The printer (or PDF file) refused the job: pages may have been laid out
+// and drawn already, unlike a layout that fails.
+class PrintJobError : public ReportError
+{
+public:
+    using ReportError::ReportError;
+};

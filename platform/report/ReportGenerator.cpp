@@ -32,6 +32,16 @@ ReportGenerator::ReportGenerator(const ReportLayoutInput &input)
 
 ReportDocument ReportGenerator::run()
 {
+    return ReportDocument(m_input.pageLayout, layOut({}));
+}
+
+void ReportGenerator::run(const PageSink &sink)
+{
+    layOut(sink);
+}
+
+std::vector<ReportPage> ReportGenerator::layOut(PageSink sink)
+{
     clearSums([](const ReportSum &) { return true; });
     std::vector<ReportSum *> pageSums;
     for (ReportSum *sum : m_sums)
@@ -40,10 +50,11 @@ ReportDocument ReportGenerator::run()
 
     const QSizeF area = m_input.pageLayout.paintRect(QPageLayout::Millimeter).size();
     ReportPaginator paginator(area, m_input.pageHeader, m_input.pageFooter, std::move(pageSums),
-                              [this](const ReportBand &band, const RowContext &row) { return layout(band, row); });
+                              [this](const ReportBand &band, const RowContext &row) { return layout(band, row); },
+                              std::move(sink));
     m_sinks = {&paginator};
     runSection(m_input.body, RowContext());
-    return ReportDocument(m_input.pageLayout, paginator.finish());
+    return paginator.finish();
 }
 
 BandBlock ReportGenerator::layout(const ReportBand &band, const RowContext &row)

@@ -29,9 +29,13 @@ class ReportGenerator
 {
 public:
     explicit ReportGenerator(const ReportLayoutInput &input);
+    // Every page, held in the document.
     ReportDocument run();
+    // Each page handed to `sink` as soon as it is final; none is held.
+    void run(const PageSink &sink);
 
 private:
+    std::vector<ReportPage> layOut(PageSink sink);
     void runSection(const ReportSection &section, const RowContext &parent);
     void runRows(const ReportSection &section, const RowContext &parent, RowContext &last);
     void printRow(const ReportSection &section, const RowContext &row);

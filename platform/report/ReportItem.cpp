@@ -19,8 +19,8 @@ ReportText::ReportText(const QRectF &box, AmountSource source)
 {
 }
 
-ReportText::ReportText(const QRectF &box, PageTextSource source)
-    : ReportItem(box), m_kind(Kind::PageText), m_pageSource(std::move(source))
+ReportText::ReportText(const QRectF &box, PageTextSource source, bool usesCount)
+    : ReportItem(box), m_kind(Kind::PageText), m_pageSource(std::move(source)), m_usesPageCount(usesCount)
 {
 }
 

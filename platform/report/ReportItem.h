@@ -43,6 +43,8 @@ public:
     // Items that follow the band's final height (rules and frames down the
     // whole band) are laid out once the other items have set it.
     virtual bool followsBandHeight() const { return false; }
+    // Whether its drawing needs the report's page count.
+    virtual bool usesPageCount() const { return false; }
     // The bottom an item that follows the band's height needs for itself.
     virtual double neededBottom(const RowContext &, ItemEnvironment &) const { return m_box.top(); }
     // Adds the item's drawing for `row`; returns the bottom it reaches.
@@ -65,7 +67,8 @@ public:
     ReportText(const QRectF &box, Kind kind, QString text);
     ReportText(const QRectF &box, TextSource source);
     ReportText(const QRectF &box, AmountSource source);
-    ReportText(const QRectF &box, PageTextSource source);
+    // A page text that needs the page count only when `usesCount` says so.
+    ReportText(const QRectF &box, PageTextSource source, bool usesCount = true);
 
     ReportText &bold(bool on = true) { m_bold = on; return *this; }
     ReportText &italic(bool on = true) { m_italic = on; return *this; }
@@ -93,6 +96,7 @@ public:
     QString textFor(const RowContext &row, const AmountMask &reportMask) const;
 
     bool followsBandHeight() const override { return m_frameToBand; }
+    bool usesPageCount() const override { return m_kind == Kind::PageText && m_usesPageCount; }
     double neededBottom(const RowContext &row, ItemEnvironment &env) const override;
     double layout(const RowContext &row, ItemEnvironment &env, double bandHeight,
                   std::vector<DrawOp> &out) const override;
@@ -121,6 +125,7 @@ private:
     Qt::Alignment m_horizontal = Qt::AlignLeft;
     bool m_wrap = false, m_framed = false, m_frameToBand = false;
     bool m_blankWhenZero = false, m_blankWhenNull = false;
+    bool m_usesPageCount = false;
     double m_padding = 0;
 };
 

@@ -36,8 +36,8 @@ double flowHeight(const std::vector<FlowItem> &items)
 }
 
 ReportPaginator::ReportPaginator(QSizeF area, const ReportBand *pageHeader, const ReportBand *pageFooter,
-                                 std::vector<ReportSum *> pageSums, BandLayout layout)
-    : m_area(area), m_pageSums(std::move(pageSums)), m_layout(std::move(layout))
+                                 std::vector<ReportSum *> pageSums, BandLayout layout, PageSink sink)
+    : m_area(area), m_pageSums(std::move(pageSums)), m_layout(std::move(layout)), m_sink(std::move(sink))
 {
     m_bands.push_back({pageHeader, pageFooter});
 }
@@ -111,6 +111,8 @@ void ReportPaginator::place(const BandBlock &band)
         startPage(band.row);
     }
     putOnPage(band);
+    if (!m_pageHasBody)
+        handOverFinishedPages();
     m_pageHasBody = true;
     m_lastRow = band.row;
     addPageAmounts(band);
@@ -190,6 +192,18 @@ double ReportPaginator::freshPageRoom() const
     return room;
 }
 
+// Every page before the open one is final once the open one holds a band.
+void ReportPaginator::handOverFinishedPages()
+{
+    if (!m_sink || m_pages.size() < 2)
+        return;
+    const auto finished = std::ptrdiff_t(m_pages.size() - 1);
+    for (auto page = m_pages.begin(); page != m_pages.begin() + finished; ++page)
+        m_sink(std::move(*page));
+    m_pages.erase(m_pages.begin(), m_pages.begin() + finished);
+    m_footerOnLastPage.erase(m_footerOnLastPage.begin(), m_footerOnLastPage.begin() + finished);
+}
+
 std::vector<ReportPage> ReportPaginator::finish()
 {
     if (m_pageOpen)
@@ -200,5 +214,10 @@ std::vector<ReportPage> ReportPaginator::finish()
     }
     if (!m_footerOnLastPage.back())
         m_pages.back().footer.clear();
+    if (m_sink) {
+        for (ReportPage &page : m_pages)
+            m_sink(std::move(page));
+        m_pages.clear();
+    }
     return std::move(m_pages);
 }

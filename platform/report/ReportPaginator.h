@@ -18,11 +18,15 @@ class ReportPaginator : public FlowSink
 public:
     using BandLayout = std::function<BandBlock(const ReportBand &, const RowContext &)>;
 
-    // `area` is the printable area in mm; `pageSums` are cleared after each page's footer.
+    // `area` is the printable area in mm; `pageSums` are cleared after each
+    // page's footer. With a sink, each page goes to it as soon as a later page
+    // holds a band (it can then be neither dropped nor the last), and the
+    // paginator keeps no more than those two.
     ReportPaginator(QSizeF area, const ReportBand *pageHeader, const ReportBand *pageFooter,
-                    std::vector<ReportSum *> pageSums, BandLayout layout);
+                    std::vector<ReportSum *> pageSums, BandLayout layout, PageSink sink = {});
 
     void take(FlowItem item) override;
+    // The pages not handed to the sink (all of them without one).
     std::vector<ReportPage> finish();
 
 private:
@@ -38,11 +42,13 @@ private:
     void putOnPage(const BandBlock &band);
     double pageBottom() const;
     double freshPageRoom() const;
+    void handOverFinishedPages();
 
     QSizeF m_area;
     std::vector<PageBands> m_bands;          // the report's, then each open section's
     std::vector<ReportSum *> m_pageSums;
     BandLayout m_layout;
+    PageSink m_sink;
 
     std::vector<ReportPage> m_pages;
     std::vector<bool> m_footerOnLastPage;    // per page: its footer band prints on the last page

@@ -59,3 +59,18 @@ void ReportSection::openFor(const RowContext &parent) const
         m_pipeline->open();
     m_pipeline->first();
 }
+
+bool ReportSection::usesPageCount() const
+{
+    const auto uses = [](const ReportBand *band) { return band && band->usesPageCount(); };
+    for (const ReportBand *band : {titleBand(), detailBand(), summaryBand(), pageHeaderBand(), pageFooterBand()})
+        if (uses(band))
+            return true;
+    for (const auto &group : m_groups)
+        if (uses(group->headerBand()) || uses(group->footerBand()))
+            return true;
+    for (const auto &child : m_subReports)
+        if (child->usesPageCount())
+            return true;
+    return false;
+}

@@ -71,6 +71,8 @@ public:
     bool breaksPageAfter() const { return m_pageBreakAfter; }
     // Makes the pipeline ready for the parent row, as the section asks.
     void openFor(const RowContext &parent) const;
+    // Whether a band of the section or of its sub-reports needs the page count.
+    bool usesPageCount() const;
 
 private:
     ReportPipeline *m_pipeline;

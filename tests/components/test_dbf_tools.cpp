@@ -117,6 +117,39 @@ TEST_P(QueryResults, GiveTheFieldsAndRowsOfTheStatement)
     }
     EXPECT_EQ(rows, c.rows) << c.what;
     EXPECT_TRUE(query.filePath().startsWith(DossierTemp)) << query.filePath().toStdString();
+
+    // Handed straight to a copy, the statement gives the same fields and values, and writes no file.
+    const QStringList files = temporaryFiles();
+    DbfQueryRows direct(query);
+    direct.open();
+    QList<DbfField> directFields;
+    QList<FieldInfo> infos, directInfos;
+    for (int i = 0; i < direct.fieldCount(); ++i) {
+        directFields += direct.dbfField(i);
+        directInfos += direct.fieldInfo(i);
+        infos += query.fieldInfo(i);
+    }
+    EXPECT_EQ(directFields, fields) << c.what;
+    for (int i = 0; i < qMin(infos.size(), directInfos.size()); ++i)
+        EXPECT_TRUE(directInfos[i].name == infos[i].name && directInfos[i].kind == infos[i].kind
+                    && directInfos[i].size == infos[i].size && directInfos[i].decimals == infos[i].decimals)
+            << c.what << " " << infos[i].name.toStdString();
+    EXPECT_EQ(direct.recordCount(), query.recordCount()) << c.what;
+    QList<QVariantList> directRows;
+    for (int pass = 0; pass < 2; ++pass) {   // first() runs it again from the start
+        directRows.clear();
+        for (direct.first(); !direct.eof(); direct.next()) {
+            QVariantList row;
+            for (int i = 0; i < direct.fieldCount(); ++i)
+                row += direct.value(i);
+            directRows += row;
+        }
+        EXPECT_EQ(directRows, rows) << c.what << " pass " << pass;
+    }
+    for (int r = 0; r < qMin(rows.size(), directRows.size()); ++r)
+        for (int i = 0; i < qMin(rows[r].size(), directRows[r].size()); ++i)
+            EXPECT_EQ(directRows[r][i].typeId(), rows[r][i].typeId()) << c.what << " row " << r << " column " << i;
+    EXPECT_EQ(temporaryFiles(), files) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,6 +35,23 @@ protected:
         FiltreLignesChapitre.clear();
         FiltreBudgetEnCours.clear();
     }
+
+    // The line list of one chapter ("code|type"), as the budget window opens it.
+    SqlDataSet &OpenChapterLines(const QString &filter)
+    {
+        SqlDataSet &lines = *saisie->tqSelectBudgets;
+        lines.close();
+        lines.setParam(QStringLiteral("AEtab"), EtabCourant);
+        lines.setParam(QStringLiteral("AYear"), AnneeExercice);
+        lines.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
+        lines.setParam(QStringLiteral("AChapitre"), filter.section(u'|', 0, 0).trimmed());
+        lines.setParam(QStringLiteral("AType"), filter.section(u'|', 1).left(1));
+        lines.setFiltered(false);
+        FiltreLignesChapitre = filter;
+        lines.setFiltered(true);
+        lines.open();
+        return lines;
+    }
 };
 
 // The line list of a chapter holds its own lines only: a special-service
@@ -56,11 +73,6 @@ TEST_F(DmSaisie, LineListFiltersOnChapterAndTypeAndJoinsChartAndCodes)
                          " MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'R1 ', '6999   ', '     ', 5, 'D')"),
           {EtabCourant});
 
-    SqlDataSet &lines = *saisie->tqSelectBudgets;
-    lines.setParam(QStringLiteral("AEtab"), EtabCourant);
-    lines.setParam(QStringLiteral("AYear"), AnneeExercice);
-    lines.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
-    ASSERT_NO_THROW(lines.open());
     const QStringList fields{"CHAPITRE_ID", "COMPTE_ID", "LIBELLE", "GESTION_ID", "LIBELLE1", "MONTANT",
                              "TYPE_CHAPITRE", "GENERATION_AUTO"};
     struct Case { const char *filter; QStringList rows; };
@@ -73,10 +85,58 @@ TEST_F(DmSaisie, LineListFiltersOnChapterAndTypeAndJoinsChartAndCodes)
         {"a1|D", {}},
     };
     for (const Case &c : cases) {
-        lines.setFiltered(false);
-        FiltreLignesChapitre = QString::fromLatin1(c.filter);
-        lines.setFiltered(true);
+        SqlDataSet &lines = OpenChapterLines(QString::fromLatin1(c.filter));
         EXPECT_EQ(Rows(lines, fields), c.rows) << c.filter;
+    }
+}
+
+// Each chapter's lines read by their own key are those the year's lines
+// filtered on the chapter gave, row for row and in the same order.
+TEST_F(DmSaisie, AChaptersOwnLinesAreTheYearsLinesOfTheChapter)
+{
+    CreateEstablishment(EtabCode(3100006), QStringLiteral("LYCEE CHAPITRES"), QStringLiteral("CASTRES"));
+    CreateCode(EtabCourant, QStringLiteral("AB"), QStringLiteral("Atelier bois"));
+    CreateCode(EtabCourant, QStringLiteral("CD"), QStringLiteral("Cuisine"));
+    struct Chapter { const char *code, *type; QList<Ligne> lignes; };
+    const QList<Chapter> chapters = {
+        {"R1", "D", {{"R1", "D", "6011", "AB", "200"}, {"R1", "D", "6011", "CD", "20.5"}, {"R1", "D", "6063", "", "100"}}},
+        {"R1", "R", {{"R1", "R", "7067", "", "250"}, {"R1", "R", "7067", "AB", "1.25"}}},
+        {"A1", "D", {{"A1", "D", "6063", "", "100"}, {"A1", "D", "6011", "CD", "0.01"}}},
+        {"A2", "D", {}},
+    };
+    for (const Chapter &c : chapters) {
+        ASSERT_EQ(ChapMont(QString::fromLatin1(c.code), QString::fromLatin1(c.type), "1000"), 0);
+        for (const Ligne &l : c.lignes)
+            ASSERT_EQ(WriteLigne(l), 0);
+    }
+    // Another year's line of the same chapter stays out.
+    ASSERT_EQ(ChapMont(QStringLiteral("R1"), QStringLiteral("D"), "10", kExercice - 1), 0);
+    ASSERT_EQ(WriteLigne({"R1", "D", "6011", "AB", "7", kExercice - 1}), 0);
+
+    const QStringList fields{"CHAPITRE_ID", "COMPTE_ID", "LIBELLE", "GESTION_ID", "LIBELLE1", "MONTANT",
+                             "TYPE_CHAPITRE", "GENERATION_AUTO"};
+    SqlDataSet year(QStringLiteral(
+        "select A.chapitre_id,  A.compte_id, B.Libelle, A.gestion_id, C.Libelle as Libelle1, A.montant, "
+        "A.Type_Chapitre, A.generation_auto\n"
+        "from lignes_budgetaires A, Plan_comptes B, code_gestions C\n"
+        "where A.etablissement_id = :AEtab\n"
+        "and A.annee = :AYear\n"
+        "and (A.compte_id = B.compte_id and B.annee =  :AYear and B.type_etablissement = :ACFA)\n"
+        "and (A.gestion_id = C.gestion_id and C.etablissement_id = :AEtab)\n"
+        "order by A.compte_id, A.gestion_id"), nullptr);
+    year.setConnectionName(saisie->tqSelectBudgets->connectionName());
+    year.setRecordFilter(&TdmSaisie::tqSelectBudgetsFilterRecord);
+    year.setParam(QStringLiteral("AEtab"), EtabCourant);
+    year.setParam(QStringLiteral("AYear"), AnneeExercice);
+    year.setParam(QStringLiteral("ACFA"), QString(TypeSACDEtabCourant));
+    ASSERT_NO_THROW(year.open());
+    for (const Chapter &c : chapters) {
+        const QString filter = QStringLiteral("%1|%2").arg(QString::fromLatin1(c.code), QString::fromLatin1(c.type));
+        SqlDataSet &own = OpenChapterLines(filter);
+        year.setFiltered(false);
+        year.setFiltered(true);
+        EXPECT_EQ(Rows(own, fields), Rows(year, fields)) << filter.toStdString();
+        EXPECT_EQ(own.recordCount(), c.lignes.size()) << filter.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 // received, the board's result; each zip read back by Python's zipfile and
 // dbfread, each row read back against the sender's.
 #include "ExchangeFixture.h"
+#include "VekBatchMove.h"
 
 #include "DocumentServices.h"
 #include "PdfReadBack.h"
@@ -325,6 +326,63 @@ TEST_F(TransfertSACD, ReceptionsReplaceThePairsRowsOnly)
               QStringLiteral("1500.0000"));
     EXPECT_EQ(Value(support, QStringLiteral("select transfert from etab_sacd where etab_id = '0000003D'")),
               QStringLiteral("7"));
+}
+
+// The reception hands each file's selection straight to its table: the rows
+// are those its result file gave when the same selection went through one.
+TEST_F(TransfertSACD, ReceivedRowsAreThoseOfTheSelectionsResultFiles)
+{
+    ASSERT_EQ(Attached(1, 1), int(mrOk)) << ShownTexts().toStdString();
+    ASSERT_EQ(Supporting(0, 1), int(mrOk)) << ShownTexts().toStdString();
+    const QList<QStringList> direct = Received();
+
+    QTemporaryDir files;
+    QString error;
+    ASSERT_TRUE(ExtraitEnsemble(ZipOf(QStringLiteral("Saisie")), files.path(), FichiersEnsembleSACD(), &error))
+        << error.toStdString();
+    TdmTransfert &t = *support.transfert;
+    const struct {
+        const char *selection;
+        SqlTable *table;
+        const char *suppression;
+    } steps[] = {
+        {"select :AEtab, ETABLISSEM, ANNEE, CHAPITRE_I, COMPTE_ID, GESTION_ID, MONTANT, MONTANT_DB, DATE_SAISI, "
+         "GENERATION, TYPE_CHAPI from LB.DBF", t.tbSupportReceiptLines,
+         "delete from lignes_transferts where etablissement = '0000003D'"},
+        {"select :AEtab, LIGNE_ID, LIBELLE, MONTANT_BI, MONTANT_NA, MONTANT_DE, MONTANT_ST, MONTANT_RE, MONTANT_AU, "
+         "MONTANT_PR, PRINT, ETABLISSEM from RE.DBF", t.tbSupportReceiptReserves,
+         "delete from reserves where etablissement = '0000003D'"},
+        {"select :AEtab, ETABLISSEM, CREDIT_COM, DEBIT_COMP, DEPOT_COMP from RL.DBF", t.tbSupportReceiptRoulements,
+         "delete from roulements where etablissement = '0000003D'"},
+        {"select :AEtab, ETABLISSEM, SEC1_COURS, SEC1_PREPA, SEC2_COURS, SEC2_PREPA, EXC_COURS, EXC_PREPA from CU.DBF",
+         t.tbSupportReceiptCumuls, "delete from cumuls where etablissement = '0000003D'"},
+        {"select ETABLISSEM, CHAPITRE_I, ANNEE, LIBELLE, TYPE_CHAPI, CODE_SERVI from CHAPITRE.DBF",
+         t.tbSupportReceiptCHAPITRE, "delete from chapitres_sacd where etab_id = '0000003D'"},
+        {"select :AEtabSACD, COMPTE_ID, ANNEE, LIBELLE from COMPTE.DBF", t.tbSupportReceiptCOMPTE,
+         "delete from plan_comptes_sacd where etab_id = '0000003D'"},
+        {"select ETABLISSEM, GESTION_ID, LIBELLE from GESTION.DBF", t.tbSupportReceiptGESTION,
+         "delete from code_gestions_sacd where etab_id = '0000003D'"},
+        {nullptr, nullptr, "delete from nomenclatures_marches where etablissement_id = '0000003D'"},
+        {"select ETABLISSEM, CODE, LIBELLE, CATEGORIE from RUBRIQUE.DBF", t.tbSupportReceiptRUBRIQUE,
+         "delete from rubriques_marches where etablissement_id = '0000003D'"},
+        {"select ETABLISSEM, CODE_RUBRI, PROCEDURE_, SEUIL_EPCP from NOMENCL.DBF", t.tbSupportReceiptNOMENCL, nullptr},
+    };
+    for (const auto &step : steps) {
+        if (step.suppression)
+            Sql(support, QString::fromLatin1(step.suppression));
+        if (!step.selection)
+            continue;
+        SCOPED_TRACE(step.selection);
+        TQueryDBF query;
+        query.setTablePath(files.path());
+        query.setSql(QString::fromLatin1(step.selection));
+        for (const QString &name : query.paramNames())
+            query.setParam(name, name.compare(u"AEtab", Qt::CaseInsensitive) == 0 ? kSupport : kSacd);
+        ASSERT_NO_THROW(BatchMoveDataSet(query, *step.table, nullptr, nullptr));
+        EXPECT_TRUE(QFileInfo::exists(query.filePath())) << "the selection went through its result file";
+        query.releaseResult();
+    }
+    EXPECT_EQ(Received(), direct);
 }
 
 TEST_F(TransfertSACD, AnAttachedEstablishmentOfThisDatabaseKeepsItsProcurement)

@@ -6,6 +6,7 @@
 #include "ReportError.h"
 #include "ReportPipeline.h"
 
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,7 +97,8 @@ struct BudgetData
 class BudgetLikeReport : public Report
 {
 public:
-    BudgetLikeReport(ReportPipeline &chapters, ReportPipeline &accounts, ReportPipeline &codes)
+    BudgetLikeReport(ReportPipeline &chapters, ReportPipeline &accounts, ReportPipeline &codes,
+                     bool withPageCount = true)
     {
         setDocumentName(QStringLiteral("Budget-Visualisation"));
         setOrientation(QPageLayout::Landscape);
@@ -107,7 +109,8 @@ public:
         ReportBand &header = pageHeader(32);
         header.text({0, 0, 120, 6}, QStringLiteral("Académie de Testville"));
         header.pageNumber({180, 0, 40, 6});
-        header.pageOfPages({244, 0, 40, 6}).alignRight();
+        if (withPageCount)
+            header.pageOfPages({244, 0, 40, 6}).alignRight();
         header.text({0, 7, 284, 7}, QStringLiteral("Préparation du budget 2025")).bold().underline().pointSize(12).alignCenter();
         header.text({50, 15, 150, 6}, [](const RowContext &row) {
             return row.text(QStringLiteral("ATYPECHAPITRE")) == QLatin1String("R") ? QStringLiteral("Prévisions de recettes")
@@ -395,6 +398,48 @@ TEST(ReportSections, ChainedSectionsPrintInOrderWithTheirOwnPages)
     // The report's footer is left off the last page.
     EXPECT_FALSE(printed.pages[2].contains(QStringLiteral("Pied du rapport")));
     EXPECT_EQ(printed.info.title, QStringLiteral("Pièces générales"));
+}
+
+// The pages of the report laid out whole, then printed to a PDF: how every
+// report printed before pages went out as they were laid out.
+QStringList HeldPagesText(Report &report, const QString &file)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    report.printerSetup().applyTo(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    report.generate().print(printer);
+    return pdfPagesText(file);
+}
+
+// A report that prints no page count goes to the PDF page by page as it is
+// laid out, with the very text the pages held to the end gave; one that does
+// is still laid out whole first.
+TEST(ReportStreaming, PagesPrintedAsTheyAreLaidOutGiveTheSameText)
+{
+    BudgetData data;
+    MemoryPipeline chapters = data.chapterPipeline(), accounts = BudgetData::accountPipeline(),
+                   codes = BudgetData::codePipeline();
+    MemoryPipeline reserves({"PRINT"}, {{QStringLiteral("Réserve 1")}, {QStringLiteral("Réserve 2")}});
+    MemoryPipeline lines({"LIB"}, {{QStringLiteral("Ligne 1")}, {QStringLiteral("Ligne 2")}});
+    MemoryPipeline empty({"LIB"});
+    BudgetLikeReport withCount(chapters, accounts, codes), withoutCount(chapters, accounts, codes, false);
+    ChainedPiecesReport pieces(reserves, lines, empty, true);
+    struct Case { const char *what; Report &report; bool streamed; };
+    const Case cases[] = {
+        {"budget with page count", withCount, false},
+        {"budget without page count", withoutCount, true},
+        {"sections with their own pages, footer off the last page", pieces, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.report.usesPageCount(), !c.streamed);
+        const PrintedReport printed(c.report);
+        const QStringList held = HeldPagesText(c.report, printed.dir.filePath(QStringLiteral("held.pdf")));
+        EXPECT_GE(held.size(), 3);
+        QStringList streamed = pdfPagesText(printed.file);
+        EXPECT_EQ(streamed, held);
+    }
 }
 
 TEST(ReportSections, AHiddenSectionShowsWhenItsRuleAllows)
