@@ -154,6 +154,11 @@ void TQueryDBF::open()
     DbfReader::open();
 }
 
+QString TQueryDBF::description() const
+{
+    return m_sourceFiles.isEmpty() ? DbfReader::description() : m_sourceFiles.join(QStringLiteral(", "));
+}
+
 void TQueryDBF::releaseResult()
 {
     close();
@@ -170,8 +175,10 @@ void ExecuteDbfSQL(const QString &tablePath, const QString &sqlText, TQueryDBF &
     DbfSqlEngine::requireSelect(sqlText);
     const TableReferences tables = findTables(sqlText);
     DbfSqlEngine engine;
+    QStringList sources;
     for (const QString &name : tables.names) {
         DbfReader source(sourceFile(folder, name));
+        sources << source.description();
         engine.loadTable(name + kMemoryTableSuffix, source);
     }
     engine.prepare(tables.statement, query.paramsByUpperName());
@@ -181,11 +188,20 @@ void ExecuteDbfSQL(const QString &tablePath, const QString &sqlText, TQueryDBF &
     const QString result = TempDbfName();
     try {
         engine.writeResult(result);
+    } catch (const ConversionError &e) {
+        QFile::remove(result);
+        // A value the result cannot hold is said by the files it was read from,
+        // never by the temporary file nobody knows.
+        QString message = e.message();
+        message.replace(QStringLiteral("du fichier \"%1\"").arg(QFileInfo(result).fileName()),
+                        QStringLiteral("lu dans %1").arg(sources.join(QStringLiteral(", "))));
+        throw ConversionError(message);
     } catch (const VekError &) {
         QFile::remove(result);
         throw;
     }
     query.setFilePath(result);
+    query.setSourceFiles(sources);
 }
 
 QString TempDbfName()

@@ -46,11 +46,17 @@ public:
     // Closes the query and deletes its result file now rather than at the next open.
     void releaseResult();
 
+    // The result is a temporary file nobody knows: the query is named by the
+    // files it reads ("LB.DBF"), as they are spelt in their folder.
+    QString description() const override;
+    void setSourceFiles(const QStringList &names) { m_sourceFiles = names; }
+
 private:
     QString m_sql;
     QStringList m_paramNames;
     QHash<QString, QVariant> m_params;   // by upper-case name
     QString m_tablePath;
+    QStringList m_sourceFiles;
 };
 
 // Runs the SELECT over the files of the folder: each "name.dbf" of the text

@@ -37,7 +37,7 @@ const QString kEchecSuppression = QStringLiteral("Une erreur est survenue lors d
 const QString kSauvegardeInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
 const QString kDroitsInvalides = QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide.");
 const QString kErreurProcessus = QStringLiteral("Ostrel : Erreur à la création du processus.");
-const QString kErreurRestauration = QStringLiteral("Ostrel : Erreur lors de l'execution de la restauration : ");
+const QString kErreurRestauration = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
 // A log of the client programs is read this far at most.
 constexpr qint64 kJournalMaximal = 64 * 1024;
 // The completion comment lies in the last bytes of a whole dump.
