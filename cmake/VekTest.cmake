@@ -1,4 +1,4 @@
-# vek_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [DBUS] [DATABASE] [DATA_HOME] [EVENTRA])
+# vek_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [DBUS] [DATABASE] [DATA_HOME] [EVENTRA] [SCREEN])
 #   One CTest entry per executable. Widgets run on the offscreen platform.
 #   DBUS: the test runs under its own dbus-run-session.
 #   DATABASE: the test needs the private MariaDB started by scripts/test.sh;
@@ -8,7 +8,7 @@
 #   EVENTRA: DATA_HOME, with the logging server Eventra registered there for
 #   activation on the test's bus.
 function(vek_add_test)
-  cmake_parse_arguments(T "DBUS;DATABASE;DATA_HOME;EVENTRA" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;DATABASE;DATA_HOME;EVENTRA;SCREEN" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   # The code under test keeps the build's optimisation; the test's own sources
   # (mostly GoogleTest macros) build faster unoptimised.
@@ -20,7 +20,14 @@ function(vek_add_test)
   else()
     add_test(NAME ${T_NAME} COMMAND ${cmd})
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen" "VEK_SOURCE_ROOT=${CMAKE_SOURCE_DIR}" "VEK_BINARY_ROOT=${CMAKE_BINARY_DIR}")
+  # SCREEN: the offscreen platform's one screen is 1280×800, the smallest the
+  # family's windows must fit.
+  if(T_SCREEN)
+    set(platform "offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/screen-1280x800.json")
+  else()
+    set(platform "offscreen")
+  endif()
+  set(env "QT_QPA_PLATFORM=${platform}" "VEK_SOURCE_ROOT=${CMAKE_SOURCE_DIR}" "VEK_BINARY_ROOT=${CMAKE_BINARY_DIR}")
   if(T_DATA_HOME OR T_EVENTRA)
     set(data_home ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}-data)
     file(MAKE_DIRECTORY ${data_home}/dbus-1/services) # watched by the bus from its start

@@ -243,6 +243,34 @@ void TStringGridMod::SetDefaultRowHeight(int value)
     verticalHeader()->setDefaultSectionSize(value);
 }
 
+int TStringGridMod::CaptionWidth(int ACol) const
+{
+    const TGridColumn *column = GetColumn(ACol);
+    if (!column)
+        return 0;
+    const int line = showGrid() ? 1 : 0;
+    // DrawCellText: 2 pixels and the line on the left, twice the line and one on the right.
+    return fontMetrics().horizontalAdvance(column->Caption()) + 3 * line + 3 + 2;
+}
+
+void TStringGridMod::FitColumnsToCaptions()
+{
+    for (int c = 0; c < FColumns.Count(); ++c) {
+        TGridColumn *column = FColumns.GetItem(c);
+        const int needed = CaptionWidth(c);
+        if (column->Width() < needed)
+            column->SetWidth(needed);
+    }
+}
+
+int TStringGridMod::ColumnsWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < ColCount(); ++c)
+        width += columnWidth(c);
+    return width;
+}
+
 int TStringGridMod::ColCount() const
 {
     return FCells->Columns();

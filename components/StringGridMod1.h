@@ -155,6 +155,14 @@ public:
     int DefaultRowHeight() const { return FDefaultRowHeight; }
     void SetDefaultRowHeight(int value);
 
+    // The width a column's caption needs in the title row: its text in the
+    // grid's font and the cell's margins as DrawCellText leaves them.
+    int CaptionWidth(int ACol) const;
+    // Widens every column whose caption would be cut in the title row.
+    void FitColumnsToCaptions();
+    // The width the columns take together.
+    int ColumnsWidth() const;
+
     // Cells, rows and the current cell, as code sets them. Cells never fires an event;
     // an open editor on the cell shows the new text at once.
     int ColCount() const;

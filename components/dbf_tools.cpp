@@ -156,6 +156,11 @@ void TQueryDBF::open()
     DbfReader::open();
 }
 
+QString TQueryDBF::description() const
+{
+    return m_sourceFiles.isEmpty() ? DbfReader::description() : m_sourceFiles.join(QStringLiteral(", "));
+}
+
 void TQueryDBF::releaseResult()
 {
     close();
@@ -165,9 +170,11 @@ void TQueryDBF::releaseResult()
 
 namespace {
 
-// The statement prepared over the folder's files it names, with its parameters.
+// The statement prepared over the folder's files it names, with its parameters;
+// sources receives those files' names as spelt in their folder.
 std::unique_ptr<DbfSqlEngine> PreparedStatement(const QString &tablePath, const QString &sqlText,
-                                                const QHash<QString, QVariant> &paramsByUpperName)
+                                                const QHash<QString, QVariant> &paramsByUpperName,
+                                                QStringList &sources)
 {
     const QString folder = tablePath.trimmed();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -175,8 +182,10 @@ std::unique_ptr<DbfSqlEngine> PreparedStatement(const QString &tablePath, const 
     DbfSqlEngine::requireSelect(sqlText);
     const TableReferences tables = findTables(sqlText);
     auto engine = std::make_unique<DbfSqlEngine>();
+    sources.clear();
     for (const QString &name : tables.names) {
         DbfReader source(sourceFile(folder, name));
+        sources << source.description();
         engine->loadTable(name + kMemoryTableSuffix, source);
     }
     engine->prepare(tables.statement, paramsByUpperName);
@@ -188,18 +197,29 @@ std::unique_ptr<DbfSqlEngine> PreparedStatement(const QString &tablePath, const 
 void ExecuteDbfSQL(const QString &tablePath, const QString &sqlText, TQueryDBF &query)
 {
     query.close();
-    const std::unique_ptr<DbfSqlEngine> engine = PreparedStatement(tablePath, sqlText, query.paramsByUpperName());
+    QStringList sources;
+    const std::unique_ptr<DbfSqlEngine> engine =
+        PreparedStatement(tablePath, sqlText, query.paramsByUpperName(), sources);
 
     removeTemporaryResult(query.filePath());
     query.setFilePath({});
     const QString result = TempDbfName();
     try {
         engine->writeResult(result);
+    } catch (const ConversionError &e) {
+        QFile::remove(result);
+        // A value the result cannot hold is said by the files it was read from,
+        // never by the temporary file nobody knows.
+        QString message = e.message();
+        message.replace(QStringLiteral("du fichier \"%1\"").arg(QFileInfo(result).fileName()),
+                        QStringLiteral("lu dans %1").arg(sources.join(QStringLiteral(", "))));
+        throw ConversionError(message);
     } catch (const VekError &) {
         QFile::remove(result);
         throw;
     }
     query.setFilePath(result);
+    query.setSourceFiles(sources);
 }
 
 DbfQueryRows::DbfQueryRows(const TQueryDBF &query)
@@ -213,7 +233,7 @@ void DbfQueryRows::open()
 {
     if (isOpen())
         return;
-    std::unique_ptr<DbfSqlEngine> engine = PreparedStatement(m_tablePath, m_sql, m_params);
+    std::unique_ptr<DbfSqlEngine> engine = PreparedStatement(m_tablePath, m_sql, m_params, m_sources);
     m_fields = engine->resultFields();
     m_infos.clear();
     for (const DbfField &field : std::as_const(m_fields))
@@ -275,7 +295,9 @@ QVariant DbfQueryRows::value(const QString &name) const
 
 QString DbfQueryRows::description() const
 {
-    return QStringLiteral("la requête « %1 »").arg(m_sql.simplified());
+    // The rows are named by the files they are read from ("LB.DBF").
+    return m_sources.isEmpty() ? QStringLiteral("la requête « %1 »").arg(m_sql.simplified())
+                               : m_sources.join(QStringLiteral(", "));
 }
 
 QString TempDbfName()

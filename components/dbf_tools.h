@@ -49,11 +49,17 @@ public:
     // Closes the query and deletes its result file now rather than at the next open.
     void releaseResult();
 
+    // The result is a temporary file nobody knows: the query is named by the
+    // files it reads ("LB.DBF"), as they are spelt in their folder.
+    QString description() const override;
+    void setSourceFiles(const QStringList &names) { m_sourceFiles = names; }
+
 private:
     QString m_sql;
     QStringList m_paramNames;
     QHash<QString, QVariant> m_params;   // by upper-case name
     QString m_tablePath;
+    QStringList m_sourceFiles;
 };
 
 // The rows of a query's SELECT handed straight to a copy, without its result
@@ -86,6 +92,7 @@ public:
 private:
     QString m_tablePath, m_sql;
     QHash<QString, QVariant> m_params;
+    QStringList m_sources;   // the files read, as spelt in their folder
     std::unique_ptr<DbfSqlEngine> m_engine;
     QList<DbfField> m_fields;
     QList<FieldInfo> m_infos;

@@ -226,6 +226,14 @@ void TMainForm::RemplitListe(std::vector<ElementListe> elements)
     cbBDD->setCurrentIndex(-1);
 }
 
+QString TMainForm::LibelleBaseCourante() const
+{
+    for (const ElementListe &element : FListe)
+        if (element.Base.get() == FdmMain.BaseCourante)
+            return element.Texte;
+    return {};
+}
+
 void TMainForm::cbBDDClick(int index)
 {
     if (index < 0 || index >= int(FListe.size()))

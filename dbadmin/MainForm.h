@@ -42,6 +42,8 @@ public:
     void cbBDDClick(int index);
     // The database chosen, or none.
     TListBase *BaseCourante() const { return FdmMain.BaseCourante; }
+    // The chosen database as the list names it (its application), empty when none.
+    QString LibelleBaseCourante() const;
     // The main data module the window works with.
     TdmMain &Donnees() const { return FdmMain; }
     // Brings the window back from the task bar and to the front.

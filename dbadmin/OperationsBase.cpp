@@ -63,7 +63,7 @@ void sbSuppClick(TMainForm &form)
     if (!base || SaisieMotDePasse(&form) != mrOk)
         return;
     if (MessageDlgVek(QStringLiteral("Attention, \r\n\r\ncette opération va détruire\r\nla base de données %1.\r\n\r\n"
-                                     "Confirmez-vous cette opération ?").arg(base->Base),
+                                     "Confirmez-vous cette opération ?").arg(form.LibelleBaseCourante()),
                       mkConfirmation, mbYes | mbNo | mbHelp, kAideSuppression)
         != mrYes)
         return;
@@ -83,7 +83,7 @@ void sbSuppClick(TMainForm &form)
                 }
             }
             if (seul) {
-                MessageDlgVek(QStringLiteral("La base %1 a été supprimée.").arg(base->Base), mkInformation, mbOK);
+                MessageDlgVek(QStringLiteral("La base %1 a été supprimée.").arg(form.LibelleBaseCourante()), mkInformation, mbOK);
                 Recalcule(form, *base);
                 return;
             }

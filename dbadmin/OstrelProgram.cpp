@@ -8,6 +8,7 @@
 #include "OperationsBase.h"
 #include "TerminationSignal.h"
 #include "UdmMain.h"
+#include "WindowFit.h"
 
 #include <QApplication>
 
@@ -48,6 +49,7 @@ void OstrelProgram::Demarre(const QStringList &arguments)
     FdmMain = std::make_unique<TdmMain>(arguments);
     FMainForm = std::make_unique<TMainForm>(*FdmMain);
     FMainForm->resize(620, 420);
+    PlaceInsideScreen(FMainForm.get());
     FMainForm->show();
 }
 

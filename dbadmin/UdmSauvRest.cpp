@@ -38,7 +38,7 @@ const QString kSauvegardeInvalide = QStringLiteral("Ostrel : La sauvegarde n'est
 const QString kDroitsInvalides = QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide.");
 const QString kDroitsRefuses = QStringLiteral("Ostrel : La sauvegarde demande plus que les droits sur sa base : ");
 const QString kErreurProcessus = QStringLiteral("Ostrel : Erreur à la création du processus.");
-const QString kErreurRestauration = QStringLiteral("Ostrel : Erreur lors de l'execution de la restauration : ");
+const QString kErreurRestauration = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
 // A log of the client programs is read this far at most.
 constexpr qint64 kJournalMaximal = 64 * 1024;
 // The completion comment lies in the last bytes of a whole dump.

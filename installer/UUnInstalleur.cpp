@@ -281,7 +281,7 @@ bool TUnInstalleur::LanceCommandesAvant(const TFichierZip &archive)
         const qsizetype unite = MajSansAccent(commande).indexOf(QLatin1String("QUORVIX"));
         if (unite < 0) {
             if (!Lance(commande))
-                throw VekError(QStringLiteral("Echec de l'execution de ") + commande);
+                throw VekError(QStringLiteral("Echec de l'exécution de ") + commande);
             continue;
         }
         QString ligne = commande;
@@ -360,7 +360,7 @@ void TUnInstalleur::LanceDesinstalleurs()
     for (int i = 0; i < desinstalleurs.Count(); ++i) {
         const QString programme = desinstalleurs.Items(i)->Chemin();
         if (!Lance(EntreGuillemets(programme) + QStringLiteral(" /SILENT")))
-            throw VekError(QStringLiteral("Echec de l'execution de ") + programme);
+            throw VekError(QStringLiteral("Echec de l'exécution de ") + programme);
     }
 }
 
@@ -369,7 +369,7 @@ void TUnInstalleur::LanceCommandesApres(const TFichierZip &archive)
     const DossierCourant dossier(FDossierExtraction);
     for (const QString &commande : archive.Apres)
         if (!Lance(EntreGuillemets(commande)))
-            throw VekError(QStringLiteral("Echec de l'execution de ") + commande);
+            throw VekError(QStringLiteral("Echec de l'exécution de ") + commande);
 }
 
 // --- Parameter file --------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "TypeDefs.h"
 #include "VekError.h"
 #include "WindowsPath.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -89,6 +91,12 @@ TMainForm::TMainForm(QWidget *parent)
     const int widths[] = {100, 150, 100, 100, 250};
     for (int column = 0; column < LogListModel::ColumnCount; ++column)
         lvLog->header()->resizeSection(column, widths[column]);
+    FitSectionsToTitles(lvLog->header());
+    // The window holds its five columns side by side (the list's frame and a
+    // scroll bar beside them).
+    resize(std::max(width(), SectionsLength(lvLog->header()) + 2 * lvLog->frameWidth()
+                                 + lvLog->verticalScrollBar()->sizeHint().width() + 8),
+           height());
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FModel, signal, this, &TMainForm::refreshLater);
     connect(FModel, &QAbstractItemModel::modelReset, this, &TMainForm::refreshLater);

@@ -92,4 +92,18 @@ QString partBefore(const QString &windowsPath, const QString &marker)
     return at < 0 ? QString() : windowsPath.left(at);
 }
 
+QString join(const QString &folder, const QString &relative)
+{
+    if (folder.isEmpty())
+        return relative;
+    QString joined = folder;
+    while (joined.size() > 1 && (joined.endsWith(u'\\') || joined.endsWith(u'/')))
+        joined.chop(1);
+    qsizetype start = 0;
+    while (start < relative.size() && (relative[start] == u'\\' || relative[start] == u'/'))
+        ++start;
+    const bool separe = joined.endsWith(u'\\') || joined.endsWith(u'/');
+    return joined + (separe ? QString() : QStringLiteral("\\")) + relative.mid(start);
+}
+
 } // namespace WindowsPath

@@ -29,4 +29,8 @@ QString toWindows(const QString &localPath, QChar drive = u'C');
 // the drive root of a known folder. Empty when the marker is absent.
 QString partBefore(const QString &windowsPath, const QString &marker);
 
+// A folder and a path under it joined by one "\", whatever separators end the
+// one or begin the other ("C:\WinTmp\Kwen\" and "\TRANSF" give "C:\WinTmp\Kwen\TRANSF").
+QString join(const QString &folder, const QString &relative);
+
 } // namespace WindowsPath

@@ -29,6 +29,9 @@ QString frenchReason(int code, const char *libzipText)
     case ZIP_ER_WRONGPASSWD: return QStringLiteral("le mot de passe est incorrect");
     case ZIP_ER_NOENT: return QStringLiteral("le fichier n'existe pas");
     case ZIP_ER_MEMORY: return QStringLiteral("la mémoire est insuffisante");
+    case ZIP_ER_ZLIB: return QStringLiteral("les données compressées sont altérées");
+    case ZIP_ER_READ: return QStringLiteral("la lecture de l'archive a échoué");
+    case ZIP_ER_EOF: return QStringLiteral("l'archive est tronquée");
     case ZIP_ER_COMPNOTSUPP: return QStringLiteral("la méthode de compression n'est pas prise en charge");
     case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("la méthode de chiffrement n'est pas prise en charge");
     default: return QStringLiteral("erreur zip : %1").arg(QString::fromLocal8Bit(libzipText));
@@ -291,8 +294,10 @@ QString copyEntry(zip_file_t *file, qint64 maxSize, const Sink &sink)
     qint64 total = 0;
     for (;;) {
         const zip_int64_t read = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
-        if (read < 0)
-            return QString::fromLocal8Bit(zip_file_strerror(file));
+        if (read < 0) {
+            zip_error_t *error = zip_file_get_error(file);
+            return frenchReason(zip_error_code_zip(error), zip_error_strerror(error));
+        }
         if (read == 0)
             return {};
         total += read;
@@ -380,7 +385,9 @@ bool ZipArchive::extractAs(qint64 index, const QString &folder, const QString &f
     }
     if (!problem.isEmpty()) {
         out.cancelWriting();
-        return fail(QStringLiteral("L'entrée %1 ne peut pas être extraite dans %2 : %3.").arg(entry.name, target, problem));
+        // Said by the entry's name: the folder is the program's work folder,
+        // nothing the user chose.
+        return fail(QStringLiteral("L'entrée %1 ne peut pas être extraite : %2.").arg(entry.name, problem));
     }
     return true;
 }

@@ -50,21 +50,22 @@ bool ChapitresSpeciauxAcceptes()
     return !frmMain || frmMain->VerifDesequilibreChapSpe(true) == mrOk;
 }
 
-// A piece of the batch that could not print: said and logged by its name.
-void EchecPiece(const QString &piece, const VekError &e)
+// A piece of the batch that could not print: said and logged by its name,
+// given with its preposition ("de la pièce B14", "des pièces générales").
+void EchecPiece(const QString &dePiece, const VekError &e)
 {
-    MsgError(QStringLiteral("L'impression de %1 a échoué :\r").arg(piece) + FilterMessage(e.message()));
-    LogError(QStringLiteral("KWEN : Impression de %1 impossible").arg(piece), e.message());
+    MsgError(QStringLiteral("L'impression %1 a échoué :\r").arg(dePiece) + FilterMessage(e.message()));
+    LogError(QStringLiteral("KWEN : Impression %1 impossible").arg(dePiece), e.message());
 }
 
 // Runs one piece of the batch: false after EchecPiece when it fails.
-bool Piece(const QString &piece, const std::function<void()> &imprime)
+bool Piece(const QString &dePiece, const std::function<void()> &imprime)
 {
     try {
         imprime();
         return true;
     } catch (const VekError &e) {
-        EchecPiece(piece, e);
+        EchecPiece(dePiece, e);
         return false;
     }
 }
@@ -85,7 +86,7 @@ bool ControleEPCP(TdmMain &dm)
     if (dm.HasNomenclatureSansSeuil(EtabCourant)) {
         MessageDlgVek(QStringLiteral("La commande publique comporte des nomenclatures de marché avec des montants "
                                      "prévisionnels nuls.\r\rVous devez, par nomenclature de marché\r         - soit "
-                                     "supprimer la ligne correpondante,\r         - soit la modifier avec un montant "
+                                     "supprimer la ligne correspondante,\r         - soit la modifier avec un montant "
                                      "prévisionnel non nul.\r\rL'édition est impossible"),
                       mkInformation, mbOK);
         return false;
@@ -124,7 +125,7 @@ bool ImprimeLot(TdmMain &dm, int DocType)
     });
 
     Report *maitre = nullptr;
-    const bool generales = Piece(QStringLiteral("les pièces générales"), [&] {
+    const bool generales = Piece(QStringLiteral("des pièces générales"), [&] {
         maitre = &CallRegistered(documents.ReportAutonome, QStringLiteral("Les pièces générales"));
         maitre->setPrintDialogShown(true);
         maitre->setKeepChosenPrinter(true);
@@ -144,7 +145,7 @@ bool ImprimeLot(TdmMain &dm, int DocType)
         // A boarding service not entered has been told by the piece and is
         // left out; a piece that did not print stops the batch.
         bool imprimee = false, saisi = true;
-        if (!Piece(QStringLiteral("la pièce B4"), [&] {
+        if (!Piece(QStringLiteral("de la pièce B4"), [&] {
                 imprimee = CallRegistered(documents.PrintPieceB4, QStringLiteral("La pièce B4"), 0, DocType, false);
                 saisi = imprimee || !dm.IsLignesSAHVides(QString());
             })
@@ -152,15 +153,15 @@ bool ImprimeLot(TdmMain &dm, int DocType)
             return false;
     }
     if (dm.IsSupportImmobilier(EtabCourant) && dm.IsChapitresImmoComplets()
-        && !Piece(QStringLiteral("la pièce B7"), [&] { dm.PrintPieceB7(0, DocType); }))
+        && !Piece(QStringLiteral("de la pièce B7"), [&] { dm.PrintPieceB7(0, DocType); }))
         return false;
-    if (!Piece(QStringLiteral("la pièce B14"), [&] { dm.PrintPieceB14(0, DocType, false); }))
+    if (!Piece(QStringLiteral("de la pièce B14"), [&] { dm.PrintPieceB14(0, DocType, false); }))
         return false;
     if (dm.GetStatutJuridique(EtabCourant) == u'2'
-        && !Piece(QStringLiteral("la commande publique des SACD"), [&] { dm.PrintEPCPSACD(DocType); }))
+        && !Piece(QStringLiteral("de la commande publique des SACD"), [&] { dm.PrintEPCPSACD(DocType); }))
         return false;
     if (dm.IsEPCP(EtabCourant)
-        && !Piece(QStringLiteral("la commande publique"), [&] { dm.PrintEPCPEtab(EtabCourant, {}, DocType); }))
+        && !Piece(QStringLiteral("de la commande publique"), [&] { dm.PrintEPCPEtab(EtabCourant, {}, DocType); }))
         return false;
 
     if (DocType == 1 && dm.GetEdition(EtabCourant, 0) != QStringLiteral("O"))

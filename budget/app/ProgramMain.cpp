@@ -7,6 +7,7 @@
 #include "Intro.h"
 #include "Main.h"
 #include "MessageVek.h"
+#include "ProgramIcon.h"
 #include "ServerLog.h"
 #include "TerminationSignal.h"
 #include "Tools.h"
@@ -66,6 +67,12 @@ SingleInstance::Role QuillmarProgram::AcquireInstance()
     return role;
 }
 
+QIcon QuillmarProgram::Icone()
+{
+    static const QIcon icone = ProgramIcon(u'Q', QColor(40, 120, 70));
+    return icone;
+}
+
 bool QuillmarProgram::Demarre()
 {
     GlobalesInitialization();
@@ -74,6 +81,7 @@ bool QuillmarProgram::Demarre()
         connect(FTermination, &TerminationSignal::received, this, &QuillmarProgram::OnTermination);
     }
     QApplication::setApplicationDisplayName(kTitre);
+    QApplication::setWindowIcon(Icone());
     ShowIntro();
 
     DemarrageOK = true;

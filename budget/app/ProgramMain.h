@@ -6,6 +6,7 @@
 
 #include "SingleInstance.h"
 
+#include <QIcon>
 #include <QObject>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     // The name that makes one instance per session.
     static inline const QString kInstanceName = QStringLiteral("DirOdu");
     static inline const QString kTitre = QStringLiteral("Préparation Budgétaire");
+
+    // The program's icon, every window's (the report previews' too).
+    static QIcon Icone();
 
     QuillmarProgram();
     ~QuillmarProgram() override;   // runs Termine()

@@ -355,7 +355,7 @@ QWidget *TfrmSAHAssist::BuildMont()
         layout->addWidget(edit);
     };
     panneau(QStringLiteral("Cotisation au FCSH"), PanelFCSH, edMontFCSH, "PanelFCSH");
-    panneau(QStringLiteral("Reversement à la collectivité  territoriale (autre que FCSH)"), PanelRPI, edMontRPI,
+    panneau(QStringLiteral("Reversement à la collectivité territoriale (autre que FCSH)"), PanelRPI, edMontRPI,
             "PanelRPI");
     auto *layout = new QVBoxLayout(content);
     layout->addWidget(PanelFCSH);

@@ -100,7 +100,7 @@ void BuildChargesHeader(ReportBand &header, const ChargesCommunesReport &report)
     AddCaption(header, {kColonnesB7[3], groups, kLargeur - kColonnesB7[3], 6}, QStringLiteral("Etablissements membres"));
     const QStringList titles{
         QStringLiteral("Crédits ouverts au budget de l'établissement support"),
-        QStringLiteral("Participation de l'établissment support"),
+        QStringLiteral("Participation de l'établissement support"),
         QStringLiteral("Total des participations des autres établissements"),
         QStringLiteral("Participation du second établissement"),
         QStringLiteral("Participation du troisième établissement"),

@@ -8,7 +8,7 @@ PiecesGeneralesReport::PiecesGeneralesReport(const PiecesGeneralesRows &rows, QO
     setMargins(6.35, 6.35, 6.35, 2.54);
     setFont(QFont(QStringLiteral("Arial"), 8));
     setDocumentName(QStringLiteral("Pièces générales"));
-    setPreviewCaption(QStringLiteral("Aperçu de la piece B1"));
+    setPreviewCaption(QStringLiteral("Aperçu de la pièce B1"));
     setPreviewZoom(0.97);
 
     ReportSection &pieces = body();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -78,7 +79,11 @@ TfrmChargesCommunes::TfrmChargesCommunes(TdmMain &dm, QWidget *parent)
     layout->addLayout(date);
     layout->addWidget(SGM5, 1);
     layout->addLayout(RightAlignedButtons({btOK, btCancel, btHelp}));
-    resize(kLargeurChapitre + 4 * kLargeurMontant + 40, 260);
+    // Every column whole, its caption too, beside a vertical scroll bar.
+    SGM5->FitColumnsToCaptions();
+    const int marges = layout->contentsMargins().left() + layout->contentsMargins().right();
+    resize(SGM5->ColumnsWidth() + 2 * SGM5->frameWidth() + SGM5->verticalScrollBar()->sizeHint().width() + marges + 4,
+           260);
 
     connect(btOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btOKClick(); }); });
 }
@@ -197,7 +202,7 @@ bool TfrmChargesCommunes::IsDepassementCredits(bool Avertir)
     const QString message = QStringLiteral("Le total des participations n'est pas couvert par les crédits ouverts");
     if (Avertir)
         MsgWarning(message);
-    GetterStyles::LogWarning(message, QStringLiteral("Ventillation des Charges Communes de l'établissement"));
+    GetterStyles::LogWarning(message, QStringLiteral("Ventilation des Charges Communes de l'établissement"));
     return true;
 }
 

@@ -140,12 +140,12 @@ bool ChargesCommunesData::Enregistrer(const QList<TLigneCharges> &Lignes, const 
         });
     } catch (const LigneRefusee &refus) {
         LogError(refus.message(), kDetailEchec);
-        MsgError(QStringLiteral("Erreur de création de la ventillation des Charges Communes"));
+        MsgError(QStringLiteral("Erreur de création de la ventilation des charges communes"));
         return false;
     } catch (const VekError &error) {
         LogError(QStringLiteral("Impossible d'insérer dans Charges_Communes : %1").arg(FilterMessage(error.message())),
                  kDetailEchec);
-        MsgError(QStringLiteral("Erreur de création de la ventillation des Charges Communes"));
+        MsgError(QStringLiteral("Erreur de création de la ventilation des charges communes"));
         return false;
     }
     // Told once the rows are kept: a row written before a refusal went back.

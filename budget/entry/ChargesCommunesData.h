@@ -46,7 +46,7 @@ public:
     // Writes the rows in their order in one transaction: a heading row with
     // its open credits, the 'G' row with the total of the heading rows before
     // it. A refusal or a failure rolls every row back, logs, shows "Erreur de
-    // création de la ventillation des Charges Communes" and answers false.
+    // création de la ventilation des charges communes" and answers false.
     bool Enregistrer(const QList<TLigneCharges> &Lignes, const QDateTime &DateConvention);
 
     SqlStoredProc *spInsertUpdateChargesCommunes;

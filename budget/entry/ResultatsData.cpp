@@ -212,7 +212,7 @@ bool ResultatsData::EnregistrerCA(QChar code, const QList<TResultatSACD> &sacds,
                       QStringLiteral("Insertion de l'enregistrement %1 dans CONSEIL_ADMINISTRATION réussie").arg(etab),
                       kDetailVote,
                       QStringLiteral("Impossible d'insérer l'enregistrement %1 dans CONSEIL_ADMINISTRATION.").arg(etab),
-                      QStringLiteral("Impossible d'insérer  l'enregistrement %1 dans CONSEIL_ADMINISTRATION.").arg(etab)});
+                      QStringLiteral("Impossible d'insérer l'enregistrement %1 dans CONSEIL_ADMINISTRATION.").arg(etab)});
     }
     return Termine(reussi, echec);
 }

@@ -14,28 +14,33 @@
 #include "SqlDataSet.h"
 #include "UdmMain.h"
 #include "UdmReserve.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
 const QString kPrint = QStringLiteral("PRINT");
 const QString kCle = QStringLiteral("ETABLISSEMENT_ID;LIBELLE");
 
-// The grid's columns after the label, in table order.
+// The grid's columns after the label, in table order; each title on two
+// lines so that the eight columns show side by side.
 const std::pair<const char *, const char *> kColonnesMontant[] = {
-    {"MONTANT_BILAN", "Montant du bilan"},
-    {"MONTANT_NA", "Résultat non affecté"},
-    {"MONTANT_DEPOT", "Dépôts et cautionnements"},
-    {"MONTANT_STOCK", "Valeur des stocks"},
-    {"MONTANT_RESERVE", "Réserves immobilisées"},
-    {"MONTANT_AUTORISE", "Prélèvements autorisés"},
-    {"MONTANT_PROPOSE", "Prélèvement proposé"},
+    {"MONTANT_BILAN", "Montant\ndu bilan"},
+    {"MONTANT_NA", "Résultat\nnon affecté"},
+    {"MONTANT_DEPOT", "Dépôts et\ncautionnements"},
+    {"MONTANT_STOCK", "Valeur\ndes stocks"},
+    {"MONTANT_RESERVE", "Réserves\nimmobilisées"},
+    {"MONTANT_AUTORISE", "Prélèvements\nautorisés"},
+    {"MONTANT_PROPOSE", "Prélèvement\nproposé"},
 };
 
 } // namespace
@@ -103,7 +108,49 @@ void TfrmSelectReserve::SetupGrid()
                 MavoDBGrid1->setItemDelegateForColumn(c, montant);
         }
         MavoDBGrid1->setColumnWidth(list.columnOf(kPrint), 220);
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            MavoDBGrid1->resizeColumnToContents(list.columnOf(shown.at(i)));
+        FitSectionsToTitles(header);
+        ElargitPourColonnes();
     });
+}
+
+// The window is as wide as its columns, within the main window's work area:
+// before the frame takes it by an estimate of the grid's surroundings, once
+// shown by what its grid lacks.
+void TfrmSelectReserve::ElargitPourColonnes()
+{
+    const QHeaderView *header = MavoDBGrid1->horizontalHeader();
+    const int barre = MavoDBGrid1->verticalScrollBar()->sizeHint().width();
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !isVisible()) {
+        if (parentWidget())
+            return;
+        // Not laid out yet: the grid's margins in the window are counted wide.
+        constexpr int kMarges = 24;
+        const QHeaderView *lignes = MavoDBGrid1->verticalHeader();
+        const int voulu = SectionsLength(header) + kMarges + 2 * MavoDBGrid1->frameWidth()
+            + (lignes->isHidden() ? 0 : lignes->sizeHint().width()) + barre;
+        if (voulu > width())
+            resize(voulu, height());
+        return;
+    }
+    const int manque = SectionsLength(header) - MavoDBGrid1->viewport()->width()
+        + (MavoDBGrid1->verticalScrollBar()->isVisible() ? 0 : barre);
+    if (manque <= 0)
+        return;
+    const int place = sub->mdiArea() ? sub->mdiArea()->viewport()->width() : sub->width() + manque;
+    const int largeur = std::min(sub->width() + manque, place);
+    sub->resize(largeur, sub->height());
+    if (sub->x() + largeur > place)
+        sub->move(std::max(0, place - largeur), sub->y());
+}
+
+void TfrmSelectReserve::showEvent(QShowEvent *event)
+{
+    TfrmSelect::showEvent(event);
+    // Once the frame has laid the window out.
+    QTimer::singleShot(0, this, &TfrmSelectReserve::ElargitPourColonnes);
 }
 
 void TfrmSelectReserve::DataChange()
@@ -152,7 +199,7 @@ void TfrmSelectReserve::Delete()
         return;
     const TReserve reserve = FdmReserve.Courant();
     const QString print = FdmReserve.tqSelectReserve->field(kPrint).asString().trimmed();
-    if (MessageDlgVek(QStringLiteral("Confirmer la suppression de la reserve %1 ?").arg(print), mkConfirmation,
+    if (MessageDlgVek(QStringLiteral("Confirmer la suppression de la réserve %1 ?").arg(print), mkConfirmation,
                       mbYes | mbNo)
         != mrYes)
         return;

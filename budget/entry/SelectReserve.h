@@ -48,10 +48,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void SetupGrid();
     void DataChange();
+    void ElargitPourColonnes();
     void BloqueChangementEtablissement(bool bloque);
     // Closes the window, or the frame's sub-window that holds it.
     void FermeParProgramme();

@@ -159,8 +159,8 @@ bool TdmReserve::Ajouter(const TReserve &Reserve)
         code = EcritReserve(nouvelle);
     } catch (const VekError &) {
         LogError(QStringLiteral("Impossible d'insérer %1 dans RESERVES. Impossible de lancer la requête. ").arg(lib),
-                 QStringLiteral("Insertion d'une Reserve"));
-        MsgError(QStringLiteral("Erreur de création de la nouvelle reserve. Impossible de lancer la requête."));
+                 QStringLiteral("Insertion d'une réserve"));
+        MsgError(QStringLiteral("Erreur de création de la nouvelle réserve. Impossible de lancer la requête."));
         return false;
     }
     if (code != 0) {

@@ -19,11 +19,13 @@
 #include "UdmMain.h"
 #include "UdmPrintBudget.h"
 #include "UdmSaisie.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -319,6 +321,18 @@ void TfrmViewBudget::CreateLists(QWidget *right)
                                 QStringLiteral("Libellé"), QStringLiteral("Montant"), QStringLiteral("Automatique")},
                                {80, 160, 0, 150, 120, 80});
     ListViewLines->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Titles stand over their values: amounts on the right, "Oui" under the
+    // centre of "Automatique", a column no wider than its title.
+    for (QTreeWidget *list : {ListViewInput, ListViewChapitreDepense, ListViewChapitreRecette})
+        for (int c : {2, 3})
+            list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    ListViewLines->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    ListViewLines->headerItem()->setTextAlignment(5, Qt::AlignCenter);
+    ListViewLines->header()->setStretchLastSection(false);
+    // The account's label takes the room left, so the last columns stay in view.
+    ListViewLines->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (QTreeWidget *list : {ListViewInput, ListViewChapitreDepense, ListViewChapitreRecette, ListViewLines})
+        FitSectionsToTitles(list->header());
     for (QTreeWidget *list : {ListViewInput, ListViewChapitreDepense, ListViewChapitreRecette, ListViewLines}) {
         stack->addWidget(list);
         list->installEventFilter(this);

@@ -72,7 +72,7 @@ const QString kDetail = QStringLiteral("Mise à jour de la table NOMENCLATURES_M
 // A row's procedure, from the short label the list shows.
 const QString kProcedureDuLibelle =
     QStringLiteral("(select PROCEDURE_ACHAT_ID from PROCEDURES_ACHATS where LIBELLE_ABREGE = :procedure)");
-const QString kEchecInsertion = QStringLiteral("Impossible d'insérer  l'enregistrement dans NOMENCLATURES_MARCHES.");
+const QString kEchecInsertion = QStringLiteral("Impossible d'insérer l'enregistrement dans NOMENCLATURES_MARCHES.");
 
 QString CodeStocke(const QString &code)
 {

@@ -17,6 +17,7 @@
 #include "UdmPrintBudget.h"
 #include "ViewNewBudget.h"
 #include "WaitCursor.h"
+#include "WindowsPath.h"
 #include "ZipTransfert.h"
 
 #include <QDateEdit>
@@ -76,7 +77,7 @@ TfrmAssistExport::TfrmAssistExport(TdmMain &dm, TdmExport &exportation, QWidget 
     edsEtab = EditEtab(p0, "edsEtab");
     l0->addWidget(edsEtab);
     l0->addWidget(Texte(QStringLiteral("Sélectionnez le répertoire de destination"), p0));
-    edFolder = new QLineEdit(DossierInstall + QStringLiteral("\\TRANSF\\") + EtabCourant + QStringLiteral("\\Kwen"), p0);
+    edFolder = new QLineEdit(WindowsPath::join(DossierInstall, QStringLiteral("TRANSF\\%1\\Kwen").arg(EtabCourant)), p0);
     edFolder->setObjectName(QStringLiteral("edFolder"));
     btParcourir = new QPushButton(QStringLiteral("P&arcourir..."), p0);
     btParcourir->setAutoDefault(false);
@@ -437,16 +438,22 @@ bool TfrmAssistExport::ExportBudget()
     SetExportOK(true);
     const bool avecSAH = FdmMain.GereSAH(EtabCourant);
     const bool avecEmplois = FdmMain.GetStatutJuridique(EtabCourant) != u'3' && !Provisoire;
+    // Without its work folder the export stops here: nothing is deleted or
+    // written anywhere else (a bare name would reach the current folder).
+    FDossierTravail.clear();
     try {
         FdmMain.GetDossierTransfert(FDossierTravail);
     } catch (const VekError &e) {
+        FDossierTravail.clear();
         MsgError(e.message());
+        LogError(e.message(), kDetail);
         SetExportOK(false);
     }
     const QStringList fichiers = TdmExport::FichiersExport(avecSAH, avecEmplois);
-    for (const QString &fichier : fichiers)
-        QFile::remove(QDir(FDossierTravail).filePath(fichier));
-    EcritEnsemble(avecSAH, avecEmplois);
+    if (!FDossierTravail.isEmpty()) {
+        FdmMain.SupprimeFichiers(FDossierTravail, fichiers);
+        EcritEnsemble(avecSAH, avecEmplois);
+    }
 
     // Only a complete set replaces the previous zip.
     bool resultat = NbErreurs == 0 && !FAnnule;

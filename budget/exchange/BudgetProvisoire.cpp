@@ -125,7 +125,7 @@ bool BudgetProvisoire::InsererLigne(const QString &Chapitre, const QString &Comp
         return true;
     } catch (const VekError &e) {
         MsgError(QStringLiteral("Impossible d'insérer l'enregistrement %1 dans LIGNES_PROVISOIRES.").arg(EtabCourant));
-        LogError(QStringLiteral("Impossible d'insérer  l'enregistrement %1 dans LIGNES_PROVISOIRES.").arg(EtabCourant),
+        LogError(QStringLiteral("Impossible d'insérer l'enregistrement %1 dans LIGNES_PROVISOIRES.").arg(EtabCourant),
                  detail + QStringLiteral(" : ") + e.message());
         return false;
     }

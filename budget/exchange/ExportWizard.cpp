@@ -4,6 +4,7 @@
 #include "DialogLayout.h"
 #include "FoldrDlg.h"
 #include "Globales.h"
+#include "MakeFolder.h"
 #include "MessageVek.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -91,8 +92,12 @@ bool ExportWizard::DossierAccessible(QLineEdit *edit)
         } else {
             if (MessageDlgVek(introuvable + QStringLiteral("Voulez-vous le créer ?"), mkWarning, mbYes | mbNo) != mrYes)
                 return false;
-            if (!QDir().mkpath(CheminDossier(dossier)))
+            QString raison;
+            if (!MakeFolder(CheminDossier(dossier), &raison)) {
+                MessageDlgVek(QStringLiteral("Le dossier de transfert %1 ne peut pas être créé : %2.").arg(dossier, raison),
+                              mkError, mbOK);
                 return false;
+            }
         }
     }
     return true;

@@ -146,6 +146,9 @@ bool ExtraitEnsemble(const QString &Zip, const QString &Travail, const QStringLi
         QString motif = raison;
         if (motif.endsWith(u'.'))
             motif.chop(1);
+        // The zip layer's sentence goes on after a colon: "L'entrée" becomes "l'entrée".
+        if (motif.size() > 1 && motif[0].isUpper() && !motif[1].isUpper())
+            motif[0] = motif[0].toLower();
         *Erreur = QStringLiteral("Le fichier de transfert %1 ne peut pas être reçu : %2.").arg(Zip, motif);
         return false;
     };

@@ -56,7 +56,7 @@ QString echecOuverture(TFenetre fenetre)
     case TFenetre::CommandePublique:
         return QStringLiteral("Impossible d'ouvrir la fenêtre de de la commande puiblique");
     case TFenetre::RubriquesMarches:
-        return QStringLiteral("Impossible d'ouvrir la fenêtre de creation de Rubrique de Marche");
+        return QStringLiteral("Impossible d'ouvrir la fenêtre de création de rubrique de marché");
     case TFenetre::SaisieBudget:
         return QStringLiteral("Impossible d'ouvrir la fenêtre de saisie des pièces de développement");
     case TFenetre::Versements: return QStringLiteral("Impossible d'ouvrir la fenêtre de versements forfaitaires");
@@ -256,7 +256,7 @@ void TfrmMain::mmChangeEtabClick()
         }
     } catch (const VekError &error) {
         MsgError(QStringLiteral("Erreurs, consulter le log."));
-        LogError(QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
+        LogError(QStringLiteral("Impossible de récupérer les informations de l'établissement sélectionné"),
                  error.message());
         return;
     }

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,6 +73,9 @@ TfrmProperty::TfrmProperty(TdmMain &dm, QWidget *parent) : QDialog(parent), FdmM
     FdmMain.AttachDataSets(this);
 
     pcProperty = new QTabWidget(this);
+    // Every tab shows at once: the dialog is as wide as its tabs.
+    pcProperty->tabBar()->setUsesScrollButtons(false);
+    pcProperty->tabBar()->setElideMode(Qt::ElideNone);
     struct Page { QWidget *TfrmProperty::*page; QWidget *(TfrmProperty::*build)(); const char *caption; int help; };
     const Page pages[] = {
         {&TfrmProperty::tsGeneral, &TfrmProperty::BuildGeneral, "Général", 231},

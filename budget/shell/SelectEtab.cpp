@@ -137,7 +137,7 @@ void TdlgSelectEtab::BtOKClick()
     } catch (const VekError &e) {
         SetFormModalResult(BtOK, mrNone);
         GetterStyles::LogError(
-            QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné"),
+            QStringLiteral("Impossible de récupérer les informations de l'établissement sélectionné"),
             e.message());
         MsgError(QStringLiteral("Erreurs, consulter le log."));
     }

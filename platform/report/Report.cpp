@@ -139,6 +139,8 @@ void Report::preview(QWidget *dialogParent)
     m_setup.applyTo(printer);
     QPrintPreviewDialog dialog(&printer, dialogParent);
     dialog.setWindowTitle(m_previewCaption);
+    // The program's icon, not the toolkit's: the one of the window it opens from.
+    dialog.setWindowIcon(dialogParent ? dialogParent->window()->windowIcon() : QApplication::windowIcon());
     // Printing from the preview may fail on the printer; the error is
     // raised once the preview is closed, not inside Qt's event handling.
     std::exception_ptr failure;

@@ -248,6 +248,8 @@ TEST_F(DbfQueries, StatementsOtherThanOneSelectAndForeignNamesAreRefusedSourcesU
         {"a parameter without value", "select * from lb.dbf where annee = :AYear", "\"AYear\""},
         {"an engine error", "select nothing from lb.dbf", "Erreur dans la requête"},
         {"an integer too wide for its field", "select 123456789012 from lb.dbf", "\"123456789012\" ne convient pas"},
+        // Named by the file read, never by the temporary result.
+        {"an integer too wide, its source", "select 123456789012 from lb.dbf", "lu dans lb.dbf :"},
     };
     const QMap<QString, QByteArray> before = sources();
     for (const RefusalCase &c : cases) {

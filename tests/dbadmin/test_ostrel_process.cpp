@@ -2,8 +2,11 @@
 // the session asks for, which takes the work folder with it.
 #include "OstrelFixture.h"
 
+#include "LayoutChecks.h"
+#include "MainForm.h"
 #include "OstrelProgram.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTest>
@@ -103,4 +106,25 @@ TEST_F(OstrelProcess, EndAskedByTheSessionRemovesTheWorkFolder)
         EXPECT_EQ(ostrel->exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(folder));
     }
+}
+
+// On a 1280×800 screen the main window opens inside the screen, its list and
+// every button whole.
+TEST_F(OstrelProcess, TheMainWindowOpensWholeInsideTheScreen)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    Ostrel::OstrelProgram program;
+    ASSERT_EQ(program.AcquireInstance(), SingleInstance::Role::First);
+    program.Demarre({});
+    QWidget *window = program.MainWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(LayoutChecks::DansEcran(window));
+    EXPECT_TRUE(LayoutChecks::ControlesEntiers(window));
+    auto *form = qobject_cast<Ostrel::TMainForm *>(window);
+    ASSERT_TRUE(form);
+    for (QWidget *button : std::initializer_list<QWidget *>{form->sbAide, form->sbQuitter, form->sbSupp})
+        EXPECT_TRUE(window->rect().contains(QRect(button->mapTo(window, QPoint()), button->size())));
+    LayoutChecks::Photo(window, QStringLiteral("ostrel"));
+    program.Termine();
 }

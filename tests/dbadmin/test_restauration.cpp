@@ -15,7 +15,7 @@ namespace {
 const auto *const historyCleanup = testing::AddGlobalTestEnvironment(new HistoryCleanup);
 
 const QString kInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
-const QString kExecution = QStringLiteral("Ostrel : Erreur lors de l'execution de la restauration : ");
+const QString kExecution = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
 
 // How a test image is made from a backup's script.
 struct Fabrication

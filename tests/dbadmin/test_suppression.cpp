@@ -26,11 +26,17 @@ protected:
         return !rows(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ?"), {compte}).isEmpty();
     }
 
-    QString confirmation(const QString &nom = {}) const
+    // The database is named as the list shows it: its description, never its
+    // name on the server.
+    static QString confirmation(const QString &libelle = kLibelle)
     {
         return QStringLiteral("Attention, \r\n\r\ncette opération va détruire\r\nla base de données %1.\r\n\r\n"
-                              "Confirmez-vous cette opération\u00a0?").arg(nom.isEmpty() ? base : nom);
+                              "Confirmez-vous cette opération\u00a0?").arg(libelle);
     }
+
+    static QString supprimee() { return QStringLiteral("La base %1 a été supprimée.").arg(kLibelle); }
+
+    static inline const QString kLibelle = QStringLiteral("Base de test");
 };
 
 TEST_F(Suppression, TheDatabaseAndItsAccountGo)
@@ -38,7 +44,7 @@ TEST_F(Suppression, TheDatabaseAndItsAccountGo)
     demarre();
     accesAccorde();
     form->sbSupp->click();
-    EXPECT_EQ(dialogs, (QStringList{confirmation(), QStringLiteral("La base %1 a été supprimée.").arg(base)}));
+    EXPECT_EQ(dialogs, (QStringList{confirmation(), supprimee()}));
     EXPECT_EQ(boutons.value(0), TMsgDlgButtons(mbYes | mbNo | mbHelp));
     EXPECT_FALSE(baseExiste(base));
     EXPECT_FALSE(compteExiste());
@@ -53,7 +59,7 @@ TEST_F(Suppression, AnAccountAlreadyGoneIsNoError)
     demarre();
     accesAccorde();
     form->sbSupp->click();
-    EXPECT_EQ(dialogs.value(1), QStringLiteral("La base %1 a été supprimée.").arg(base));
+    EXPECT_EQ(dialogs.value(1), supprimee());
     EXPECT_FALSE(baseExiste(base));
     EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
 }
@@ -88,7 +94,7 @@ TEST_F(Suppression, AnotherConnectionAsksToRetryOrCancel)
     };
     accesAccorde();
     form->sbSupp->click();
-    EXPECT_EQ(dialogs, (QStringList{confirmation(), occupee, QStringLiteral("La base %1 a été supprimée.").arg(base)}));
+    EXPECT_EQ(dialogs, (QStringList{confirmation(), occupee, supprimee()}));
     EXPECT_FALSE(baseExiste(base));
 }
 
@@ -107,7 +113,7 @@ TEST_F(Suppression, AServerDatabaseIsRefusedAndNothingIsDropped)
     ASSERT_TRUE(form->sbSupp->isEnabled());
     accesAccorde();
     form->sbSupp->click();
-    EXPECT_EQ(dialogs, (QStringList{confirmation(QStringLiteral("mysql")),
+    EXPECT_EQ(dialogs, (QStringList{confirmation(QStringLiteral("Système")),
                                     QStringLiteral("Une erreur est survenue lors de la suppression de la base.")}));
     const QStringList erreurs = messages(QStringLiteral("Erreur"));
     ASSERT_EQ(erreurs.size(), 1);

@@ -1,6 +1,7 @@
 // The log window of the logging server on the offscreen platform: filter,
 // counters, deletion, copy, printing, properties, code word and closing.
 #include "CustomAboutBox.h"
+#include "LayoutChecks.h"
 #include "LogListModel.h"
 #include "MainFrm.h"
 #include "MessageVek.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -115,6 +117,22 @@ TEST_F(LogWindow, StartsHiddenWithTheToolBarHiddenAndNoMessages)
     EXPECT_FALSE(form->Action(QStringLiteral("mmImprimer"))->isEnabled());
     EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("icbType"))->currentText(), u"Tous");
     EXPECT_EQ(form->windowTitle(), u"Log");
+}
+
+// Shown at its default size on a 1280×800 screen, the window holds its five
+// columns with their titles whole, "Utilisateur/Ordinateur" included.
+TEST_F(LogWindow, AtItsDefaultSizeEveryColumnTitleShowsWhole)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    burst();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    settle();
+    const QHeaderView *header = form->List()->header();
+    EXPECT_TRUE(LayoutChecks::TitresEntiers(header));
+    EXPECT_TRUE(LayoutChecks::SectionsVisibles(header));
+    EXPECT_TRUE(LayoutChecks::DansEcran(form.get()));
+    LayoutChecks::Photo(form.get(), QStringLiteral("eventra"));
 }
 
 TEST_F(LogWindow, FiltersAndCountersAreRightAfterAMixedBurst)

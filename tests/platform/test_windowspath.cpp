@@ -78,3 +78,18 @@ TEST(WindowsPath, FindsTheDriveRootBeforeAMarker)
 }
 
 } // namespace
+
+TEST(WindowsPath, JoinsAFolderAndAPathWithOneSeparator)
+{
+    const struct { const char *folder, *relative, *joined; } cases[] = {
+        {"C:\\WinTmp\\Kwen\\", "TRANSF\\0000003D\\Kwen", "C:\\WinTmp\\Kwen\\TRANSF\\0000003D\\Kwen"},
+        {"C:\\WinTmp\\Kwen", "TRANSF", "C:\\WinTmp\\Kwen\\TRANSF"},
+        {"C:\\WinTmp\\Kwen\\\\", "\\TRANSF", "C:\\WinTmp\\Kwen\\TRANSF"},
+        {"C:\\", "TRANSF", "C:\\TRANSF"},
+        {"\\", "TRANSF", "\\TRANSF"},
+        {"", "TRANSF", "TRANSF"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WindowsPath::join(QString::fromUtf8(c.folder), QString::fromUtf8(c.relative)), QString::fromUtf8(c.joined))
+            << c.folder << " + " << c.relative;
+}

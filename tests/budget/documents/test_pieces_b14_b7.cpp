@@ -122,7 +122,7 @@ TEST_F(PiecesB14B7, B7ShowsEachChapterOnceThenTheGeneralRowAndTheClosingRow)
         EXPECT_TRUE(page.contains(caption)) << caption.toStdString() << "\n" << text.toStdString();
     // Captions wrap in their cells: read them in the text's flow.
     const QString flow = squeezeSpaces(pdfFlowText(dir.filePath(QStringLiteral("b7.pdf"))).replace(u'\n', u' '));
-    for (const QString &caption : {QStringLiteral("Participation de l'établissment support"),
+    for (const QString &caption : {QStringLiteral("Participation de l'établissement support"),
                                    QStringLiteral("Total des participations des autres établissements"),
                                    QStringLiteral("Participation du quatrième établissement")})
         EXPECT_TRUE(flow.contains(caption)) << caption.toStdString() << "\n" << flow.toStdString();

@@ -248,7 +248,7 @@ TEST_F(PiecesGenerales, APreviewDoesNotCountForALaterCancelledPrint)
 {
     WhenDialogShows([](QDialog *dialog) {
         EXPECT_NE(qobject_cast<QPrintPreviewDialog *>(dialog), nullptr);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Aperçu de la piece B1"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Aperçu de la pièce B1"));
         dialog->reject();
     });
     print->PrintPiecesGenerales(1, nullptr, 0);

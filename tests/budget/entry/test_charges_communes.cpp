@@ -9,6 +9,7 @@
 #include "ChargesCommunes.h"
 #include "DatePicker.h"
 #include "DialogDriving.h"
+#include "LayoutChecks.h"
 #include "Refus.h"
 #include "QtPrinters.h"
 #include "StringGridMod1.h"
@@ -23,7 +24,7 @@ const QString kDepassement = QStringLiteral("Le total des participations n'est p
 // The message box puts a no-break space before a question mark.
 const QString kQuitter =
     QStringLiteral("Quitter \"Ventilation des charges communes\" sans achever l'opération en cours\u00A0?");
-const QString kEchec = QStringLiteral("Erreur de création de la ventillation des Charges Communes");
+const QString kEchec = QStringLiteral("Erreur de création de la ventilation des charges communes");
 
 // The amount formats of one test, put back afterwards.
 class Formats
@@ -149,6 +150,32 @@ TEST_F(ChargesCommunesTest, TheHeadingsComeFromTheReferenceAndWrittenRowsGoToThe
     EXPECT_EQ(Lignes(dialog), (QStringList{"C||||", "D||||", "E|12.50|0.00|0.00|0.00", "G|12.50|0.00|0.00|0.00"}));
     EXPECT_EQ(dialog.dtConvention->date(), QDate(2010, 10, 1));
     EXPECT_FALSE(dm->tqChargesCommunes->isOpen());
+}
+
+// At its default size on a 1280×800 screen, every column of the grid shows
+// side by side with its title whole, and the buttons show whole.
+TEST_F(ChargesCommunesTest, AtItsDefaultSizeEveryColumnTitleShowsWhole)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    TfrmChargesCommunes dialog(*dm);
+    dialog.Charge();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TStringGridMod &grille = *dialog.SGM5;
+    const QFontMetrics metrics = grille.fontMetrics();
+    int largeur = 0;
+    for (int c = 0; c < grille.ColCount(); ++c) {
+        const QString titre = grille.Cells(c, 0);
+        SCOPED_TRACE(titre.toStdString());
+        ASSERT_FALSE(titre.isEmpty());
+        // The title row draws its text 3 pixels in from either edge at least.
+        EXPECT_GE(grille.columnWidth(c), metrics.horizontalAdvance(titre) + 6);
+        largeur += grille.columnWidth(c);
+    }
+    EXPECT_LE(largeur, grille.viewport()->width()) << "every column side by side";
+    EXPECT_TRUE(LayoutChecks::DansEcran(&dialog));
+    EXPECT_TRUE(LayoutChecks::ControlesEntiers(&dialog));
+    LayoutChecks::Photo(&dialog, QStringLiteral("charges-communes"));
 }
 
 // What a cell takes, typed key by key: the three refusals and their

@@ -8,6 +8,8 @@
 
 #include "DialogDriving.h"
 #include "ImageComboBox.h"
+#include "LayoutChecks.h"
+#include "MavoDBGrid.h"
 #include "NumberEdit.h"
 #include "QtPrinters.h"
 #include "RadioGroup.h"
@@ -21,7 +23,9 @@
 #include "UdmReserve.h"
 #include "WidgetDriving.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
@@ -296,6 +300,30 @@ TEST_F(ReservesTest, TheProceduresKeepTheirRulesOverOwnLinesOnly)
 // The list shows the own lines only; the window adds, modifies, shows and
 // deletes them through the dialog and keeps the establishment change off
 // while it is open.
+// Opened in the main window on a 1280×800 screen, the list shows its eight
+// columns side by side, each title whole over its column, inside the frame.
+TEST_F(ReservesTest, AtItsDefaultSizeEveryColumnTitleShowsWhole)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    recue(1, QString());
+    TfrmSelectReserve *window = ouvre();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    QCoreApplication::processEvents();
+    const QHeaderView *header = window->MavoDBGrid1->horizontalHeader();
+    int colonnes = 0;
+    for (int c = 0; c < header->count(); ++c)
+        colonnes += header->isSectionHidden(c) ? 0 : 1;
+    EXPECT_EQ(colonnes, 8);
+    EXPECT_TRUE(LayoutChecks::TitresEntiers(header));
+    EXPECT_TRUE(LayoutChecks::SectionsVisibles(header));
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->parentWidget()->rect().contains(sub->geometry()))
+        << "the window lies inside the main window's work area";
+    LayoutChecks::Photo(main.get(), QStringLiteral("reserves"));
+}
+
 TEST_F(ReservesTest, TheWindowWritesTheOwnLinesThroughTheDialog)
 {
     recue(1, QString());
@@ -353,7 +381,7 @@ TEST_F(ReservesTest, TheWindowWritesTheOwnLinesThroughTheDialog)
     window->mmSelectionView->trigger();
 
     window->mmselectionDelete->trigger();
-    EXPECT_EQ(textes().last(), QStringLiteral("Confirmer la suppression de la reserve R1 - Restauration et hébergement\u00A0?"));
+    EXPECT_EQ(textes().last(), QStringLiteral("Confirmer la suppression de la réserve R1 - Restauration et hébergement\u00A0?"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.isOpen() && list.recordCount() == 1; }));
     EXPECT_EQ(texte(QStringLiteral("SELECT COUNT(*) FROM RESERVES")), QStringLiteral("2"));
     EXPECT_EQ(journal(QStringLiteral("Information")).size() >= 3, true);
@@ -388,7 +416,7 @@ TEST_F(ReservesTest, AWriteTheDatabaseRefusesIsToldAndChangesNothing)
              });
              window->mmSelectionAdd->trigger();
          },
-         QStringLiteral("Erreur de création de la nouvelle reserve. Impossible de lancer la requête."),
+         QStringLiteral("Erreur de création de la nouvelle réserve. Impossible de lancer la requête."),
          QStringLiteral("Impossible d'insérer R1 dans RESERVES. Impossible de lancer la requête. ")},
         {"modification", "BEFORE UPDATE ON RESERVES",
          [&] {

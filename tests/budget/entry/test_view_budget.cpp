@@ -10,6 +10,7 @@
 #include "DialogDriving.h"
 #include "ExpandButton.h"
 #include "ImageComboBox.h"
+#include "LayoutChecks.h"
 #include "LigneBudget.h"
 #include "NumberEdit.h"
 #include "PreviewBudget.h"
@@ -21,6 +22,7 @@
 #include "ViewBudget.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -242,6 +244,33 @@ TEST_F(ViewBudgetTest, EachLevelShowsItsListAndTheSectionsTheirBalance)
     EXPECT_EQ(window->stMontantReste->text(), QStringLiteral("0.00"));
     EXPECT_TRUE(window->mmModify->isEnabled());
     EXPECT_TRUE(window->mmDelete->isEnabled());
+}
+
+// At the window's default size on a 1280×800 screen the lines' titles show
+// whole, and "Automatique" is a column of its title's width whose values stand
+// centred under it, as the title does.
+TEST_F(ViewBudgetTest, TheLinesTitlesShowWholeAndOuiStandsUnderAutomatique)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    TfrmViewBudget *window = ouvreSurDeuxLignes();
+    ASSERT_NE(window, nullptr);
+    window->TreeView->setCurrentItem(noeud(window, QStringLiteral("A1"), QStringLiteral("D")));
+    ASSERT_TRUE(window->ListViewLines->isVisible());
+    QCoreApplication::processEvents();
+    QTreeWidget *lignes = window->ListViewLines;
+    const QHeaderView *header = lignes->header();
+    EXPECT_TRUE(LayoutChecks::TitresEntiers(header));
+    ASSERT_EQ(lignes->headerItem()->text(5), QStringLiteral("Automatique"));
+    const int marge = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int titre = header->fontMetrics().horizontalAdvance(QStringLiteral("Automatique")) + 2 * marge;
+    EXPECT_LE(header->sectionSize(5), titre + 24) << "the column does not stretch away from its title";
+    EXPECT_LE(header->sectionViewportPosition(5) + header->sectionSize(5), header->viewport()->width());
+    EXPECT_TRUE(Qt::Alignment(lignes->headerItem()->textAlignment(5)) & Qt::AlignHCenter);
+    ASSERT_GT(lignes->topLevelItemCount(), 0);
+    for (int i = 0; i < lignes->topLevelItemCount(); ++i)
+        EXPECT_TRUE(Qt::Alignment(lignes->topLevelItem(i)->textAlignment(5)) & Qt::AlignHCenter);
+    EXPECT_TRUE(Qt::Alignment(lignes->headerItem()->textAlignment(4)) & Qt::AlignRight);
+    LayoutChecks::Photo(main.get(), QStringLiteral("lignes-budgetaires"));
 }
 
 // A chapter of 1000.00 whose lines total 999.99 keeps the selection when the

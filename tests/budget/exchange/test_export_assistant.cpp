@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include "../entry/DialogDriving.h"
@@ -491,4 +492,83 @@ TEST_F(ExportAssistant, PrintedBudgets)
     const QString vote = pdfOf(QStringLiteral("executoire.pdf"), [&wizard] { wizard.btImprimer->click(); });
     EXPECT_TRUE(vote.contains(QStringLiteral("1 234.57"))) << vote.toStdString();
     EXPECT_TRUE(vote.contains(QStringLiteral("FORM1")));
+}
+
+// The installer's temporary folder ends with its "\": the default folder has
+// one separator between its parts.
+TEST_F(ExportAssistant, TheDefaultFolderHasOneSeparatorBetweenItsParts)
+{
+    DossierInstall = QStringLiteral("C:\\WinTmp\\Kwen\\");
+    const auto remise = qScopeGuard([] { DossierInstall.clear(); });
+    TfrmAssistExport wizard(*sacd.dm, *module);
+    EXPECT_EQ(wizard.edFolder->text(), QStringLiteral("C:\\WinTmp\\Kwen\\TRANSF\\0000003D\\Kwen"));
+}
+
+// "Voulez-vous le créer ?" answered Yes for a folder that cannot be made:
+// both wizards say why and stay on their first page.
+TEST_F(ExportAssistant, AFolderThatCannotBeMadeIsSaidAndTheWizardStays)
+{
+    QFile bloc(cle.filePath(QStringLiteral("bloc")));
+    ASSERT_TRUE(bloc.open(QIODevice::WriteOnly));
+    bloc.close();
+    const QString dossier = cle.filePath(QStringLiteral("bloc/envoi"));
+    const QString attendu = QStringLiteral("Le dossier de transfert %1 ne peut pas être créé : un fichier porte le nom "
+                                           "d'un des dossiers du chemin.").arg(dossier);
+    const auto essai = [&](ExportWizard &wizard, QLineEdit *edFolder) {
+        shown.clear();
+        wizard.show();
+        edFolder->setText(dossier);
+        QTest::mouseClick(wizard.BtNext, Qt::LeftButton);
+        ASSERT_EQ(shown.size(), 2) << ShownTexts().toStdString();
+        EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("Voulez-vous le créer\u00a0?"))) << ShownTexts().toStdString();
+        EXPECT_EQ(shown[1].text, attendu);
+        EXPECT_EQ(shown[1].kind, int(mkError));
+        EXPECT_TRUE(wizard.isVisible());
+        EXPECT_EQ(wizard.nbPages->currentIndex(), 0);
+        EXPECT_EQ(edFolder->text(), dossier);
+    };
+    {
+        SCOPED_TRACE("budget");
+        TfrmAssistExport wizard(*sacd.dm, *module);
+        essai(wizard, wizard.edFolder);
+    }
+    {
+        SCOPED_TRACE("KELVAR");
+        TfrmAssistExportKelvar wizard(*sacd.dm, *module);
+        essai(wizard, wizard.edFolder);
+    }
+}
+
+// Without its work folder the export deletes nothing, writes nothing and says why.
+TEST_F(ExportAssistant, WithoutItsWorkFolderTheExportStopsAndDeletesNothing)
+{
+    Etat(u'1', QStringLiteral("A"), QString(), QStringLiteral("O"));
+    // A file stands where the work folder's first part must be made.
+    QFile obstacle(system.filePath(QStringLiteral("vek")));
+    ASSERT_TRUE(obstacle.open(QIODevice::WriteOnly));
+    obstacle.close();
+    // Files of the set's names in the current folder must stay.
+    QTemporaryDir courant;
+    ASSERT_TRUE(courant.isValid());
+    const QString avant = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(courant.path()));
+    const auto retour = qScopeGuard([&avant] { QDir::setCurrent(avant); });
+    const QStringList fichiers = TdmExport::FichiersExport(false, true);
+    for (const QString &nom : fichiers) {
+        QFile temoin(courant.filePath(nom));
+        ASSERT_TRUE(temoin.open(QIODevice::WriteOnly));
+        temoin.write("témoin");
+    }
+    shown.clear();
+    Export();
+    EXPECT_TRUE(WasShown(QStringLiteral("Impossible de préparer le dossier de travail des échanges")))
+        << ShownTexts().toStdString();
+    EXPECT_TRUE(WasShown(QStringLiteral("Transfert non effectué.")));
+    EXPECT_EQ(TransfertBudget(), QStringLiteral("N"));
+    EXPECT_EQ(QDir(courant.path()).entryList(QDir::Files, QDir::Name), [&fichiers] {
+        QStringList tries = fichiers;
+        tries.sort();
+        return tries;
+    }());
+    EXPECT_TRUE(QDir(cle.path()).entryList(QDir::Files).isEmpty());
 }

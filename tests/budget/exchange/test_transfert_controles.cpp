@@ -261,8 +261,11 @@ TEST_F(TransfertControles, AStepFailingMidReceptionRollsBack)
     shown.clear();
     EXPECT_EQ(Supporting(0, 1), int(mrNone));
     EXPECT_TRUE(WasShown(QStringLiteral("Impossible de \"Réception des réserves\""))) << ShownTexts().toStdString();
-    EXPECT_TRUE(WasShown(QStringLiteral("ne convient pas à la colonne LIBELLE de la table RESERVES")))
+    // The value is placed in the received set's own file, never in a work file.
+    EXPECT_TRUE(WasShown(QStringLiteral("de l'enregistrement n° 1 de RE.DBF ne convient pas à la colonne LIBELLE de la "
+                                        "table RESERVES")))
         << ShownTexts().toStdString();
+    EXPECT_FALSE(ShownTexts().contains(QStringLiteral(".tmp"))) << ShownTexts().toStdString();
     shown.clear();
     EXPECT_EQ(Attached(0, 2), int(mrNone));
     EXPECT_TRUE(WasShown(QStringLiteral("Impossible de faire \"Intégration des lignes budgétaires\"")))

@@ -141,4 +141,36 @@ TEST_F(ZipTransfertTest, ASetIsExtractedUnderItsOwnNamesWithinItsSize)
     EXPECT_TRUE(QDir(work.path()).isEmpty()) << "a refused set leaves none of its files";
 }
 
+TEST_F(ZipTransfertTest, ACorruptEntryIsNamedWithAFrenchReasonAndNoWorkFolder)
+{
+    // Random bytes stay stored as they are in the deflate stream: one of them
+    // changed in the file breaks the entry's checksum alone.
+    QByteArray donnees(4096, Qt::Uninitialized);
+    for (char &octet : donnees)
+        octet = char(QRandomGenerator::global()->bounded(256));
+    const QString zipFile = destination.filePath(QStringLiteral("envoi.zip"));
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.open(zipFile, ZipArchive::Mode::Update));
+        ASSERT_TRUE(zip.addData(donnees, QStringLiteral("LB.DBF")));
+        ASSERT_TRUE(zip.addData("r", QStringLiteral("RE.DBF")));
+        ASSERT_TRUE(zip.commit());
+    }
+    QByteArray octets = TestEnvironment::contentOf(zipFile);
+    const qsizetype at = octets.indexOf(donnees.mid(1000, 64));
+    ASSERT_GE(at, 0);
+    octets[at] = char(octets[at] ^ 0x5a);
+    {
+        QFile file(zipFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(octets);
+    }
+    QString error;
+    EXPECT_FALSE(ExtraitEnsemble(zipFile, work.path(), {QStringLiteral("LB.DBF"), QStringLiteral("RE.DBF")}, &error));
+    EXPECT_EQ(error, QStringLiteral("Le fichier de transfert %1 ne peut pas être reçu : l'entrée LB.DBF ne peut pas être "
+                                    "extraite : le contrôle d'intégrité (CRC) a échoué.").arg(zipFile));
+    EXPECT_FALSE(error.contains(work.path()));
+    EXPECT_TRUE(QDir(work.path()).isEmpty());
+}
+
 } // namespace

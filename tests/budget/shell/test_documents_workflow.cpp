@@ -31,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -76,6 +77,7 @@ struct Fenetres
     QString dossier;
     QStringList vues;                    // classes of the windows met, in order, message boxes apart
     QStringList titresApercu;            // captions of the previews
+    QList<QImage> iconesApercu;          // their icons
     QString typeEdition;                 // the extraction question's label
     QStringList boites;                  // the message boxes shown, without a responder
     std::map<QString, QString> boutons;  // the button pressed in a box, by its text; else Oui, else OK
@@ -321,6 +323,7 @@ protected:
         }
         if (auto *apercu = qobject_cast<QPrintPreviewDialog *>(dialog)) {
             f.titresApercu << apercu->windowTitle();
+            f.iconesApercu << apercu->windowIcon().pixmap(32, 32).toImage();
             return false;
         }
         if (auto *notice = qobject_cast<TfrmDeseqChapSpe *>(dialog)) {
@@ -431,7 +434,7 @@ TEST_F(DocumentsWorkflowTest, RefusedChecksStopTheBoardCommand)
                          "SEUIL_EPCP) SELECT '%2', 'PAP', MIN(PROCEDURE_ACHAT_ID), 0 FROM `%1`.PROCEDURES_ACHATS")},
          QStringLiteral("La commande publique comporte des nomenclatures de marché avec des montants prévisionnels "
                         "nuls.\r\rVous devez, par nomenclature de marché\r         - soit supprimer la ligne "
-                        "correpondante,\r         - soit la modifier avec un montant prévisionnel non nul.\r\r"
+                        "correspondante,\r         - soit la modifier avec un montant prévisionnel non nul.\r\r"
                         "L'édition est impossible")},
     };
     for (const auto &c : cases) {
@@ -501,7 +504,10 @@ TEST_F(DocumentsWorkflowTest, ACancelledGeneralPiecesDialogPrintsNothingMore)
     // Before the board: the general pieces on the screen set the flag ...
     Fenetres avant;
     Run("mmPrintBeforeCA", avant);
-    EXPECT_EQ(avant.titresApercu, QStringList{QStringLiteral("Aperçu de la piece B1")});
+    EXPECT_EQ(avant.titresApercu, QStringList{QStringLiteral("Aperçu de la pièce B1")});
+    // The program's icon, not the toolkit's.
+    ASSERT_EQ(avant.iconesApercu.size(), 1);
+    EXPECT_EQ(avant.iconesApercu[0], QuillmarProgram::Icone().pixmap(32, 32).toImage());
     EXPECT_EQ(avant.typeEdition, QStringLiteral("Edition avant le CA"));
 
     // ... which a cancelled board print does not take for its own.
@@ -629,7 +635,7 @@ TEST_F(DocumentsWorkflowTest, ClosingTheReservesWindowGoesOnWithItsPhase)
     Fenetres avant;
     FermeParUtilisateur(avant);
     EXPECT_EQ(avant.typeEdition, QStringLiteral("Edition avant le CA"));
-    EXPECT_EQ(avant.titresApercu, QStringList{QStringLiteral("Aperçu de la piece B1")});
+    EXPECT_EQ(avant.titresApercu, QStringList{QStringLiteral("Aperçu de la pièce B1")});
     EXPECT_FALSE(avant.vues.contains(QStringLiteral("QPrintDialog")));
     EXPECT_TRUE(PdfFiles().isEmpty());
     EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("N"));
@@ -855,25 +861,41 @@ TEST_F(DocumentsWorkflowTest, AFirstBoardEditionAsksAndMarksAReprintDoesNot)
 
 TEST_F(DocumentsWorkflowTest, AFailingPieceStopsTheBatchUnmarkedWithEveryDialogBack)
 {
-    // A folder stands where piece B14's file must go.
-    QDir().mkpath(QDir(sortie).filePath(QStringLiteral("Piece B14-pour CA.pdf")));
-    reponses = {{kReserves, mrNo}};
-    Fenetres f;
-    Run("mmPrintCA", f);
-    const QStringList erreurs = [this] {
-        QStringList out;
-        for (const MessageDlgShown &shown : dialogs)
-            if (shown.kind == int(mkError))
-                out << shown.text;
-        return out;
-    }();
-    ASSERT_EQ(erreurs.size(), 1) << dialogTexts().join(u'|').toStdString();
-    EXPECT_TRUE(erreurs[0].startsWith(QStringLiteral("L'impression de la pièce B14 a échoué"))) << erreurs[0].toStdString();
-    EXPECT_TRUE(LoggedError(QStringLiteral("KWEN : Impression de la pièce B14 impossible")));
-    EXPECT_EQ(PdfFiles(), QStringList{QStringLiteral("pieces.pdf")});
-    EXPECT_FALSE(dialogTexts().join(u'|').contains(QStringLiteral("Une erreur imprévue")));
-    EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("N"));
-    EXPECT_FALSE(IsPiecesImprimees);
+    // A folder stands where the piece's file must go; the sentence names the
+    // piece with its own preposition.
+    const struct { const char *occupe, *erreur, *journal; QStringList restants; } cases[] = {
+        {"pieces.pdf", "L'impression des pièces générales a échoué", "KWEN : Impression des pièces générales impossible",
+         {}},
+        {"Piece B14-pour CA.pdf", "L'impression de la pièce B14 a échoué",
+         "KWEN : Impression de la pièce B14 impossible", {QStringLiteral("pieces.pdf")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.occupe);
+        ResetEtab();
+        for (const QString &file : PdfFiles())
+            QFile::remove(QDir(sortie).filePath(file));
+        const QString occupe = QDir(sortie).filePath(QString::fromUtf8(c.occupe));
+        QDir().mkpath(occupe);
+        const auto menage = qScopeGuard([&occupe] { QDir(occupe).removeRecursively(); });
+        dialogs.clear();
+        reponses = {{kReserves, mrNo}};
+        Fenetres f;
+        Run("mmPrintCA", f);
+        const QStringList erreurs = [this] {
+            QStringList out;
+            for (const MessageDlgShown &shown : dialogs)
+                if (shown.kind == int(mkError))
+                    out << shown.text;
+            return out;
+        }();
+        ASSERT_EQ(erreurs.size(), 1) << dialogTexts().join(u'|').toStdString();
+        EXPECT_TRUE(erreurs[0].startsWith(QString::fromUtf8(c.erreur))) << erreurs[0].toStdString();
+        EXPECT_TRUE(LoggedError(QString::fromUtf8(c.journal)));
+        EXPECT_EQ(PdfFiles(), c.restants);
+        EXPECT_FALSE(dialogTexts().join(u'|').contains(QStringLiteral("Une erreur imprévue")));
+        EXPECT_EQ(Edition("EDITION_CA"), QStringLiteral("N"));
+        EXPECT_FALSE(IsPiecesImprimees);
+    }
     BudgetDocuments &documents = BudgetDocumentsRegistry();
     EXPECT_TRUE(documents.ReportRecapEmplois().printDialogShown());
     EXPECT_TRUE(documents.ReportChargesCommunes().printDialogShown());

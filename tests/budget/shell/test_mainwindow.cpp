@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, WithoutTheChooserTheChoiceSaysToReadTheLog)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].text, QStringLiteral("Erreurs, consulter le log."));
     EXPECT_TRUE(logged_(QStringLiteral("Erreur"),
-                        QStringLiteral("Impossible de récuperer les informations de l'établissement selectionné")));
+                        QStringLiteral("Impossible de récupérer les informations de l'établissement sélectionné")));
 }
 
 namespace {

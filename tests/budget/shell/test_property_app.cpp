@@ -4,6 +4,7 @@
 #include "EtabFixture.h"
 
 #include "IniFile.h"
+#include "LayoutChecks.h"
 #include "MavoDBGrid.h"
 #include "PasswordHash.h"
 #include "PropertyApp.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -103,6 +105,27 @@ TEST_F(PropertyTest, ShowsTheInstallationAndTheSettings)
     TfrmProperty metropole(*dm);
     EXPECT_FALSE(metropole.cmbFormatDates->isEnabled());
     EXPECT_EQ(metropole.rgEtablissement->ItemIndex(), 0);
+}
+
+// At its default size on a 1280×800 screen every tab shows without
+// scrolling and every page's controls show whole.
+TEST_F(PropertyTest, AtItsDefaultSizeEveryTabAndControlShowsWhole)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    TfrmProperty dialog(*dm);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(LayoutChecks::DansEcran(&dialog));
+    EXPECT_TRUE(LayoutChecks::OngletsEntiers(dialog.pcProperty->tabBar()));
+    for (int tab = 0; tab < dialog.pcProperty->count(); ++tab) {
+        if (!dialog.pcProperty->isTabVisible(tab))
+            continue;
+        SCOPED_TRACE(dialog.pcProperty->tabText(tab).toStdString());
+        dialog.pcProperty->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(LayoutChecks::ControlesEntiers(&dialog));
+        LayoutChecks::Photo(&dialog, QStringLiteral("proprietes-%1").arg(tab));
+    }
 }
 
 TEST_F(PropertyTest, TheNewPasswordWaitsForTheOldOne)

@@ -109,7 +109,7 @@ TEST(ReportPdf, AFolderThatCannotBeWrittenIsAFileError)
 TEST(ReportPreview, OpensMaximisedWithItsCaptionZoomAndPages)
 {
     SmallReport report(QStringLiteral("Piece B1"));
-    report.setPreviewCaption(QStringLiteral("Aperçu de la piece B1"));
+    report.setPreviewCaption(QStringLiteral("Aperçu de la pièce B1"));
     report.setPreviewZoom(0.97);
     QString caption;
     bool maximised = false;
@@ -126,12 +126,29 @@ TEST(ReportPreview, OpensMaximisedWithItsCaptionZoomAndPages)
         }
     });
     EXPECT_TRUE(report.print(Report::Screen));
-    EXPECT_EQ(caption, QStringLiteral("Aperçu de la piece B1"));
+    EXPECT_EQ(caption, QStringLiteral("Aperçu de la pièce B1"));
     EXPECT_TRUE(maximised);
     EXPECT_EQ(pages, 1);
     EXPECT_NEAR(zoom, 0.97, 0.001);
     EXPECT_EQ(startedWhenShown, 1);   // a preview starts the report too
     EXPECT_EQ(report.finished, 1);
+}
+
+// The preview carries the program's icon, the one of the window it opens
+// from, never the toolkit's.
+TEST(ReportPreview, ShowsTheProgramsIcon)
+{
+    QPixmap badge(32, 32);
+    badge.fill(Qt::darkGreen);
+    QWidget fenetre;
+    fenetre.setWindowIcon(QIcon(badge));
+    fenetre.show();
+    SmallReport report(QStringLiteral("Piece B1"));
+    QImage icone;
+    whenDialogShows([&](QWidget *dialog) { icone = dialog->windowIcon().pixmap(32, 32).toImage(); });
+    EXPECT_TRUE(report.print(Report::Screen, &fenetre));
+    ASSERT_FALSE(icone.isNull());
+    EXPECT_EQ(icone.convertToFormat(QImage::Format_ARGB32), badge.toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(ReportPrinter, ACancelledPrintDialogPrintsNothing)

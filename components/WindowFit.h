@@ -1,0 +1,17 @@
+#pragma once
+// Windows and lists laid out so that what they hold shows whole: column titles
+// never narrower than their text, windows opened inside the screen.
+
+class QHeaderView;
+class QWidget;
+
+// Widens every visible section whose title needs more room than it has (the
+// header's font and the style's margins, every line of a title on two lines).
+void FitSectionsToTitles(QHeaderView *header);
+
+// The width the visible sections take together.
+int SectionsLength(const QHeaderView *header);
+
+// Brings a top-level window, before it shows, inside the available area of
+// its screen: no larger than that area (its frame allowed for), centred in it.
+void PlaceInsideScreen(QWidget *window);
