@@ -5,7 +5,7 @@
 #include "DocumentServices.h"
 #include "ExchangeServices.h"
 #include "ExportCaDBF.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Main.h"
 #include "MessageVek.h"
@@ -19,7 +19,7 @@
 #include <QList>
 #include <QScopeGuard>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace DocumentsWorkflow {
 

@@ -3,7 +3,7 @@
 #include "DialogLayout.h"
 #include "DocumentServices.h"
 #include "FoldrDlg.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "MessageVek.h"
@@ -132,7 +132,7 @@ void TfrmExportCaDBF::Extrait(const QString &dossier)
         CallRegistered(documents.ExportFDVP, nom, dossier);
     } catch (const VekError &e) {
         MsgError(QStringLiteral("Export DBF : \r") + e.message());
-        GetterStyles::LogError(QStringLiteral("KWEN:EXPORT DBF :\r") + e.message());
+        DataModuleHelpers::LogError(QStringLiteral("KWEN:EXPORT DBF :\r") + e.message());
         FTag = 0;
         return;
     }

@@ -4,7 +4,7 @@
 #include "DocumentsWorkflow.h"
 #include "ExchangeServices.h"
 #include "ExportCaDBF.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Main.h"
 #include "MessageVek.h"
@@ -15,7 +15,7 @@
 
 #include <QMdiSubWindow>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ProgramMain.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "FrenchLanguage.h"
 #include "Globales.h"
 #include "EtabCommands.h"
@@ -152,7 +152,7 @@ bool QuillmarProgram::CreeFenetrePrincipale()
     try {
         FMainWindow = std::make_unique<TfrmMain>(*FdmMain);
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("KWEN : Ouverture de la fenêtre principale impossible"),
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Ouverture de la fenêtre principale impossible"),
                                e.message());
         MsgError(QStringLiteral("La Préparation Budgétaire ne peut pas démarrer :\n") + FilterMessage(e.message()));
         return false;

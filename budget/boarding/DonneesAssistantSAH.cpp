@@ -1,13 +1,13 @@
 #include "DonneesAssistantSAH.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
 #include "UdmSAH.h"
 
 #include <optional>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

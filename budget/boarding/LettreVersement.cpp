@@ -1,10 +1,10 @@
 #include "LettreVersement.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ReportPipeline.h"
 #include "Tools.h"
 
-using GetterStyles::TrimRight;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "DataSetModel.h"
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "HelpTopic.h"
 #include "MavoDBGrid.h"
 #include "NumberEdit.h"
@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

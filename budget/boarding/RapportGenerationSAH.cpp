@@ -1,10 +1,10 @@
 #include "RapportGenerationSAH.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "PieceB4Report.h"
 #include "ReportPipeline.h"
 
-using GetterStyles::TrimRight;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

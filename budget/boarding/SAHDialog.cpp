@@ -1,7 +1,7 @@
 #include "SAHDialog.h"
 
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "SaisieGrilleSAH.h"

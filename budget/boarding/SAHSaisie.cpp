@@ -1,14 +1,14 @@
 #include "SAHSaisie.h"
 
 #include "DonneesAssistantSAH.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Main.h"
 #include "MessageVek.h"
 #include "UdmMain.h"
 #include "UdmSAH.h"
 #include "sah_assist.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "SAHTables.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 
 #include <array>
 
-using GetterStyles::TrimRight;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

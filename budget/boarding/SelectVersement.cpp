@@ -4,7 +4,7 @@
 #include "DataSetModel.h"
 #include "ExpandButton.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "Main.h"
@@ -110,7 +110,7 @@ TVersement TfrmSelectVersement::Courant() const
 {
     const SqlDataSet &list = *FVersement.tqSelectVersement;
     const auto texte = [&list](const char *champ) {
-        return GetterStyles::TrimRight(list.field(QString::fromLatin1(champ)).asString());
+        return DataModuleHelpers::TrimRight(list.field(QString::fromLatin1(champ)).asString());
     };
     return {texte("ETABLISSEMENT"), texte("PATRONYME"), texte("ADRESSE1"), texte("ADRESSE2"), texte("VILLE"),
             texte("CODE_POSTAL"), list.field(kDateConvention).asDate()};

@@ -1,9 +1,9 @@
 #include "SousCategoriesSAH.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "UdmMain.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "DataSetPipeline.h"
 #include "DocumentServices.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "MessageVek.h"
 #include "PieceB4Report.h"
@@ -14,7 +14,7 @@
 
 #include <QScopeGuard>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 QString DestinataireB4;
 TdmEditionDepenses *dmEditionDepenses = nullptr;

@@ -1,13 +1,13 @@
 #include "UdmSAH.h"
 
 #include "DataSetPipeline.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MessageVek.h"
 #include "SAHStatus.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 QString ChapitreRestauration;
 QString CodeServiceRestauration;

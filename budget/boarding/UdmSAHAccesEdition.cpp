@@ -4,7 +4,7 @@
 
 #include "AccesEditionCAReport.h"
 #include "ExportReadiness.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "SAHStatus.h"
 #include "Tools.h"

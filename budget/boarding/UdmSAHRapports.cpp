@@ -3,7 +3,7 @@
 
 #include "DataSetPipeline.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "RapportGenerationSAH.h"
 #include "SAHStatus.h"
 #include "SqlDataSet.h"
@@ -11,7 +11,7 @@
 
 #include <QScopeGuard>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

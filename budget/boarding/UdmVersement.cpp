@@ -2,7 +2,7 @@
 
 #include "DataSetPipeline.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "LettreVersement.h"
 #include "Print.h"
 #include "SqlStoredProc.h"
@@ -10,7 +10,7 @@
 
 #include <QScopeGuard>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 Montant TauxChargesInternat;
 Montant TauxChargesDemiPension;

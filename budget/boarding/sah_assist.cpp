@@ -3,7 +3,7 @@
 #include "sah_assist.h"
 
 #include "DonneesAssistantSAH.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "HelpTopic.h"
 #include "Main.h"
 #include "MessageVek.h"
@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "sah_assist.h"
 
 #include "DonneesAssistantSAH.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "LignesSAH.h"
 #include "Main.h"
 #include "MessageVek.h"
@@ -19,7 +19,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "AnnexesSacd.h"
 
 #include "DataSetPipeline.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "PieceLayouts.h"
 #include "ReportSection.h"
@@ -28,7 +28,7 @@ void Reopen(SqlDataSet &dataSet, const QVariantMap &values)
 
 QString Text(const RowContext &row, const char *field)
 {
-    return GetterStyles::TrimRight(row.text(QString::fromLatin1(field)));
+    return DataModuleHelpers::TrimRight(row.text(QString::fromLatin1(field)));
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void AnnexesSacd::Prepare(QChar statut)
 {
     bool shown = false;
     if (statut == u'2') {
-        const GetterStyles::ClosedAfter closing(tqNbSacd);
+        const DataModuleHelpers::ClosedAfter closing(tqNbSacd);
         Reopen(*tqNbSacd, {{QStringLiteral("AEtab"), EtabCourant}});
         shown = tqNbSacd->field(0).asInteger() > 0;
     }
@@ -129,7 +129,7 @@ void AnnexesSacd::SectionStart(const RowContext &row)
         Reopen(*dataSet, values);
 
     {
-        const GetterStyles::ClosedAfter closing(tqRoulementsSACD);
+        const DataModuleHelpers::ClosedAfter closing(tqRoulementsSACD);
         Reopen(*tqRoulementsSACD, {{QStringLiteral("AEtab"), support}, {QStringLiteral("AEtabSACD"), code}});
         FFondsRoulement = {};
         if (!tqRoulementsSACD->isEmpty())

@@ -3,7 +3,7 @@
 #include "AnnexesSacd.h"
 #include "DataSetPipeline.h"
 #include "DocumentServices.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
@@ -227,7 +227,7 @@ FondsRoulementPiece TdmPrintB1::SetFondsRoulement()
     tqRoulements->close();
     tqRoulements->setSql(QString::fromLatin1(kRoulements));
     tqRoulements->setParam(QStringLiteral("AEtab"), EtabCourant);
-    const GetterStyles::ClosedAfter closing(tqRoulements);
+    const DataModuleHelpers::ClosedAfter closing(tqRoulements);
     tqRoulements->open();
 
     const auto column = [this](const QString &titre) {
@@ -243,7 +243,7 @@ FondsRoulementPiece TdmPrintB1::SetFondsRoulement()
     }
     for (; !tqRoulements->eof() && piece.rattaches.size() < kRattachesImprimes; tqRoulements->next())
         piece.rattaches.append(column(
-            QStringLiteral("SACD: ") + GetterStyles::TrimRight(tqRoulements->field(QStringLiteral("ETABLISSEMENT")).asString())));
+            QStringLiteral("SACD: ") + DataModuleHelpers::TrimRight(tqRoulements->field(QStringLiteral("ETABLISSEMENT")).asString())));
     return piece;
 }
 

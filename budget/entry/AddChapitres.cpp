@@ -4,7 +4,7 @@
 #include "EditState.h"
 #include "FocusReturn.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
@@ -362,7 +362,7 @@ int ShowChapitreProperty(bool ChapitreDonne, int Mode, QString &Chapitre, Montan
         dialog.FormShow();
     } catch (const VekError &error) {
         // Without its list the dialog cannot offer a chapter: say so and give up.
-        GetterStyles::LogError(QStringLiteral("Impossible de lire les chapitres disponibles"), error.message());
+        DataModuleHelpers::LogError(QStringLiteral("Impossible de lire les chapitres disponibles"), error.message());
         MsgError(QStringLiteral("Impossible de lire la liste des chapitres disponibles."));
         return mrCancel;
     }

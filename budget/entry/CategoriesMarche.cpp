@@ -1,6 +1,6 @@
 #include "CategoriesMarche.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ QChar LettreCategorie(int index)
 
 int IndexCategorie(const QString &lettre)
 {
-    const QString trimmed = GetterStyles::TrimRight(lettre);
+    const QString trimmed = DataModuleHelpers::TrimRight(lettre);
     if (trimmed.size() != 1)
         return -1;
     for (int i = 0; i < 3; ++i)

@@ -1,6 +1,6 @@
 #include "Chapitre.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "RadioGroup.h"
 #include "Tools.h"
@@ -110,7 +110,7 @@ int ShowChapitre(int Mode, QString &Code, QString &Libelle, QString &CodeService
     dialog.SetValeurs(CodeService, TypeChapitre);
     dialog.cbRestauration->setChecked(Restauration == 1);
     dialog.cbImmobilier->setChecked(Immobilier == 1);
-    dialog.cbReserve->setChecked(IsChapitreAvecReserve(StatutEtabCourant, GetterStyles::FirstChar(Reserve)));
+    dialog.cbReserve->setChecked(IsChapitreAvecReserve(StatutEtabCourant, DataModuleHelpers::FirstChar(Reserve)));
     const int result = dialog.exec();
     if (result == mrOk) {
         Code = dialog.edCode->text();

@@ -1,12 +1,12 @@
 #include "ChapitresData.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ListWrite.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using GetterStyles::IsBlank;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::IsBlank;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 
@@ -112,9 +112,9 @@ bool ChapitresData::IsChapitreSansMontant(const QString &ChapitreId)
     const QVariantMap params{{QStringLiteral("AEtab"), EtabCourant},
                              {QStringLiteral("AChap"), ChapitreId},
                              {QStringLiteral("AYear"), AnneeExercice}};
-    return GetterStyles::Silent(
+    return DataModuleHelpers::Silent(
         [&] {
-            const QVariant count = GetterStyles::FirstValue(FdmMain.MyConnection(), sql, params);
+            const QVariant count = DataModuleHelpers::FirstValue(FdmMain.MyConnection(), sql, params);
             return !count.isNull() && count.toLongLong() == 0;
         },
         false);

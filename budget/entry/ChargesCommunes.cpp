@@ -6,7 +6,7 @@
 #include "DialogLayout.h"
 #include "FocusReturn.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "Main.h"
@@ -202,7 +202,7 @@ bool TfrmChargesCommunes::IsDepassementCredits(bool Avertir)
     const QString message = QStringLiteral("Le total des participations n'est pas couvert par les crédits ouverts");
     if (Avertir)
         MsgWarning(message);
-    GetterStyles::LogWarning(message, QStringLiteral("Ventilation des Charges Communes de l'établissement"));
+    DataModuleHelpers::LogWarning(message, QStringLiteral("Ventilation des Charges Communes de l'établissement"));
     return true;
 }
 

@@ -1,14 +1,14 @@
 #include "ChargesCommunesData.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ServerLog.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using GetterStyles::ClosedAfter;
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::ClosedAfter;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "CodesGestionData.h"
 
 #include "CodeGestion.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "ListWrite.h"
 #include "SqlDataSet.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using GetterStyles::TrimRight;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "EtatPrevisionnel.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 
 int ColonneProcedure(int CodeProcedure)
 {
@@ -14,12 +14,12 @@ QList<TLigneEtatPrevisionnel> ConstruitLignes(const QList<TLigneNomenclature> &R
     QList<TLigneEtatPrevisionnel> lignes;
     QString categorie, code;
     for (const TLigneNomenclature &row : Rows) {
-        const QString rowCategorie = GetterStyles::TrimRight(row.Categorie);
-        const QString rowCode = GetterStyles::TrimRight(row.CodeMarche);
+        const QString rowCategorie = DataModuleHelpers::TrimRight(row.Categorie);
+        const QString rowCode = DataModuleHelpers::TrimRight(row.CodeMarche);
         if (lignes.isEmpty() || rowCategorie != categorie || rowCode != code) {
             categorie = rowCategorie;
             code = rowCode;
-            lignes.append({rowCategorie, GetterStyles::TrimRight(row.LibelleRubrique), {}, Montant()});
+            lignes.append({rowCategorie, DataModuleHelpers::TrimRight(row.LibelleRubrique), {}, Montant()});
         }
         const int colonne = ColonneProcedure(row.CodeProcedure);
         if (colonne < 0)

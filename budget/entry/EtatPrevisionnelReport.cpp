@@ -1,7 +1,7 @@
 #include "EtatPrevisionnelReport.h"
 
 #include "CategoriesMarche.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "ListReport.h"
 #include "Print.h"
@@ -59,7 +59,7 @@ QString MotLigne(const QString &lettre)
 
 bool SansDestination()
 {
-    return GetterStyles::IsBlank(DestinataireCommandePublique);
+    return DataModuleHelpers::IsBlank(DestinataireCommandePublique);
 }
 
 } // namespace

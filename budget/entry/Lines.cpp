@@ -5,7 +5,7 @@
 #include "DBTools.h"
 #include "DialogLayout.h"
 #include "FocusReturn.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
@@ -118,7 +118,7 @@ QString TexteMontant(const Montant &valeur)
 // A read that failed where the user acted: logged with the server's words, said in ours.
 void Signale(const VekError &error, const QString &message)
 {
-    GetterStyles::LogError(message, error.message());
+    DataModuleHelpers::LogError(message, error.message());
     MsgError(message);
 }
 

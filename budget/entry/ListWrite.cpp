@@ -1,10 +1,10 @@
 #include "ListWrite.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlStoredProc.h"
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
 
 namespace {
 
@@ -98,7 +98,7 @@ bool RunStatementWrite(const QString &connection, const QString &sql, const QVar
                        const StatementWriteMessages &messages)
 {
     try {
-        GetterStyles::ExecStatement(connection, sql, params);
+        DataModuleHelpers::ExecStatement(connection, sql, params);
     } catch (const DatabaseError &) {
         MsgError(messages.failureBox);
         LogError(messages.failureLog, messages.detail);

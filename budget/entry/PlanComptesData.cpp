@@ -1,11 +1,11 @@
 #include "PlanComptesData.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ListWrite.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using GetterStyles::TrimRight;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

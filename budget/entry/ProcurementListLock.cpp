@@ -1,6 +1,6 @@
 #include "ProcurementListLock.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Main.h"
 
@@ -15,7 +15,7 @@ void FollowCount()
     try {
         frmMain->MajMenus();
     } catch (const VekError &error) {
-        GetterStyles::LogError(QStringLiteral("KWEN : Mise à jour des menus impossible"), error.message());
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Mise à jour des menus impossible"), error.message());
     }
 }
 

@@ -1,14 +1,14 @@
 #include "RecapEmploisData.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlDataSet.h"
 #include "SqlErrors.h"
 #include "UdmMain.h"
 
-using GetterStyles::IsBlank;
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::IsBlank;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "ResultatsData.h"
 
 #include "DBTools.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlDataSet.h"
 #include "UdmMain.h"
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "DataSetModel.h"
 #include "Emplois.h"
 #include "ExpandButton.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "Main.h"
@@ -184,7 +184,7 @@ void TfrmSelectEmplois::PrintPieceB14(int destination)
         FdmMain.PrintPieceB14(destination, FData->DocTypeB14(), true);
     } catch (const ServiceUnavailable &error) {
         MsgError(error.message());
-        GetterStyles::LogError(error.message(), QStringLiteral("Récapitulatif des emplois"));
+        DataModuleHelpers::LogError(error.message(), QStringLiteral("Récapitulatif des emplois"));
     } catch (const std::exception &) {
         RefreshData();
         throw;

@@ -1,13 +1,13 @@
 #include "StructureListData.h"
 
 #include "DataSetPipeline.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlDataSet.h"
 
 QString CodeMeaning(const QString &code, std::initializer_list<std::pair<QStringView, QString>> meanings,
                     const QString &otherwise)
 {
-    const QString trimmed = GetterStyles::TrimRight(code);
+    const QString trimmed = DataModuleHelpers::TrimRight(code);
     for (const auto &[known, meaning] : meanings)
         if (trimmed == known)
             return meaning;

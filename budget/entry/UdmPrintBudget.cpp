@@ -3,7 +3,7 @@
 #include "BalanceReport.h"
 #include "BudgetReport.h"
 #include "DataSetPipeline.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "KeyedDataSetPipeline.h"
 #include "ListReport.h"
@@ -210,7 +210,7 @@ void TdmPrintBudget::ImprimeBudgetPdf(const QString &documentName, const QString
 
 bool TdmPrintBudget::ImprimeEquilibre(Report::Destination destination, QWidget *parent)
 {
-    const GetterStyles::ClosedAfter closing(tqEquilibre);
+    const DataModuleHelpers::ClosedAfter closing(tqEquilibre);
     if (destination == Report::Screen)
         return ppReportEquilibre->print(Report::Screen, parent);
     PrintNotice notice(*ppReportEquilibre, ppReportEquilibre->documentName());
@@ -219,7 +219,7 @@ bool TdmPrintBudget::ImprimeEquilibre(Report::Destination destination, QWidget *
 
 void TdmPrintBudget::ImprimeEquilibrePdf(const QString &fileName)
 {
-    const GetterStyles::ClosedAfter closing(tqEquilibre);
+    const DataModuleHelpers::ClosedAfter closing(tqEquilibre);
     PrintNotice notice(*ppReportEquilibre, ppReportEquilibre->documentName());
     ppReportEquilibre->printToPdf(fileName);
 }

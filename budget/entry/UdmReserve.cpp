@@ -2,14 +2,14 @@
 
 #include "Chapitre.h"
 #include "DBTools.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using GetterStyles::ClosedAfter;
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::ClosedAfter;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::TrimRight;
 
 TdmReserve *dmReserve = nullptr;
 

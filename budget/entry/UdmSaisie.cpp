@@ -1,6 +1,6 @@
 #include "UdmSaisie.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "ServerLog.h"
 #include "SqlDataSet.h"
@@ -145,7 +145,7 @@ int TdmSaisie::GetEtatGestion(const QString &Etab, const QString &Chapitre, int 
     tqUseCodeGestion->setParam(QStringLiteral("AChapitre"), Chapitre);
     tqUseCodeGestion->setParam(QStringLiteral("ACompte"), CompteTexte.left(7).trimmed());
     tqUseCodeGestion->setParam(QStringLiteral("AYear"), Annee);
-    const GetterStyles::ClosedAfter closing(tqUseCodeGestion);
+    const DataModuleHelpers::ClosedAfter closing(tqUseCodeGestion);
     tqUseCodeGestion->open();
     if (tqUseCodeGestion->isEmpty())
         return 2;

@@ -7,7 +7,7 @@
 #include "ViewBudget.h"
 
 #include "AddChapitres.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Lines.h"
 #include "MessageVek.h"
@@ -21,8 +21,8 @@
 #include <QTreeWidget>
 #include <optional>
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
 
 namespace {
 

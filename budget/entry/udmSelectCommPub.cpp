@@ -3,7 +3,7 @@
 #include "CategoriesMarche.h"
 #include "DocumentServices.h"
 #include "EtatPrevisionnelReport.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ListWrite.h"
 #include "Globales.h"
 #include "ServiceUnavailable.h"
@@ -12,9 +12,9 @@
 #include "UdmMain.h"
 #include "WaitCursor.h"
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::TrimRight;
 
 TdmSelectCommPuB *dmSelectCommPuB = nullptr;
 
@@ -193,7 +193,7 @@ QList<std::pair<QString, QString>> TdmSelectCommPuB::ValeursSelection(TSelection
             values.append({key, rubriques ? key + QStringLiteral("      ") + label : label});
         }
     } catch (const VekError &error) {
-        GetterStyles::LogWarning(QStringLiteral("KWEN : Impossible de remplir la Combo de sélection"),
+        DataModuleHelpers::LogWarning(QStringLiteral("KWEN : Impossible de remplir la Combo de sélection"),
                                  error.message() + QStringLiteral(" TfrmSelectCommandePublique.cbSelectionChange"));
     }
     return values;
@@ -212,7 +212,7 @@ QList<TRubriqueMarche> TdmSelectCommPuB::GetListeRubriques()
         query.open();
     } catch (const VekError &) {
         wait.restore();
-        MsgError(GetterStyles::ErreursLog);
+        MsgError(DataModuleHelpers::ErreursLog);
         LogError(QStringLiteral("Impossible d'ouvrir la liste des rubriques"));
         return rubriques;
     }
@@ -239,7 +239,7 @@ QStringList TdmSelectCommPuB::GetListeProcedures()
 QChar TdmSelectCommPuB::GetCategorieRubrique(const QString &Code)
 {
     const QString categorie = TrimRight(
-        GetterStyles::FirstValue(FdmMain.MyConnection(),
+        DataModuleHelpers::FirstValue(FdmMain.MyConnection(),
                                  QStringLiteral("select CATEGORIE from RUBRIQUES_MARCHES "
                                                 "where ETABLISSEMENT_ID = :AEtab and CODE = :ACode"),
                                  {{QStringLiteral("AEtab"), EtabCourant}, {QStringLiteral("ACode"), Code.trimmed()}})
@@ -255,7 +255,7 @@ bool TdmSelectCommPuB::Inserer(const TNomenclatureMarche &Ligne, bool *Existe)
         *Existe = false;
     qint64 written = 0;
     try {
-        written = GetterStyles::ExecStatement(
+        written = DataModuleHelpers::ExecStatement(
             FdmMain.MyConnection(),
             QStringLiteral("INSERT INTO NOMENCLATURES_MARCHES (ETABLISSEMENT_ID, CODE_RUBRIQUE, PROCEDURE_ACHAT_ID, "
                            "SEUIL_EPCP, SEUIL_EPCP_N) SELECT R.ETABLISSEMENT_ID, :code_rubrique, P.PROCEDURE_ACHAT_ID, "
@@ -316,7 +316,7 @@ QList<TLigneEtatPrevisionnel> TdmSelectCommPuB::LignesEtat(const QString &Etab, 
                                                            TTriEPCP Tri)
 {
     qrImp->close();
-    GetterStyles::ClosedAfter closer(qrImp);
+    DataModuleHelpers::ClosedAfter closer(qrImp);
     qrImp->setSql(kEtat + kJointures + ConditionEtat(Filtre.Selection) + OrdreEtat(Tri));
     qrImp->setParam(QStringLiteral("AEtab"), Etab);
     if (Filtre.Selection != TSelectionEPCP::Tout)

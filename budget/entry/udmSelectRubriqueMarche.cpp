@@ -1,16 +1,16 @@
 #include "udmSelectRubriqueMarche.h"
 
 #include "CategoriesMarche.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ListWrite.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "SqlErrors.h"
 #include "UdmMain.h"
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::TrimRight;
 
 TdmSelectRubriqueMarche *dmSelectRubriqueMarche = nullptr;
 
@@ -132,7 +132,7 @@ TInsertionRubrique TdmSelectRubriqueMarche::Inserer(TRubriqueMarche &Rubrique)
 {
     const QString code = Rubrique.Code.trimmed();
     try {
-        GetterStyles::ExecStatement(FdmMain.MyConnection(),
+        DataModuleHelpers::ExecStatement(FdmMain.MyConnection(),
                                     QStringLiteral("INSERT INTO RUBRIQUES_MARCHES (ETABLISSEMENT_ID, CODE, LIBELLE, "
                                                    "CATEGORIE) VALUES (:sEtab, :code, :Libelle, :Categorie)"),
                                     {{QStringLiteral("sEtab"), EtabCourant},
@@ -180,7 +180,7 @@ bool TdmSelectRubriqueMarche::Supprimer(const QString &Code)
     const QVariantMap params{{QStringLiteral("sEtab"), EtabCourant}, {QStringLiteral("code"), Code}};
     qint64 used = 0;
     try {
-        used = GetterStyles::FirstValue(FdmMain.MyConnection(),
+        used = DataModuleHelpers::FirstValue(FdmMain.MyConnection(),
                                         QStringLiteral("SELECT COUNT(CODE_RUBRIQUE) FROM NOMENCLATURES_MARCHES "
                                                        "WHERE ETABLISSEMENT_ID = :sEtab and CODE_RUBRIQUE = :code"),
                                         params)

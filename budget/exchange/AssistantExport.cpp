@@ -4,7 +4,7 @@
 #include "CommandRegistry.h"
 #include "ExchangeServices.h"
 #include "ExportReadiness.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "Main.h"
@@ -32,7 +32,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

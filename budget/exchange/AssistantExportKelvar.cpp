@@ -1,6 +1,6 @@
 #include "AssistantExportKelvar.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "MessageVek.h"
@@ -158,7 +158,7 @@ bool TfrmAssistExportKelvar::Calcule()
         return true;
     } catch (const VekError &e) {
         MsgError(e.message());
-        GetterStyles::LogError(e.message(), QStringLiteral("Assistant d'exportation"));
+        DataModuleHelpers::LogError(e.message(), QStringLiteral("Assistant d'exportation"));
         return false;
     }
 }
@@ -171,7 +171,7 @@ void TfrmAssistExportKelvar::Imprimer()
         FExport.PrintKelvar(this);
     } catch (const VekError &e) {
         MsgError(e.message());
-        GetterStyles::LogError(e.message(), QStringLiteral("Assistant d'exportation"));
+        DataModuleHelpers::LogError(e.message(), QStringLiteral("Assistant d'exportation"));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "DataSetGridLink.h"
 #include "DataSetModel.h"
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "KeyRegistry.h"
@@ -28,7 +28,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-using GetterStyles::LogError;
+using DataModuleHelpers::LogError;
 
 namespace {
 
@@ -331,7 +331,7 @@ void TfrmAssistImport::Terminer()
         settings.WriteValue(QStringLiteral("SousCategories"), BoolToON(cbSousCategories->isChecked()));
         FdmMain.SetMigrated(FEtab, false);
     } catch (const VekError &e) {
-        MsgError(GetterStyles::ErreursLog);
+        MsgError(DataModuleHelpers::ErreursLog);
         LogError(QStringLiteral("KWEN : Enregistrement des options de migration impossible"), e.message());
         FTermine = true;
         QDialog::done(mrCancel);

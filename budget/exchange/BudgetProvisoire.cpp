@@ -1,13 +1,13 @@
 #include "BudgetProvisoire.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UdmMain.h"
 #include "WaitCursor.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "EchangeSACD.h"
 
 #include "DbfReader.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MessageVek.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
@@ -156,7 +156,7 @@ QList<int> TypesActifsSupport(int Mode, const QString &Transfert, const QString 
 
 void RefusEchange(const QString &Raison, const QString &Detail)
 {
-    GetterStyles::LogError(QStringLiteral("KWEN : ") + Raison, Detail);
+    DataModuleHelpers::LogError(QStringLiteral("KWEN : ") + Raison, Detail);
     MsgError(Raison);
 }
 
@@ -185,7 +185,7 @@ int LitAnneeExercice(TdmMain &dm)
     try {
         return dm.GetAnneeExercice();
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("KWEN : Lecture de l'exercice impossible"), e.message());
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Lecture de l'exercice impossible"), e.message());
         return AnneeExercice;
     }
 }

@@ -3,7 +3,7 @@
 #include "AssistantImport.h"
 #include "CommandRegistry.h"
 #include "ExchangeServices.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Main.h"
 #include "MessageVek.h"
@@ -62,8 +62,8 @@ void MigrerEtablissement(TdmMain &dm)
                 migre = true;
             } else {
                 dm.Rollback();
-                MsgError(GetterStyles::ErreursLog);
-                GetterStyles::LogError(QStringLiteral("Impossible de distinguer si les établissements ont migrés"));
+                MsgError(DataModuleHelpers::ErreursLog);
+                DataModuleHelpers::LogError(QStringLiteral("Impossible de distinguer si les établissements ont migrés"));
             }
         }
     } catch (...) {

@@ -2,14 +2,14 @@
 // statement on the budget database and how a source row fills it.
 #include "MigrationRun.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Montant.h"
 #include "SqlDataSet.h"
 #include "SqlBatchInsert.h"
 #include "UdmMgrVuloMy.h"
 
-using GetterStyles::LogWarning;
+using DataModuleHelpers::LogWarning;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "MigrationRun.h"
 
 #include "DBTools.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "KeyRegistry.h"
 #include "SqlDataSet.h"
@@ -12,9 +12,9 @@
 #include "UdmMgrVuloMy.h"
 #include "VekError.h"
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::LogWarning;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::LogWarning;
 
 namespace {
 
@@ -119,7 +119,7 @@ void TMigrationRun::LitEtablissementSource()
 {
     SqlDataSet &travail = *FSource.qrTravail;
     travail.setSql(QStringLiteral("select TYPE_SACD, EREA_ERPD from ETABLISSEMENTS where ETABLISSEMENT_ID = :AEtab"));
-    GetterStyles::ClosedAfter closer(&travail);
+    DataModuleHelpers::ClosedAfter closer(&travail);
     travail.setParam(QStringLiteral("AEtab"), FEtab);
     travail.open();
     const QString typeSacd = travail.isEmpty() ? QString() : travail.value(0).toString();
@@ -216,7 +216,7 @@ void TMigrationRun::MigreTable(const QString &Libelle, TKind Kind, const QString
         source.setParam(QStringLiteral("AType"), QString(FTypePlan));
     FSource.tqInsertion = std::make_unique<SqlBatchInsert>(FdmMain.MyConnection(), RequeteInsertion(Kind));
     LitLargeurs(TableCible(Kind));
-    GetterStyles::ClosedAfter closer(&source);
+    DataModuleHelpers::ClosedAfter closer(&source);
     source.open();
     const QString failure = QStringLiteral("Insertion dans la table %1 impossible").arg(Table);
     for (source.first(); !source.eof(); source.next())
@@ -244,7 +244,7 @@ void TMigrationRun::MontantsChapitres()
 {
     Status(QStringLiteral("Calcul des montants des chapitres"));
     try {
-        GetterStyles::ExecStatement(
+        DataModuleHelpers::ExecStatement(
             FdmMain.MyConnection(),
             QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
                            "MONTANT_ENCOURS, TYPE_CHAPITRE, MONTANT_AFFECTE, MONTANT_A_AFFECTE) "
@@ -282,9 +282,9 @@ void TMigrationRun::CleUnique(const QString &Cible, const QString &Source, const
 bool TMigrationRun::CodeGestionInutilise(const QString &Code, const QString &Etab)
 {
     // A count that fails keeps the code.
-    return GetterStyles::Silent(
+    return DataModuleHelpers::Silent(
         [&] {
-            return GetterStyles::FirstValue(
+            return DataModuleHelpers::FirstValue(
                        FdmMain.MyConnection(),
                        QStringLiteral("select count(*) from lignes_budgetaires where etablissement_id = :AEtab and "
                                       "gestion_id = :ACode"),
@@ -354,7 +354,7 @@ QVariant TMigrationRun::Texte(const QString &Param, const QVariant &Value, bool 
 {
     if (Value.isNull())
         return QVariant(QMetaType::fromType<QString>());
-    QString text = Code ? GetterStyles::TrimRight(Value.toString()) : Value.toString();
+    QString text = Code ? DataModuleHelpers::TrimRight(Value.toString()) : Value.toString();
     const int width = FLargeurs.value(Param.toUpper(), 0);
     if (width > 0 && text.size() > width) {
         LogWarning(QStringLiteral("KWEN : « %1 » coupé à %2 caractères pour %3 de %4 (établissement %5)")

@@ -2,7 +2,7 @@
 
 #include "DBTools.h"
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
@@ -58,12 +58,12 @@ void TfrmSelectEtabSACD::showEvent(QShowEvent *event)
         FdmMain.tqEtabSACD->setParam(QStringLiteral("SEtab"), EtabCourant);
         QueryToStrings(*FdmMain.tqEtabSACD, {QStringLiteral("ETAB_ID")}, true, etabs);
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("KWEN : Lecture des établissements SACD impossible"), e.message());
-        MsgError(GetterStyles::ErreursLog);
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Lecture des établissements SACD impossible"), e.message());
+        MsgError(DataModuleHelpers::ErreursLog);
     }
     FdmMain.tqEtabSACD->close();
     for (const QString &etab : std::as_const(etabs))
-        cbEtabSACD->addItem(GetterStyles::TrimRight(etab));
+        cbEtabSACD->addItem(DataModuleHelpers::TrimRight(etab));
     cbEtabSACD->setCurrentIndex(int(cbEtabSACD->count()) - 1);
     MajOK();
 }

@@ -1,7 +1,7 @@
 #include "TransfertSACD.h"
 
 #include "EchangeSACD.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "MessageVek.h"
 #include "RadioGroup.h"

@@ -1,7 +1,7 @@
 #include "TransfertSACDData.h"
 
 #include "EchangeSACD.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MessageVek.h"
 #include "UdmPrintB1.h"
 #include "UdmTransfert.h"
@@ -238,7 +238,7 @@ bool TransfertSACDData::RecoitAccord(int Type)
         if (!FTransfert.CopierVersTable(FTransfert.tqTemp, *FTransfert.tbTemp,
                                         QStringLiteral("Insertion dans la table temporaire (TEMP)"), Progression))
             return false;
-        GetterStyles::LogInfo(QStringLiteral("Insertion dans la table temporaire (TEMP) réussie"), QStringLiteral(" "));
+        DataModuleHelpers::LogInfo(QStringLiteral("Insertion dans la table temporaire (TEMP) réussie"), QStringLiteral(" "));
         if (!FTransfert.ExecuteDelete(QString::fromLatin1(kSupprimeMontants), cle)
             || !FTransfert.ExecuteDelete(QString::fromLatin1(kSupprimeLignes), cle))
             return false;
@@ -247,18 +247,18 @@ bool TransfertSACDData::RecoitAccord(int Type)
         try {
             ExecuteRequete(*FTransfert.tqInsertTemp, QString::fromLatin1(kInsertMontants), cle);
         } catch (const VekError &e) {
-            GetterStyles::LogError(QStringLiteral("Impossible d'insérer des données dans chapitres_montants"), detail);
+            DataModuleHelpers::LogError(QStringLiteral("Impossible d'insérer des données dans chapitres_montants"), detail);
             MsgError(QStringLiteral("Impossible d'insérer des données dans la table des chapitres_montants.\n")
                      + FilterMessage(e.message()));
             return false;
         }
-        GetterStyles::LogInfo(QStringLiteral("Insertion des données dans chapitres_montants réussie"), detail);
+        DataModuleHelpers::LogInfo(QStringLiteral("Insertion des données dans chapitres_montants réussie"), detail);
         Etape_(QStringLiteral("Intégration des lignes budgétaires"));
         try {
             ExecuteRequete(*FTransfert.tqInsertTemp, QString::fromLatin1(kInsertLignes), cle);
         } catch (const VekError &e) {
             const QString message = QStringLiteral("Impossible de faire \"Intégration des lignes budgétaires\"");
-            GetterStyles::LogError(message, e.message());
+            DataModuleHelpers::LogError(message, e.message());
             MsgError(message + QStringLiteral("\n") + FilterMessage(e.message()));
             return false;
         }
@@ -305,12 +305,12 @@ bool TransfertSACDData::RecoitResultat(int Type, const QString &Source)
                            {{QStringLiteral("AValeur"), valeur}, {QStringLiteral("AEtab"), EtabCourant}})
             == 0)
             throw DatabaseError(QStringLiteral("L'établissement %1 n'existe pas.").arg(EtabCourant));
-        GetterStyles::LogInfo(QStringLiteral("Mise à jour réussie de ") + texte, kDetail);
+        DataModuleHelpers::LogInfo(QStringLiteral("Mise à jour réussie de ") + texte, kDetail);
         MajStatutTransfert(Type);
         unite.Valide();
         return true;
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("Impossible de mettre à jour réussie de ") + texte, e.message());
+        DataModuleHelpers::LogError(QStringLiteral("Impossible de mettre à jour réussie de ") + texte, e.message());
         MsgError(QStringLiteral("Erreur de mise à jour du résultat %1.").arg(resultat.libelle));
         return false;
     }
@@ -325,10 +325,10 @@ bool TransfertSACDData::MajStatutTransfert(int Type)
                            {{QStringLiteral("ACode"), code}, {QStringLiteral("AEtab"), EtabCourant}})
             == 0)
             throw DatabaseError(QStringLiteral("L'établissement %1 n'existe pas.").arg(EtabCourant));
-        GetterStyles::LogInfo(QStringLiteral("Mise à jour réussie de ") + texte, kDetail);
+        DataModuleHelpers::LogInfo(QStringLiteral("Mise à jour réussie de ") + texte, kDetail);
         return true;
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("Impossible de mettre à jour réussie de ") + texte, e.message());
+        DataModuleHelpers::LogError(QStringLiteral("Impossible de mettre à jour réussie de ") + texte, e.message());
         MsgError(QStringLiteral("Erreur de mise à jour du statut de transfert."));
         return false;
     }

@@ -1,7 +1,7 @@
 #include "TransfertSupport.h"
 
 #include "EchangeSACD.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "MessageVek.h"
 #include "RadioGroup.h"
@@ -83,18 +83,18 @@ void TfrmTransfertSupport::RemplitListes()
     SqlDataSet &sacd = *FdmMain.tqEtabSACD;
     try {
         sacd.close();
-        const GetterStyles::ClosedAfter closing(&sacd);
+        const DataModuleHelpers::ClosedAfter closing(&sacd);
         sacd.setParam(QStringLiteral("SEtab"), EtabCourant);
         sacd.open();
         for (sacd.first(); !sacd.eof(); sacd.next()) {
-            const QString etab = GetterStyles::TrimRight(sacd.field(QStringLiteral("ETAB_ID")).asString());
+            const QString etab = DataModuleHelpers::TrimRight(sacd.field(QStringLiteral("ETAB_ID")).asString());
             const QString statut = sacd.field(QStringLiteral("TRANSFERT")).asString().trimmed();
             for (QTreeWidget *liste : {lvTransfert, lvReception})
                 new QTreeWidgetItem(liste, {etab, statut, LibelleStatutTransfert(statut)});
         }
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("KWEN : Lecture des établissements SACD impossible"), e.message());
-        MsgError(GetterStyles::ErreursLog);
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Lecture des établissements SACD impossible"), e.message());
+        MsgError(DataModuleHelpers::ErreursLog);
     }
 }
 
@@ -113,7 +113,7 @@ void TfrmTransfertSupport::ActiverTypes()
         try {
             FdmMain.GetEtatSACD(EtabCourant, EtabSACD, transfert, resultatCA, resultatAut);
         } catch (const VekError &e) {
-            GetterStyles::LogError(QStringLiteral("KWEN : Lecture de l'établissement SACD %1 impossible").arg(EtabSACD),
+            DataModuleHelpers::LogError(QStringLiteral("KWEN : Lecture de l'établissement SACD %1 impossible").arg(EtabSACD),
                                    e.message());
         }
     }

@@ -1,7 +1,7 @@
 #include "TransfertSupportData.h"
 
 #include "EchangeSACD.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MessageVek.h"
 #include "SqlTable.h"
 #include "UdmTransfert.h"
@@ -357,7 +357,7 @@ bool TransfertSupportData::RecoitIdentite(const QString &EtabSACD)
         QVariantMap valeurs{{QStringLiteral("AEtab"), EtabCourant}, {QStringLiteral("AEtabSACD"), EtabSACD}};
         for (const auto &colonne : colonnes)
             valeurs.insert(QString::fromLatin1(colonne[0]),
-                           GetterStyles::TrimRight(identite.value(QString::fromLatin1(colonne[1])).toString()));
+                           DataModuleHelpers::TrimRight(identite.value(QString::fromLatin1(colonne[1])).toString()));
         ExecuteRequete(*FTransfert.tqInsertion, QString::fromLatin1(kMajIdentite), valeurs);
         return true;
     } catch (const VekError &e) {
@@ -375,11 +375,11 @@ bool TransfertSupportData::MajStatutTransfert(int Type, const QString &EtabSACD)
                             {QStringLiteral("AEtabSACD"), EtabSACD}})
             == 0)
             throw DatabaseError(QStringLiteral("L'établissement %1 n'est pas rattaché à %2.").arg(EtabSACD, EtabCourant));
-        GetterStyles::LogInfo(QStringLiteral("Mise à jour de l'établissement SACD %1 réussie").arg(EtabSACD), kDetail);
+        DataModuleHelpers::LogInfo(QStringLiteral("Mise à jour de l'établissement SACD %1 réussie").arg(EtabSACD), kDetail);
         return true;
     } catch (const VekError &e) {
         const QString message = QStringLiteral("Mise à jour de l'établissement SACD %1 impossible").arg(EtabSACD);
-        GetterStyles::LogError(message, e.message());
+        DataModuleHelpers::LogError(message, e.message());
         MsgError(message);
         return false;
     }

@@ -1,7 +1,7 @@
 #include "UdmExport.h"
 
 #include "DbfWriter.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "KelvarReport.h"
 #include "MessageVek.h"
@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QFile>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 TdmExport *dmExport = nullptr;
 

@@ -4,7 +4,7 @@
 #include "UdmExport.h"
 
 #include "DbfWriter.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "KelvarReport.h"
 #include "MessageVek.h"
@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QFile>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

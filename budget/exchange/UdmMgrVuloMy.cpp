@@ -1,6 +1,6 @@
 #include "UdmMgrVuloMy.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "GlobalEuro.h"
 #include "Globales.h"
 #include "IniFile.h"
@@ -17,9 +17,9 @@
 
 #include <QSqlDatabase>
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::LogWarning;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::LogWarning;
 
 TdmMigrateVuloMy *dmMigrateVuloMy = nullptr;
 
@@ -173,7 +173,7 @@ QString TdmMigrateVuloMy::EtabSelectionne() const
 {
     if (!qrEtabMy->isOpen() || qrEtabMy->isEmpty())
         return {};
-    return GetterStyles::TrimRight(qrEtabMy->value(QStringLiteral("ETABLISSEMENT_ID")).toString());
+    return DataModuleHelpers::TrimRight(qrEtabMy->value(QStringLiteral("ETABLISSEMENT_ID")).toString());
 }
 
 bool TdmMigrateVuloMy::dsEtabVudUridChange()
@@ -192,7 +192,7 @@ bool TdmMigrateVuloMy::dsEtabVudUridChange()
 QVariant TdmMigrateVuloMy::Valeur(const QString &Sql, const QString &Etab)
 {
     qrTravail->setSql(Sql);
-    GetterStyles::ClosedAfter closer(qrTravail);
+    DataModuleHelpers::ClosedAfter closer(qrTravail);
     if (qrTravail->hasParam(QStringLiteral("AEtab")))
         qrTravail->setParam(QStringLiteral("AEtab"), Etab);
     qrTravail->open();
@@ -239,7 +239,7 @@ bool TdmMigrateVuloMy::ControleImputations(const QString &Etab)
 bool TdmMigrateVuloMy::ControleOperations(const QString &Etab)
 {
     qrTravail->setSql(kOperations);
-    GetterStyles::ClosedAfter closer(qrTravail);
+    DataModuleHelpers::ClosedAfter closer(qrTravail);
     qrTravail->setParam(QStringLiteral("AEtab"), Etab);
     qrTravail->open();
     if (!qrTravail->isEmpty()
@@ -261,7 +261,7 @@ bool TdmMigrateVuloMy::ControleSah(const QString &Etab)
 bool TdmMigrateVuloMy::ControleMonnaie()
 {
     qrTravail->setSql(kMonnaie);
-    GetterStyles::ClosedAfter closer(qrTravail);
+    DataModuleHelpers::ClosedAfter closer(qrTravail);
     qrTravail->open();
     QString expression, metropole;
     QDateTime dateEuro;

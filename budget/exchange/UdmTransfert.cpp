@@ -2,7 +2,7 @@
 
 #include "DataSetPipeline.h"
 #include "ExchangeServices.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "SqlStoredProc.h"
 #include "SqlTable.h"
@@ -48,7 +48,7 @@ const QString kDetailCumuls = QStringLiteral("procédure stockée (transfert SAC
 void EchecCopie(const QString &prefixe, const QString &etape, const VekError &e)
 {
     const QString message = prefixe + u'"' + etape + u'"';
-    GetterStyles::LogError(message, e.message());
+    DataModuleHelpers::LogError(message, e.message());
     MsgError(message + QStringLiteral("\n") + FilterMessage(e.message()));
 }
 
@@ -145,10 +145,10 @@ bool TdmTransfert::ExecuteDelete(const QString &Statement, const QVariantMap &Pa
             if (tqDelete->hasParam(it.key()))
                 tqDelete->setParam(it.key(), it.value());
         tqDelete->execSql();
-        GetterStyles::LogInfo(QStringLiteral("Succés de \"%1\"").arg(Statement), kDetailSuppression);
+        DataModuleHelpers::LogInfo(QStringLiteral("Succés de \"%1\"").arg(Statement), kDetailSuppression);
         return true;
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("Echec de \"%1\"").arg(Statement), kDetailSuppression);
+        DataModuleHelpers::LogError(QStringLiteral("Echec de \"%1\"").arg(Statement), kDetailSuppression);
         MsgError(QStringLiteral("Une erreur est survenue dans la suppression d'enregistrement. Consultez le log pour "
                                 "plus de détails.\n")
                  + FilterMessage(e.message()));
@@ -170,16 +170,16 @@ bool TdmTransfert::CalculCumuls()
     }
     spCalculCumuls->close();
     if (ok)
-        GetterStyles::LogInfo(QStringLiteral("Succés du calcul des cumuls"), kDetailCumuls);
+        DataModuleHelpers::LogInfo(QStringLiteral("Succés du calcul des cumuls"), kDetailCumuls);
     else
-        GetterStyles::LogError(QStringLiteral("Echec du calcul des cumuls"), kDetailCumuls);
+        DataModuleHelpers::LogError(QStringLiteral("Echec du calcul des cumuls"), kDetailCumuls);
     return ok;
 }
 
 bool TdmTransfert::EtablissementExiste(const QString &Etab)
 {
     tqTravail->close();
-    const GetterStyles::ClosedAfter closing(tqTravail);
+    const DataModuleHelpers::ClosedAfter closing(tqTravail);
     tqTravail->setParam(QStringLiteral("AEtab"), Etab);
     tqTravail->open();
     return tqTravail->value(0).toLongLong() > 0;
@@ -220,7 +220,7 @@ bool TdmTransfert::PrepareViewTransfert(const QString &Etab, const QString &Etab
     tqViewTransfert->open();
     ppReportViewTransfert->Academie = FdmMain.GetLibelleAcademie(EtabCourant);
     ppReportViewTransfert->Exercice = AnneeExercice;
-    ppReportViewTransfert->EtabSACD = GetterStyles::TrimRight(EtabSACD);
+    ppReportViewTransfert->EtabSACD = DataModuleHelpers::TrimRight(EtabSACD);
     ppReportViewTransfert->DateTravail = DateTravail.date();
     ppReportViewTransfert->setAmountMask(MasqueMontant);
     return !tqViewTransfert->isEmpty();
@@ -228,7 +228,7 @@ bool TdmTransfert::PrepareViewTransfert(const QString &Etab, const QString &Etab
 
 void TdmTransfert::PrintViewTransfert(const QString &Etab, const QString &EtabSACD, int Annee)
 {
-    const GetterStyles::ClosedAfter closing(tqViewTransfert);
+    const DataModuleHelpers::ClosedAfter closing(tqViewTransfert);
     if (PrepareViewTransfert(Etab, EtabSACD, Annee))
         ppReportViewTransfert->print(Report::Screen);
 }

@@ -1,7 +1,7 @@
 #include "ViewNewBudget.h"
 
 #include "BudgetProvisoire.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "LinesProv.h"
@@ -385,7 +385,7 @@ void TfrmViewNewBudget::Imprimer()
     } catch (const VekError &e) {
         print.CloseBudget();
         MsgError(e.message());
-        GetterStyles::LogError(e.message(), QStringLiteral("Budget provisoire"));
+        DataModuleHelpers::LogError(e.message(), QStringLiteral("Budget provisoire"));
     }
 }
 
@@ -407,7 +407,7 @@ int ShowViewNewBudget(TdmMain &dm, QChar Col, QChar Aca, QWidget *parent)
         return form.exec();
     } catch (const VekError &e) {
         MsgError(e.message());
-        GetterStyles::LogError(e.message(), QStringLiteral("Budget provisoire"));
+        DataModuleHelpers::LogError(e.message(), QStringLiteral("Budget provisoire"));
         return mrCancel;
     }
 }

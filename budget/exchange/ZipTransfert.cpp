@@ -1,6 +1,6 @@
 #include "ZipTransfert.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Tools.h"
 #include "ZipArchive.h"
 
@@ -45,7 +45,7 @@ QStringList Precedents(const QString &Dossier, const QString &Type, const QStrin
 bool EchecZip(const QString &Tmp, const QString &raison)
 {
     QFile::remove(Tmp);
-    GetterStyles::LogWarning(kCreationImpossible, kDetailZip);
+    DataModuleHelpers::LogWarning(kCreationImpossible, kDetailZip);
     MsgError(kCreationImpossible + QStringLiteral("\n") + raison);
     return false;
 }
@@ -101,7 +101,7 @@ bool supprimerTransfertsPrecedents(const QString &Dossier, const QString &Type, 
         QFile::remove(QDir(Dossier).filePath(name));
     if (Precedents(Dossier, Type, Etab, Annee, Garder).isEmpty())
         return true;
-    GetterStyles::LogWarning(QStringLiteral("KWEN : Suppression du transfert précédent impossible."),
+    DataModuleHelpers::LogWarning(QStringLiteral("KWEN : Suppression du transfert précédent impossible."),
                              kDetailSuppression);
     return false;
 }

@@ -1,6 +1,6 @@
 #include "CreationEtablissement.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
@@ -25,7 +25,7 @@ QChar CreationEtablissement::TypePlan(QChar codeMetropole)
 
 bool CreationEtablissement::CodeExiste(const QString &numero)
 {
-    return GetterStyles::FirstValue(FdmMain.MyConnection(),
+    return DataModuleHelpers::FirstValue(FdmMain.MyConnection(),
                                     QStringLiteral("select count(*) from ETABLISSEMENTS where ETABLISSEMENT_ID = :sEtab"),
                                     {{QStringLiteral("sEtab"), numero}})
                .toLongLong()
@@ -34,11 +34,11 @@ bool CreationEtablissement::CodeExiste(const QString &numero)
 
 QString CreationEtablissement::EtablissementDuPatronyme(const QString &patronyme)
 {
-    const QVariant code = GetterStyles::FirstValue(
+    const QVariant code = DataModuleHelpers::FirstValue(
         FdmMain.MyConnection(),
         QStringLiteral("Select ETABLISSEMENT_ID FROM ETABLISSEMENTS WHERE UPPER(PATRONYME) = :sPatro"),
         {{QStringLiteral("sPatro"), patronyme.toUpper()}});
-    return GetterStyles::TrimRight(code.toString());
+    return DataModuleHelpers::TrimRight(code.toString());
 }
 
 void CreationEtablissement::InsereEtablissement(const QString &numero, const QString &patronyme)

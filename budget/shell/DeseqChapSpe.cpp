@@ -2,7 +2,7 @@
 
 #include "DataSetGridLink.h"
 #include "DataSetModel.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Main.h"
 #include "MavoDBGrid.h"
 #include "Tools.h"
@@ -50,7 +50,7 @@ int TfrmMain::VerifDesequilibreChapSpe(bool ShowWindow)
             notice = new TfrmDeseqChapSpe(dm, this);
         return notice->exec();
     } catch (const std::exception &) {
-        GetterStyles::LogError(QStringLiteral("Impossible d'ouvrir la fenêtre déséquilibre des services spéciaux"));
+        DataModuleHelpers::LogError(QStringLiteral("Impossible d'ouvrir la fenêtre déséquilibre des services spéciaux"));
         return mrNo;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "DataSetGridLink.h"
 #include "DataSetModel.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MavoDBGrid.h"
 #include "NumberEdit.h"
 #include "Tools.h"
@@ -57,7 +57,7 @@ TfrmDeseqContribService::TfrmDeseqContribService(TdmMain &dm, QWidget *parent)
 Montant TfrmDeseqContribService::TotalCompte(TdmMain &dm, const QString &compte)
 {
     SqlDataSet &query = *dm.tqTravail2;
-    GetterStyles::ClosedAfter closer(&query);
+    DataModuleHelpers::ClosedAfter closer(&query);
     query.close();
     query.setSql(QStringLiteral("select sum(MONTANT) as TOTAL from LIGNES_BUDGETAIRES where ETABLISSEMENT_ID = :AEtab "
                                 "and ANNEE = :AYear and COMPTE_ID = :ACompte"));

@@ -1,10 +1,10 @@
 #include "ExportReadiness.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SAHStatus.h"
 #include "UdmMain.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

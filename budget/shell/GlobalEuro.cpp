@@ -1,7 +1,7 @@
 #include "GlobalEuro.h"
 
 #include "Cp1252.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UdmMain.h"
@@ -85,7 +85,7 @@ bool TGlobalEuro::VerifCleControle()
         return true;
     MsgError(QStringLiteral("La clé de contrôle des taux de l'Euro est incorrecte. \nVeuillez corriger votre Base."));
     // The start ends here: the log is where the cause is looked for afterwards.
-    GetterStyles::LogError(QStringLiteral("KWEN : La clé de contrôle des taux de l'Euro est incorrecte."),
+    DataModuleHelpers::LogError(QStringLiteral("KWEN : La clé de contrôle des taux de l'Euro est incorrecte."),
                            QStringLiteral("Monnaie nationale : %1")
                                .arg(FQuery->field(QStringLiteral("expression_euro_id")).asString().trimmed()));
     return false;

@@ -2,7 +2,7 @@
 
 #include "DataSetModel.h"
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "HelpTopic.h"
 #include "MavoDBGrid.h"
 #include "ParametresEtablissement.h"
@@ -24,7 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the boarding-service options, OK and the closing of the dialog.
 #include "InfoEtab.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MavoDBGrid.h"
 #include "ParametresEtablissement.h"
 #include "ProprietesSAHService.h"
@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "CreationEtablissement.h"
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "HelpTopic.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

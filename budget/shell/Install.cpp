@@ -1,6 +1,6 @@
 #include "Install.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "SqlDataSet.h"
@@ -284,7 +284,7 @@ void TfrmInstall::btOKClick()
         });
     } catch (const VekError &e) {
         SetFormModalResult(btOK, mrCancel);
-        GetterStyles::LogError(QStringLiteral("Impossible d'enregistrer les constantes"), e.message());
+        DataModuleHelpers::LogError(QStringLiteral("Impossible d'enregistrer les constantes"), e.message());
         MsgError(QStringLiteral("Impossible d'enregistrer les constantes"));
     }
 }
@@ -297,7 +297,7 @@ int ShowInstall(TdmMain &dm)
     try {
         dialog = std::make_unique<TfrmInstall>(dm);
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("KWEN : Ouverture des propriétés d'installation impossible"),
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Ouverture des propriétés d'installation impossible"),
                                e.message());
         MsgError(FilterMessage(e.message()));
         return mrCancel;

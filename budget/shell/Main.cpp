@@ -3,7 +3,7 @@
 #include "AideBudget.h"
 #include "DocumentWindow.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "Intro.h"
@@ -33,9 +33,9 @@ TfrmMain *frmMain = nullptr;
 
 namespace {
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
-using GetterStyles::LogWarning;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
+using DataModuleHelpers::LogWarning;
 
 const QString kTitreProgramme = QStringLiteral("Préparation Budgétaire (MySQL)");
 const QString kErreurImprevue = QStringLiteral(

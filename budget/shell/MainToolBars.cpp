@@ -3,7 +3,7 @@
 
 #include "Main.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "KeyRegistry.h"
 #include "MavoSpeedButton.h"
@@ -249,7 +249,7 @@ void TfrmMain::WriteDisplayOption(const QString &name, bool shown)
     } catch (const VekError &error) {
         // The bar follows the command even when the setting cannot be kept.
         MsgError(error.message());
-        GetterStyles::LogError(error.message(), QStringLiteral("Options d'affichage"));
+        DataModuleHelpers::LogError(error.message(), QStringLiteral("Options d'affichage"));
     }
 }
 

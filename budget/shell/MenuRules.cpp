@@ -1,12 +1,12 @@
 #include "MenuRules.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "UdmMain.h"
 
 namespace {
 
 // A workflow flag not set yet: empty or blanks only.
-using GetterStyles::IsBlank;
+using DataModuleHelpers::IsBlank;
 
 void setBoth(MenuItemState &item, bool value)
 {

@@ -1,11 +1,11 @@
 #include "ParametresEtablissement.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ProprietesSAHService.h"
 #include "SqlStoredProc.h"
 #include "UdmMain.h"
 
-using GetterStyles::TrimRight;
+using DataModuleHelpers::TrimRight;
 
 namespace {
 
@@ -64,7 +64,7 @@ void ParametresEtablissement::ChargeLigne()
     tqLigne->close();
     tqLigne->setParam(QStringLiteral("sEtab"), FEtab);
     tqLigne->open();
-    GetterStyles::ClosedAfter closer(tqLigne);
+    DataModuleHelpers::ClosedAfter closer(tqLigne);
     if (tqLigne->isEmpty())
         throw DatabaseError(QStringLiteral("L'établissement %1 n'existe pas.").arg(FEtab));
     FLu.clear();
@@ -123,7 +123,7 @@ void ParametresEtablissement::Enregistre()
 
 QString ParametresEtablissement::HomonymeDe(const QString &patronyme)
 {
-    return TrimRight(GetterStyles::FirstValue(FdmMain.MyConnection(),
+    return TrimRight(DataModuleHelpers::FirstValue(FdmMain.MyConnection(),
                                               QStringLiteral("select ETABLISSEMENT_ID from ETABLISSEMENTS "
                                                              "where UPPER(PATRONYME) = :sPatro "
                                                              "and ETABLISSEMENT_ID <> :sEtab"),
@@ -172,7 +172,7 @@ QStringList ParametresEtablissement::Collectivites(const QString &genre)
 
 qint64 ParametresEtablissement::Compte(const QString &sql, const QVariantMap &params)
 {
-    return GetterStyles::FirstValue(FdmMain.MyConnection(), sql, params).toLongLong();
+    return DataModuleHelpers::FirstValue(FdmMain.MyConnection(), sql, params).toLongLong();
 }
 
 bool ParametresEtablissement::HasLignesBudgetaires(int annee)

@@ -4,7 +4,7 @@
 #include "DataSetModel.h"
 #include "DialogLayout.h"
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "GlobalEuro.h"
 #include "HelpTopic.h"
 #include "Install.h"
@@ -31,7 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "SelectEtab.h"
 
 #include "DialogLayout.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "ImageComboBox.h"
@@ -136,7 +136,7 @@ void TdlgSelectEtab::BtOKClick()
         IsEPCPEtabCourant = epcp;
     } catch (const VekError &e) {
         SetFormModalResult(BtOK, mrNone);
-        GetterStyles::LogError(
+        DataModuleHelpers::LogError(
             QStringLiteral("Impossible de récupérer les informations de l'établissement sélectionné"),
             e.message());
         MsgError(QStringLiteral("Erreurs, consulter le log."));

@@ -1,6 +1,6 @@
 #include "ThreadOpenDataSet.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "SqlTable.h"
 #include "Tools.h"
@@ -73,7 +73,7 @@ void TThreadOpenDataSet::firstOpening(SqlDataSet &dataSet)
         try {
             dataSet.open();
         } catch (const std::exception &) {
-            GetterStyles::LogError(QStringLiteral("Erreur dans l'ouverture des données"),
+            DataModuleHelpers::LogError(QStringLiteral("Erreur dans l'ouverture des données"),
                                    QStringLiteral("Ouverture d'une table ou requête"));
         }
         return;

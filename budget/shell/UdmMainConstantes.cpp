@@ -2,7 +2,7 @@
 #include "UdmMain.h"
 
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "SqlDataSet.h"
 #include "VekError.h"
@@ -19,8 +19,8 @@ QString MonthsUpper(const QString &format)
 
 } // namespace
 
-using GetterStyles::ClosedAfter;
-using GetterStyles::TrimRight;
+using DataModuleHelpers::ClosedAfter;
+using DataModuleHelpers::TrimRight;
 
 QVariant TdmMain::ReadConstante(const QString &column)
 {
@@ -118,7 +118,7 @@ void TdmMain::InitFormatDate()
             throw ConversionError(QStringLiteral("Format de date invalide dans CONSTANTES : \"%1\"").arg(format));
         FormatSettings::current().setShortDateFormatFrom(format);
     } catch (const VekError &e) {
-        GetterStyles::LogError(QStringLiteral("Kwen : Erreur à la lecture du format des dates"),
+        DataModuleHelpers::LogError(QStringLiteral("Kwen : Erreur à la lecture du format des dates"),
                                e.message() + QStringLiteral(" TdmMain.InitFormatDate"));
         throw;
     }

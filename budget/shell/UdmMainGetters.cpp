@@ -3,10 +3,10 @@
 #include "UdmMain.h"
 
 #include "FormatSettings.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "SqlDataSet.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

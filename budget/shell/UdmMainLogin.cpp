@@ -5,7 +5,7 @@
 
 #include "BaseUtilisee.h"
 #include "Connexion.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "Globales.h"
 #include "Intro.h"
 #include "PasswordHash.h"
@@ -112,12 +112,12 @@ bool TdmMain::Login(const QString &APassword, bool &AutreConnexion)
                 throw;
             AvertitPendantConnexion(QStringLiteral("Veuillez procéder à l'initialisation de la base via l'utilitaire Ostrel."),
                                     false);
-            GetterStyles::LogError(QStringLiteral("KWEN : Initialisation non effectuée"), e.message());
+            DataModuleHelpers::LogError(QStringLiteral("KWEN : Initialisation non effectuée"), e.message());
             LibereIntro();
             DemandeArret();
             return false;
         }
-        GetterStyles::LogInfo(QStringLiteral("KWEN : Base connectée"), QString());
+        DataModuleHelpers::LogInfo(QStringLiteral("KWEN : Base connectée"), QString());
         AutreConnexion = IsAutreConnexion();
         result = CheckPassword(APassword);
         if (!result)
@@ -131,7 +131,7 @@ bool TdmMain::Login(const QString &APassword, bool &AutreConnexion)
                                         .arg(FSettings.host));
         else
             AvertitPendantConnexion(QStringLiteral("Utilisateur ou mot de passe inconnu(s) du système."));
-        GetterStyles::LogError(QStringLiteral("KWEN : Utilisateur ou mot de passe inconnu(s)"), e.message());
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Utilisateur ou mot de passe inconnu(s)"), e.message());
         return false;
     } catch (const VekError &e) {
         tqSelectMotdePasse->close();
@@ -139,7 +139,7 @@ bool TdmMain::Login(const QString &APassword, bool &AutreConnexion)
         // Not the database's: the user must learn why the login did not go through.
         const QString cause = FilterMessage(e.message());
         PendantConnexion([&cause] { MsgError(QStringLiteral("Erreur inconnue du système :\n") + cause); });
-        GetterStyles::LogError(QStringLiteral("KWEN : Erreur inconnue du système"), e.message());
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Erreur inconnue du système"), e.message());
         return false;
     }
     tqSelectMotdePasse->close();
@@ -170,7 +170,7 @@ void TdmMain::ProtegeMotDePasse(const QVariant &id, const QString &clear)
         update.execSql();
     } catch (const VekError &e) {
         // The user is logged in; the clear value stays for the next time.
-        GetterStyles::LogError(QStringLiteral("KWEN : Protection du mot de passe impossible"), e.message());
+        DataModuleHelpers::LogError(QStringLiteral("KWEN : Protection du mot de passe impossible"), e.message());
     }
 }
 

@@ -3,7 +3,7 @@
 #include "UdmMain.h"
 
 #include "DocumentServices.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "PrivateFolder.h"
 #include "ServiceUnavailable.h"
 #include "SqlDataSet.h"
@@ -16,7 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

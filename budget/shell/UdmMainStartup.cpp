@@ -4,7 +4,7 @@
 #include "UdmMain.h"
 
 #include "Connexion.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "GlobalEuro.h"
 #include "Globales.h"
 #include "Install.h"
@@ -25,8 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-using GetterStyles::LogError;
-using GetterStyles::LogInfo;
+using DataModuleHelpers::LogError;
+using DataModuleHelpers::LogInfo;
 
 bool DemarrageOK = false;
 TdmMain *dmMain = nullptr;

@@ -2,11 +2,11 @@
 // shared by all establishments once none is left.
 #include "UdmMain.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "MessageVek.h"
 #include "SqlStoredProc.h"
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

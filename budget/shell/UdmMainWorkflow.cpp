@@ -4,14 +4,14 @@
 
 #include "DocumentServices.h"
 #include "ExportReadiness.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ServiceUnavailable.h"
 #include "SqlDataSet.h"
 
 #include <QScopeGuard>
 #include <optional>
 
-using namespace GetterStyles;
+using namespace DataModuleHelpers;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "UserPassword.h"
 
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "PasswordHash.h"
 #include "UdmMain.h"
 
 bool MotDePasseCorrespond(const QString &Tape, const QString &Stocke)
 {
-    const QString stocke = GetterStyles::TrimRight(Stocke);
+    const QString stocke = DataModuleHelpers::TrimRight(Stocke);
     if (Tape.isEmpty() || stocke.isEmpty())
         return false;
     if (PasswordHash::isProtected(stocke))
@@ -18,13 +18,13 @@ std::optional<MotDePasseStocke> LitMotDePasse(TdmMain &dm, const QString &Nom)
 {
     SqlDataSet *query = dm.tqSelectMotdePasse;
     query->close();
-    GetterStyles::ClosedAfter closer(query);
+    DataModuleHelpers::ClosedAfter closer(query);
     query->setParam(QStringLiteral("NOM"), Nom.toUpper());
     query->open();
     if (query->isEmpty())
         return std::nullopt;
     return MotDePasseStocke{query->value(QStringLiteral("UTILISATEUR_ID")),
-                            GetterStyles::TrimRight(query->field(QStringLiteral("MOT_DE_PASSE")).asString())};
+                            DataModuleHelpers::TrimRight(query->field(QStringLiteral("MOT_DE_PASSE")).asString())};
 }
 
 bool VerifieMotDePasse(TdmMain &dm, const QString &Nom, const QString &Tape)

@@ -7,7 +7,7 @@
 #include "DbfFixtures.h"
 #include "DbfReader.h"
 #include "FileSizeLimit.h"
-#include "GetterStyles.h"
+#include "DataModuleHelpers.h"
 #include "ZipArchive.h"
 #include "ZipTransfert.h"
 
@@ -298,7 +298,7 @@ TEST_F(TransfertControles, AReceptionInACallersTransactionUndoesItsOwnWorkOnly)
     EXPECT_EQ(Attached(0, 2), int(mrNone));
     ASSERT_TRUE(dm.InTransaction());
     const auto value = [&dm](const char *sql) {
-        return GetterStyles::FirstValue(dm.MyConnection(), QString::fromLatin1(sql), {}).toString();
+        return DataModuleHelpers::FirstValue(dm.MyConnection(), QString::fromLatin1(sql), {}).toString();
     };
     EXPECT_EQ(value("select ville from etablissements"), QStringLiteral("LYON"));
     EXPECT_EQ(value("select count(*) from lignes_budgetaires where annee = 2011"), QStringLiteral("4"));

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace GetterStyles {
+namespace DataModuleHelpers {
 
 inline const QString ErreursLog = QStringLiteral("Erreurs, consulter le log.");
 inline const QString DetailControles = QStringLiteral("Contrôles");
@@ -118,4 +118,4 @@ inline qint64 ExecStatement(const QString &connection, const QString &sql, const
     return query.execSql();
 }
 
-} // namespace GetterStyles
+} // namespace DataModuleHelpers
