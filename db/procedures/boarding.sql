@@ -68,6 +68,8 @@ proc: BEGIN
   DECLARE etab VARCHAR(8);
   DECLARE chap VARCHAR(3);
   DECLARE sens VARCHAR(1);
+  DECLARE present TINYINT DEFAULT 0;
+  DECLARE total, affecte, aAffecter DECIMAL(18,4);
   IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8)
      OR ACHAPITRE IS NULL OR TRIM(ACHAPITRE) = '' OR NOT VEK_CODE_VALIDE(ACHAPITRE, 3)
      OR exercice IS NULL OR somme IS NULL OR drapeau IS NULL OR drapeau NOT IN (0, 1)
@@ -78,15 +80,16 @@ proc: BEGIN
   IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
-             AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens
-             AND NOT (VEK_MONTANT_CONTENU(MONTANT_TOTAL + somme)
-                      AND VEK_MONTANT_CONTENU(MONTANT_AFFECTE + IF(drapeau = 0, somme, 0))
-                      AND VEK_MONTANT_CONTENU(MONTANT_A_AFFECTE + IF(drapeau = 1, somme, 0)))) THEN
+  -- The chapter amount read once: whether it exists and what it holds.
+  SELECT 1, MONTANT_TOTAL, MONTANT_AFFECTE, MONTANT_A_AFFECTE INTO present, total, affecte, aAffecter
+  FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
+    AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens;
+  IF present AND NOT (VEK_MONTANT_CONTENU(total + somme)
+                      AND VEK_MONTANT_CONTENU(affecte + IF(drapeau = 0, somme, 0))
+                      AND VEK_MONTANT_CONTENU(aAffecter + IF(drapeau = 1, somme, 0))) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
-             AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens) THEN
+  IF present THEN
     UPDATE CHAPITRES_MONTANTS
     SET MONTANT_TOTAL = MONTANT_TOTAL + somme,
         MONTANT_AFFECTE = MONTANT_AFFECTE + IF(drapeau = 0, somme, 0),

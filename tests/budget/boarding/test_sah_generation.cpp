@@ -379,6 +379,8 @@ TEST_F(SAHGenerationTest, TheProceduresRefuseWhatTheirColumnsCannotHold)
         {"type minuscule", chapitre, {etab, "R1", 2011, "1", "d", 1}, 4},
         {"drapeau 2", chapitre, {etab, "R1", 2011, "1", "D", 2}, 4},
         {"drapeau décimal", chapitre, {etab, "R1", 2011, "1", "D", "0.5"}, 4},
+        {"total au-delà de la colonne", chapitre, {etab, "R1", 2011, "99999999999999.9999", "D", 0}, 4},
+        {"à affecter au-delà de la colonne", chapitre, {etab, "R1", 2011, "99999999999999.9999", "D", 1}, 4},
         {"compte inconnu", ligne, {etab, 2011, "R1", "6999", date, "1", "B4", "D"}, 2},
         {"sans montant de chapitre", ligne, {etab, 2011, "R1", "7062", date, "1", "B4", "R"}, 2},
         {"date inexistante", ligne, {etab, 2011, "R1", "6411", "2011-02-30 00:00:00", "1", "B4", "D"}, 4},
