@@ -134,7 +134,7 @@ void SqlStoredProc::execProc()
         const Outputs run = runInOneExchange(database(), *call);
         if (run.error)
             throwDatabaseError(*run.error);
-        if (!outputNames(m_declared).isEmpty() && !run.calls.isEmpty())
+        if (!run.calls.isEmpty())
             m_outputs = run.calls.constLast();
         return;
     }
