@@ -38,20 +38,20 @@ QHash<QString, QVariant> outputsOf(const QSqlQuery &query)
     return outputs;
 }
 
-// The call and the reading of its outputs in one exchange; the procedure's own results
-// come first, the outputs are the last one. Every result is drained.
-QHash<QString, QVariant> callWithOutputs(const QSqlDatabase &db, const QString &call, const QStringList &outputs)
+// Statements sent in one exchange; the outputs are the rows of their SELECTs,
+// in order. Every result is drained; a refusal stops the run there.
+SqlStoredProc::Outputs runInOneExchange(const QSqlDatabase &db, const QString &statements)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const bool executed = query.exec(outputs.isEmpty() ? call : call + QStringLiteral("; ") + selectOf(outputs));
+    SqlStoredProc::Outputs outputs;
+    const bool executed = query.exec(statements);
     QSqlError error = query.lastError();
-    QHash<QString, QVariant> values;
     if (executed) {
         do {
             if (query.isSelect())
-                values = query.next() ? outputsOf(query) : QHash<QString, QVariant>();
+                outputs.calls.append(query.next() ? outputsOf(query) : QHash<QString, QVariant>());
         } while (query.nextResult());
         error = query.lastError();
     }
@@ -59,8 +59,8 @@ QHash<QString, QVariant> callWithOutputs(const QSqlDatabase &db, const QString &
     }
     query.finish();
     if (!executed || error.type() != QSqlError::NoError)
-        throwDatabaseError(error);
-    return values;
+        outputs.error = error;
+    return outputs;
 }
 
 // The outputs read back after a call made apart.
@@ -113,21 +113,48 @@ void SqlStoredProc::rebuildStatement()
     setSql(QStringLiteral("CALL %1(%2)").arg(m_procName, arguments.join(QStringLiteral(", "))));
 }
 
-void SqlStoredProc::execProc()
+std::optional<QString> SqlStoredProc::literalCall() const
 {
-    m_outputs.clear();
-    const QStringList outputs = outputNames(m_declared);
-    // On MariaDB the inputs are written into the CALL and the outputs read in the same exchange.
     const QStringList names = paramNames();
     const std::optional<QString> call = SqlWithLiterals(
         database(), NamedParameterSql(sql()), [this](int index) { return boundParam(index); },
         [this, &names](int index) { return param(names.at(index)).metaType() == QMetaType::fromType<Montant>(); });
-    if (call) {
-        m_outputs = callWithOutputs(database(), *call, outputs);
+    const QStringList outputs = outputNames(m_declared);
+    if (!call || outputs.isEmpty())
+        return call;
+    return *call + QStringLiteral("; ") + selectOf(outputs);
+}
+
+void SqlStoredProc::execProc()
+{
+    m_outputs.clear();
+    // On MariaDB the inputs are written into the CALL and the outputs read in the same exchange;
+    // the procedure's own results come first, the outputs are the last one.
+    if (const std::optional<QString> call = literalCall()) {
+        const Outputs run = runInOneExchange(database(), *call);
+        if (run.error)
+            throwDatabaseError(*run.error);
+        if (!run.calls.isEmpty())
+            m_outputs = run.calls.constLast();
         return;
     }
     execSql();
     readOutputs();
+}
+
+SqlStoredProc::Outputs SqlStoredProc::callInOneExchange(const QStringList &literalCalls) const
+{
+    if (literalCalls.isEmpty())
+        return {};
+    return runInOneExchange(database(), literalCalls.join(QStringLiteral("; ")));
+}
+
+int SqlStoredProc::codErrorOf(const QHash<QString, QVariant> &outputs)
+{
+    const QVariant value = outputs.value(kCodError);
+    bool ok = false;
+    const int code = value.toInt(&ok);
+    return value.isNull() || !ok ? -1 : code;
 }
 
 void SqlStoredProc::readOutputs()
@@ -142,10 +169,7 @@ QVariant SqlStoredProc::output(const QString &name) const
 
 int SqlStoredProc::codError() const
 {
-    const QVariant value = output(kCodError);
-    bool ok = false;
-    const int code = value.toInt(&ok);
-    return value.isNull() || !ok ? -1 : code;
+    return codErrorOf(m_outputs);
 }
 
 SqlStoredProc::Outcome SqlStoredProc::outcome() const

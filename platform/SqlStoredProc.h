@@ -11,6 +11,9 @@
 
 #include "SqlDataSet.h"
 
+#include <QSqlError>
+#include <optional>
+
 class SqlStoredProc : public SqlDataSet
 {
     Q_OBJECT
@@ -33,6 +36,21 @@ public:
     // Runs the procedure; a refusal of the server throws DatabaseError
     // (a procedure's SIGNAL: number 1644 and its "$*$" sentence).
     void execProc();
+    // The call with its inputs written in and its outputs read after it, as one
+    // text for callInOneExchange; nothing where execProc would bind an input.
+    std::optional<QString> literalCall() const;
+    // What a run of literal calls gave: the outputs of each call in order, up
+    // to the first refusal of the server (`error`), after which none ran.
+    struct Outputs
+    {
+        QList<QHash<QString, QVariant>> calls;   // upper-case names
+        std::optional<QSqlError> error;
+    };
+    // Several literal calls, of procedures that return no rows of their own,
+    // sent one after the other in a single exchange on this procedure's connection.
+    Outputs callInOneExchange(const QStringList &literalCalls) const;
+    // COD_ERROR among the outputs of a call; -1 when missing or NULL.
+    static int codErrorOf(const QHash<QString, QVariant> &outputs);
     QVariant output(const QString &name) const;
     // COD_ERROR of the last call; -1 when the procedure left it NULL.
     int codError() const;

@@ -5,7 +5,11 @@
 #include "MessageVek.h"
 #include "SAHStatus.h"
 #include "SqlStoredProc.h"
+#include "SqlErrors.h"
 #include "UdmMain.h"
+
+#include <tuple>
+#include <utility>
 
 using namespace DataModuleHelpers;
 
@@ -40,9 +44,10 @@ const char kInsertLigneSAH[] =
 
 // Both amounts of the restaurant chapter are read and changed for the year in
 // preparation only: the running year's budget is not the generation's.
+// Both sides in one read.
 const char kChapitreRestauration[] =
-    "select %1 from chapitres_montants where etablissement_id = :AEtab and annee = :AYear "
-    "and chapitre_id = :AChap and type_chapitre = :AType";
+    "select type_chapitre, %1 from chapitres_montants where etablissement_id = :AEtab and annee = :AYear "
+    "and chapitre_id = :AChap and type_chapitre in ('D', 'R')";
 const char kRetireAAffecter[] =
     "update chapitres_montants set montant_total = (montant_total - :AMontant), montant_a_affecte = 0 "
     "where etablissement_id = :AEtab and annee = :AYear and chapitre_id = :AChap and type_chapitre = :AType";
@@ -88,8 +93,11 @@ TdmSAH::TdmSAH(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
     tqTotalSAH = new SqlDataSet(QStringLiteral("select * from total_sah where etablissement_id = :sEtab "
                                                "order by sah_id"),
                                 this);
-    tqSAHWorks = new SqlDataSet(QStringLiteral("select * from lignes_sah where etablissement_id = :SETAB "
-                                               "and sah_id = :ASAH_ID and ligne_pcc = :ALigne order by ligne_id"),
+    // The lines of the codes whose generation reads them, each code and line
+    // number first by its LIGNE_ID.
+    tqSAHWorks = new SqlDataSet(QStringLiteral("select SAH_ID, LIGNE_PCC, MONTANT_1, MONTANT_2 from lignes_sah "
+                                               "where etablissement_id = :SETAB and sah_id in ('PAIR', 'SUB') "
+                                               "order by sah_id, ligne_pcc, ligne_id"),
                                 this);
     tqComptesSAH = new SqlDataSet(QStringLiteral("select * from comptes_sah "
                                                  "order by code_utilisation, sah_id, ligne_pcc, compte_id"),
@@ -312,11 +320,12 @@ bool TdmSAH::GenerateLignesBudgetaires(const std::function<void()> &AvantMessage
 void TdmSAH::GenereTotaux()
 {
     FNbDecimales = FdmMain.GetNbDecimales();
+    FAppels.clear();
     ChargeComptesSAH();
+    ChargeLignesSAH();
     Montant dAvant, rAvant;
     try {
-        dAvant = MontantChapitreRestauration(QStringLiteral("montant_total"), QStringLiteral("D"));
-        rAvant = MontantChapitreRestauration(QStringLiteral("montant_total"), QStringLiteral("R"));
+        std::tie(dAvant, rAvant) = MontantsChapitreRestauration(QStringLiteral("montant_total"));
     } catch (const VekError &) {
         LogError(QStringLiteral("Erreur à la lecture de chapitres_montants"), kDetailLecture);
         throw;
@@ -364,6 +373,7 @@ void TdmSAH::GenereTotaux()
         }
     }
     AjouteChapitre(ChapitreRestauration, R, 1, Arrondi(*FNbDecimales, ar - onil));
+    EnvoieAppels();
     LogInfo(QStringLiteral("Fin de la génération des lignes du SAH"), kDetailGeneration);
     MajChapitresMontant_MontantTotal(dAvant, rAvant);
 }
@@ -385,16 +395,25 @@ void TdmSAH::ChargeComptesSAH()
     }
 }
 
-std::pair<Montant, Montant> TdmSAH::GetLigneSAH(const QString &CodeSAH, int LignePCC)
+void TdmSAH::ChargeLignesSAH()
 {
+    FLignesSAH.clear();
     tqSAHWorks->close();
-    tqSAHWorks->setParamValues({EtabCourant, CodeSAH, LignePCC});
+    tqSAHWorks->setParamValues({EtabCourant});
     tqSAHWorks->open();
     ClosedAfter closer(tqSAHWorks);
-    if (tqSAHWorks->isEmpty())
-        return {};
-    return {tqSAHWorks->field(QStringLiteral("MONTANT_1")).asMontant(),
-            tqSAHWorks->field(QStringLiteral("MONTANT_2")).asMontant()};
+    for (tqSAHWorks->first(); !tqSAHWorks->eof(); tqSAHWorks->next()) {
+        const QString cle = CleCompte(TrimRight(tqSAHWorks->field(QStringLiteral("SAH_ID")).asString()),
+                                      int(tqSAHWorks->field(QStringLiteral("LIGNE_PCC")).asInteger()));
+        if (!FLignesSAH.contains(cle))
+            FLignesSAH.insert(cle, {tqSAHWorks->field(QStringLiteral("MONTANT_1")).asMontant(),
+                                    tqSAHWorks->field(QStringLiteral("MONTANT_2")).asMontant()});
+    }
+}
+
+std::pair<Montant, Montant> TdmSAH::GetLigneSAH(const QString &CodeSAH, int LignePCC)
+{
+    return FLignesSAH.value(CleCompte(CodeSAH, LignePCC));
 }
 
 void TdmSAH::GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant)
@@ -411,57 +430,110 @@ void TdmSAH::GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant)
     const QString type = compte.startsWith(QLatin1Char('6')) ? QStringLiteral("D") : QStringLiteral("R");
     AjouteChapitre(chapitre, type, 0, Montant);
 
-    spInsertUpdateLignesGen->setParamValues({EtabCourant, AnneeExercice, chapitre, compte,
-                                             DateTravail.date().startOfDay(), QVariant::fromValue(Montant),
-                                             kMarqueGeneration, type});
-    spInsertUpdateLignesGen->execProc();
-    const int code = spInsertUpdateLignesGen->codError();
     const QString cle = EntreGuillemets(chapitre) + QLatin1Char(' ') + EntreGuillemets(compte);
-    if (code == 0) {
-        LogInfo(QStringLiteral("Insertion / Mise à jour réussie de %1 dans LIGNES_BUDGETAIRES (Code:%2)").arg(cle).arg(0),
-                kDetailLigne);
-        return;
-    }
-    if (code == 1) {
-        LogError(QStringLiteral("Erreur PRIMARY KEY dans LIGNES_BUDGETAIRES  %1 (Code:%2)").arg(cle).arg(code),
-                 kDetailLigne);
-        throw Arret{mkWarning, QStringLiteral("Ligne budgétaire déjà saisie pour ce chapitre %1. ( génération "
-                                              "automatique )")
-                                   .arg(EntreGuillemets(chapitre))};
-    }
-    LogError(QStringLiteral("Impossible d'insérer ou de mettre à jour dans LIGNES_BUDGETAIRES %1(Code:%2)")
-                 .arg(cle)
-                 .arg(code),
-             kDetailLigne);
-    throw Arret{mkError, QStringLiteral("Erreur de création ou de mise à jour de LIGNES_BUDGETAIRES %1.").arg(cle)};
+    DiffereAppel(spInsertUpdateLignesGen,
+                 {EtabCourant, AnneeExercice, chapitre, compte, DateTravail.date().startOfDay(),
+                  QVariant::fromValue(Montant), kMarqueGeneration, type},
+                 [chapitre, cle](int code) {
+                     if (code == 0) {
+                         LogInfo(QStringLiteral("Insertion / Mise à jour réussie de %1 dans LIGNES_BUDGETAIRES "
+                                                "(Code:%2)")
+                                     .arg(cle)
+                                     .arg(0),
+                                 kDetailLigne);
+                         return;
+                     }
+                     if (code == 1) {
+                         LogError(QStringLiteral("Erreur PRIMARY KEY dans LIGNES_BUDGETAIRES  %1 (Code:%2)")
+                                      .arg(cle)
+                                      .arg(code),
+                                  kDetailLigne);
+                         throw Arret{mkWarning, QStringLiteral("Ligne budgétaire déjà saisie pour ce chapitre %1. "
+                                                               "( génération automatique )")
+                                                    .arg(EntreGuillemets(chapitre))};
+                     }
+                     LogError(QStringLiteral("Impossible d'insérer ou de mettre à jour dans LIGNES_BUDGETAIRES "
+                                             "%1(Code:%2)")
+                                  .arg(cle)
+                                  .arg(code),
+                              kDetailLigne);
+                     throw Arret{mkError, QStringLiteral("Erreur de création ou de mise à jour de "
+                                                         "LIGNES_BUDGETAIRES %1.")
+                                              .arg(cle)};
+                 });
 }
 
 void TdmSAH::AjouteChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant)
 {
-    spInsertUpdateChapMontGen->setParamValues(
-        {EtabCourant, Chapitre, AnneeExercice, QVariant::fromValue(Montant), Type, Flag});
-    spInsertUpdateChapMontGen->execProc();
-    const int code = spInsertUpdateChapMontGen->codError();
-    if (code == 0) {
-        LogInfo(QStringLiteral("Insertion de %1 réussie dans CHAPITRES_MONTANTS (Code:%2)").arg(Chapitre).arg(0),
-                kDetailChapitre);
-        return;
-    }
-    LogError(QStringLiteral("Impossible d'insérer %1 dans CHAPITRES_MONTANTS (Code:%2)")
-                 .arg(EntreGuillemets(Chapitre))
-                 .arg(code),
-             kDetailChapitre);
-    throw Arret{mkError, QStringLiteral("Erreur de création du nouveau chapitre %1 ( génération automatique )")
-                             .arg(EntreGuillemets(Chapitre))};
+    DiffereAppel(spInsertUpdateChapMontGen,
+                 {EtabCourant, Chapitre, AnneeExercice, QVariant::fromValue(Montant), Type, Flag},
+                 [Chapitre](int code) {
+                     if (code == 0) {
+                         LogInfo(QStringLiteral("Insertion de %1 réussie dans CHAPITRES_MONTANTS (Code:%2)")
+                                     .arg(Chapitre)
+                                     .arg(0),
+                                 kDetailChapitre);
+                         return;
+                     }
+                     LogError(QStringLiteral("Impossible d'insérer %1 dans CHAPITRES_MONTANTS (Code:%2)")
+                                  .arg(EntreGuillemets(Chapitre))
+                                  .arg(code),
+                              kDetailChapitre);
+                     throw Arret{mkError, QStringLiteral("Erreur de création du nouveau chapitre %1 ( génération "
+                                                         "automatique )")
+                                              .arg(EntreGuillemets(Chapitre))};
+                 });
 }
 
-Montant TdmSAH::MontantChapitreRestauration(const QString &Colonne, const QString &Type)
+void TdmSAH::DiffereAppel(SqlStoredProc *Procedure, const QVariantList &Valeurs, std::function<void(int)> Verdict)
+{
+    FAppels.append({Procedure, Valeurs, std::move(Verdict)});
+}
+
+// The held calls in their order, in one exchange where every input has a
+// literal form, one by one otherwise. Each outcome is judged in order: the
+// first refusal stops the generation, whose transaction then undoes what the
+// calls after it wrote.
+void TdmSAH::EnvoieAppels()
+{
+    const QList<AppelDiffere> appels = std::exchange(FAppels, {});
+    if (appels.isEmpty())
+        return;
+    QStringList textes;
+    for (const AppelDiffere &appel : appels) {
+        appel.Procedure->setParamValues(appel.Valeurs);
+        const std::optional<QString> texte = appel.Procedure->literalCall();
+        if (!texte)
+            break;
+        textes.append(*texte);
+    }
+    if (textes.size() < appels.size()) {
+        for (const AppelDiffere &appel : appels) {
+            appel.Procedure->setParamValues(appel.Valeurs);
+            appel.Procedure->execProc();
+            appel.Verdict(appel.Procedure->codError());
+        }
+        return;
+    }
+    const SqlStoredProc::Outputs sorties = appels.constFirst().Procedure->callInOneExchange(textes);
+    for (qsizetype i = 0; i < sorties.calls.size() && i < appels.size(); ++i)
+        appels.at(i).Verdict(SqlStoredProc::codErrorOf(sorties.calls.at(i)));
+    if (sorties.error)
+        throwDatabaseError(*sorties.error);
+    if (sorties.calls.size() != appels.size())
+        throw DatabaseError(QStringLiteral("%1 appels, %2 réponses").arg(appels.size()).arg(sorties.calls.size()));
+}
+
+std::pair<Montant, Montant> TdmSAH::MontantsChapitreRestauration(const QString &Colonne)
 {
     tqChapMont->setSql(QString::fromLatin1(kChapitreRestauration).arg(Colonne));
-    tqChapMont->setParamValues({EtabCourant, AnneeExercice, ChapitreRestauration, Type});
+    tqChapMont->setParamValues({EtabCourant, AnneeExercice, ChapitreRestauration});
     tqChapMont->open();
     ClosedAfter closer(tqChapMont);
-    return tqChapMont->isEmpty() ? Montant() : tqChapMont->field(0).asMontant();
+    std::pair<Montant, Montant> montants;
+    for (tqChapMont->first(); !tqChapMont->eof(); tqChapMont->next())
+        (TrimRight(tqChapMont->field(0).asString()).toUpper() == u"D" ? montants.first : montants.second) = tqChapMont->field(1).asMontant();
+    return montants;
 }
 
 // What the restaurant chapter already held before the generation covers the
@@ -471,8 +543,7 @@ void TdmSAH::MajChapitresMontant_MontantTotal(Montant DAvant, Montant RAvant)
 {
     Montant dAAffecter, rAAffecter;
     try {
-        dAAffecter = MontantChapitreRestauration(QStringLiteral("montant_a_affecte"), QStringLiteral("D"));
-        rAAffecter = MontantChapitreRestauration(QStringLiteral("montant_a_affecte"), QStringLiteral("R"));
+        std::tie(dAAffecter, rAAffecter) = MontantsChapitreRestauration(QStringLiteral("montant_a_affecte"));
     } catch (const VekError &) {
         LogError(QStringLiteral("Erreur à la lecture de chapitres_montants"), kDetailMaj);
         throw;

@@ -142,12 +142,24 @@ private:
         QString Chapitre;
     };
     class Arret;
+    // A call of the generation held until all go in one exchange, and what
+    // its COD_ERROR means (a refusal throws).
+    struct AppelDiffere
+    {
+        SqlStoredProc *Procedure;
+        QVariantList Valeurs;
+        std::function<void(int)> Verdict;
+    };
 
     void AjouteChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant);
     void GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant);
     void GenereTotaux();
+    void DiffereAppel(SqlStoredProc *Procedure, const QVariantList &Valeurs, std::function<void(int)> Verdict);
+    void EnvoieAppels();
+    void ChargeLignesSAH();
     std::pair<Montant, Montant> GetLigneSAH(const QString &CodeSAH, int LignePCC);
-    Montant MontantChapitreRestauration(const QString &Colonne, const QString &Type);
+    // The column's amount of the restaurant chapter, expenses then receipts (0 without a row).
+    std::pair<Montant, Montant> MontantsChapitreRestauration(const QString &Colonne);
     void MajChapitresMontant_MontantTotal(Montant DAvant, Montant RAvant);
     void ChargeComptesSAH();
     int AppelleTotalSAH(const QString &Etab, const QString &CodeSAH, Montant Montant);
@@ -168,6 +180,8 @@ private:
     SqlStoredProc *spPurgeSAH;
     std::optional<int> FNbDecimales;
     QHash<QString, CompteSAH> FComptesSAH;   // "code|line" of the 'B4' rows
+    QList<AppelDiffere> FAppels;
+    QHash<QString, std::pair<Montant, Montant>> FLignesSAH;   // "code|line" of PAIR and SUB
     std::vector<std::unique_ptr<DataSetPipeline>> FRapportPipelines;
     RapportGenerationReport *FRapportGeneration = nullptr;
     ListeAffectationsReport *FListeAffectations = nullptr;

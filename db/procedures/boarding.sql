@@ -68,6 +68,8 @@ proc: BEGIN
   DECLARE etab VARCHAR(8);
   DECLARE chap VARCHAR(3);
   DECLARE sens VARCHAR(1);
+  DECLARE present TINYINT DEFAULT 0;
+  DECLARE total, affecte, aAffecter DECIMAL(18,4);
   IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8)
      OR ACHAPITRE IS NULL OR TRIM(ACHAPITRE) = '' OR NOT VEK_CODE_VALIDE(ACHAPITRE, 3)
      OR exercice IS NULL OR somme IS NULL OR drapeau IS NULL OR drapeau NOT IN (0, 1)
@@ -78,15 +80,16 @@ proc: BEGIN
   IF NOT EXISTS (SELECT 1 FROM CHAPITRES WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap) THEN
     SET COD_ERROR = 2; LEAVE proc;
   END IF;
-  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
-             AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens
-             AND NOT (VEK_MONTANT_CONTENU(MONTANT_TOTAL + somme)
-                      AND VEK_MONTANT_CONTENU(MONTANT_AFFECTE + IF(drapeau = 0, somme, 0))
-                      AND VEK_MONTANT_CONTENU(MONTANT_A_AFFECTE + IF(drapeau = 1, somme, 0)))) THEN
+  -- The chapter amount read once: whether it exists and what it holds.
+  SELECT 1, MONTANT_TOTAL, MONTANT_AFFECTE, MONTANT_A_AFFECTE INTO present, total, affecte, aAffecter
+  FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
+    AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens;
+  IF present AND NOT (VEK_MONTANT_CONTENU(total + somme)
+                      AND VEK_MONTANT_CONTENU(affecte + IF(drapeau = 0, somme, 0))
+                      AND VEK_MONTANT_CONTENU(aAffecter + IF(drapeau = 1, somme, 0))) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
-  IF EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
-             AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens) THEN
+  IF present THEN
     UPDATE CHAPITRES_MONTANTS
     SET MONTANT_TOTAL = MONTANT_TOTAL + somme,
         MONTANT_AFFECTE = MONTANT_AFFECTE + IF(drapeau = 0, somme, 0),
@@ -129,6 +132,8 @@ proc: BEGIN
   DECLARE sens VARCHAR(1);
   DECLARE generation VARCHAR(2) DEFAULT NULL;
   DECLARE ligne DECIMAL(18,4) DEFAULT 0;
+  DECLARE present TINYINT DEFAULT 0;
+  DECLARE encours DECIMAL(40,4) DEFAULT 0;
   IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) OR exercice IS NULL
      OR ACHAP IS NULL OR TRIM(ACHAP) = '' OR NOT VEK_CODE_VALIDE(ACHAP, 3)
      OR ACOMPTE IS NULL OR TRIM(ACOMPTE) = '' OR NOT VEK_CODE_VALIDE(ACOMPTE, 7) OR saisie IS NULL
@@ -137,8 +142,11 @@ proc: BEGIN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   SET etab = AETAB, chap = RPAD(ACHAP, 3, ' '), compte = RPAD(ACOMPTE, 7, ' '), sens = ATYPE;
-  IF NOT EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice
-                 AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens)
+  -- The chapter amount's MONTANT_ENCOURS is the sum of its lines, kept by
+  -- the triggers of the schema (21_montant_encours.sql).
+  SELECT 1, COALESCE(MONTANT_ENCOURS, 0) INTO present, encours FROM CHAPITRES_MONTANTS
+  WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens;
+  IF NOT present
      OR NOT EXISTS (SELECT 1 FROM PLAN_COMPTES P JOIN ETABLISSEMENTS E ON E.TYPE_SACD = P.TYPE_ETABLISSEMENT
                     WHERE E.ETABLISSEMENT_ID = etab AND P.ANNEE = exercice AND P.COMPTE_ID = compte) THEN
     SET COD_ERROR = 2; LEAVE proc;
@@ -147,7 +155,7 @@ proc: BEGIN
   WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap AND COMPTE_ID = compte
     AND GESTION_ID = gestion;
   IF NOT VEK_MONTANT_CONTENU(COALESCE(ligne, 0) + somme)
-     OR NOT VEK_MONTANT_CONTENU(SOMME_LIGNES_CHAPITRE(etab, exercice, chap, sens) + somme) THEN
+     OR NOT VEK_MONTANT_CONTENU(encours + somme) THEN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   IF generation IS NULL THEN

@@ -350,6 +350,36 @@ TEST_F(SqlDataSetTest, StoredProcedureOutcomes)
     EXPECT_EQ(silent.outcome(), SqlStoredProc::Outcome::Failed);
 }
 
+// Several calls in one exchange give each call's outputs in order, and a
+// refusal of the server stops the run there: the calls after it do not run.
+TEST_F(SqlDataSetTest, CallsInOneExchangeAnswerInOrderUpToARefusal)
+{
+    SqlStoredProc proc(QStringLiteral("DS_WRITE"), {QStringLiteral("AID"), QStringLiteral("ALIB"), QStringLiteral("AMONTANT")},
+                       {QStringLiteral("COD_ERROR")}, nullptr);
+    proc.setConnectionName(kConnection);
+    const auto appel = [&proc](int id, const char *libelle) {
+        proc.setParamValues({id, QString::fromUtf8(libelle), QVariant::fromValue(*Montant::parse(u"1.5"))});
+        return proc.literalCall().value();
+    };
+    const SqlStoredProc::Outputs tous = proc.callInOneExchange({appel(30, "un"), appel(31, "deux"), appel(30, "trois")});
+    EXPECT_FALSE(tous.error);
+    QList<int> codes;
+    for (const auto &sorties : tous.calls)
+        codes.append(SqlStoredProc::codErrorOf(sorties));
+    EXPECT_EQ(codes, (QList<int>{0, 0, 1}));
+
+    const SqlStoredProc::Outputs arrete = proc.callInOneExchange({appel(32, "quatre"), appel(33, "boom"), appel(34, "cinq")});
+    ASSERT_TRUE(arrete.error);
+    EXPECT_EQ(arrete.error->nativeErrorCode().toInt(), int(MySqlError::SignalRaised));
+    ASSERT_EQ(arrete.calls.size(), 1);
+    EXPECT_EQ(SqlStoredProc::codErrorOf(arrete.calls.at(0)), 0);
+
+    auto check = query(QStringLiteral("SELECT GROUP_CONCAT(LIBELLE ORDER BY ID) AS L FROM DS_TEST WHERE ID >= 30"));
+    check->open();
+    EXPECT_EQ(check->field(QStringLiteral("L")).asString(), QStringLiteral("un,deux,quatre"));
+    EXPECT_TRUE(proc.callInOneExchange({}).calls.isEmpty());
+}
+
 // A procedure's parameters arrive as the same values whether written into the CALL
 // or bound through session variables, as a date before the year 1000 (which has
 // no literal form) makes them all go: hostile and accented texts, NULL, amounts,

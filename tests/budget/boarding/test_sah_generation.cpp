@@ -357,6 +357,8 @@ TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
 TEST_F(SAHGenerationTest, TheProceduresRefuseWhatTheirColumnsCannotHold)
 {
     montantChapitre("R1", "D", "100");
+    // The chapter's lines already add up to nearly what their sum can hold.
+    ligneManuelle("R1 ", "D", "6411   ", "99999999999999");
     const QStringList avant = etatBudget();
     const QString chapitre = QStringLiteral("CALL SPINSERTUPDATECHAPMONTGEN(?, ?, ?, ?, ?, ?, @c)");
     const QString ligne = QStringLiteral("CALL SPINSERTUPDATELIGNESGEN(?, ?, ?, ?, ?, ?, ?, ?, @c)");
@@ -379,9 +381,12 @@ TEST_F(SAHGenerationTest, TheProceduresRefuseWhatTheirColumnsCannotHold)
         {"type minuscule", chapitre, {etab, "R1", 2011, "1", "d", 1}, 4},
         {"drapeau 2", chapitre, {etab, "R1", 2011, "1", "D", 2}, 4},
         {"drapeau décimal", chapitre, {etab, "R1", 2011, "1", "D", "0.5"}, 4},
+        {"total au-delà de la colonne", chapitre, {etab, "R1", 2011, "99999999999999.9999", "D", 0}, 4},
+        {"à affecter au-delà de la colonne", chapitre, {etab, "R1", 2011, "99999999999999.9999", "D", 1}, 4},
         {"compte inconnu", ligne, {etab, 2011, "R1", "6999", date, "1", "B4", "D"}, 2},
         {"sans montant de chapitre", ligne, {etab, 2011, "R1", "7062", date, "1", "B4", "R"}, 2},
         {"date inexistante", ligne, {etab, 2011, "R1", "6411", "2011-02-30 00:00:00", "1", "B4", "D"}, 4},
+        {"somme des lignes du chapitre au-delà", ligne, {etab, 2011, "R1", "6011", date, "1", "B4", "D"}, 4},
         {"marque minuscule", ligne, {etab, 2011, "R1", "6411", date, "1", "b4", "D"}, 4},
         {"marque vide", ligne, {etab, 2011, "R1", "6411", date, "1", "", "D"}, 4},
         {"compte trop long", ligne, {etab, 2011, "R1", "64110000", date, "1", "B4", "D"}, 4},
