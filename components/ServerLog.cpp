@@ -68,6 +68,11 @@ void TServerLog::SetActive(bool value)
         Close();
 }
 
+void TServerLog::StartServer()
+{
+    AutomationObject::startServer(ProgId);
+}
+
 void TServerLog::Open()
 {
     if (FObject)

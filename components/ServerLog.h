@@ -37,6 +37,9 @@ public:
     QString FileName() const { return FFileName; }
     void SetFileName(const QString &value);
 
+    // Starts the log server ahead of the first activation, without waiting:
+    // the program goes on with its start while the server starts.
+    static void StartServer();
     virtual void Open();
     virtual void Close();
 

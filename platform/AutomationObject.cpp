@@ -65,6 +65,18 @@ AutomationObject::AutomationObject(const QString &progId, QObject *parent)
         throw AutomationError(QStringLiteral("Le serveur de l'objet %1 s'est arrêté.").arg(progId));
 }
 
+void AutomationObject::startServer(const QString &progId)
+{
+    if (!bus().isConnected())
+        return;
+    QDBusMessage start = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("StartServiceByName"));
+    start.setArguments({progId, 0u});
+    bus().send(start);
+}
+
 AutomationObject::~AutomationObject()
 {
     // Release waits for its answer: the server has then taken every message sent

@@ -26,6 +26,9 @@ public:
     // Creates an object of the server that owns the ProgID, starting the
     // server when needed. Throws AutomationError.
     explicit AutomationObject(const QString &progId, QObject *parent = nullptr);
+    // Asks the bus to start the ProgID's server and goes on without waiting,
+    // so that a creation made a little later finds it started or starting.
+    static void startServer(const QString &progId);
     // Releases the object (the server counts one user less).
     ~AutomationObject() override;
 

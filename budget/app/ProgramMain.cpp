@@ -222,6 +222,8 @@ int QuillmarProgram::Run(int argc, char **argv)
     QuillmarProgram program;
     if (program.AcquireInstance() == SingleInstance::Role::Second)
         return 0;
+    // The log client comes early in the start: its server starts meanwhile.
+    TServerLog::StartServer();
     if (!program.Demarre())
         return 1;
     const int result = program.Execute();

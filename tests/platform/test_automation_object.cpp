@@ -3,6 +3,8 @@
 #include "AutomationObject.h"
 #include "FakeLogServerProcess.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -112,6 +114,45 @@ TEST(AutomationObject, CreateStartsTheServerAndRetriesOnceWhenItVanishes)
     };
     EXPECT_TRUE(WaitUntil([&] { return received().endsWith("Release /LogApp/1\n"); }));
     EXPECT_EQ(received(), QByteArray("Vanish\nCreate /LogApp/1\nOpen\nRelease /LogApp/1\n"));
+    QFile::remove(service.fileName());
+}
+
+// Started ahead, the server is on the bus before any object is asked of it,
+// and the later Create is served by that same server.
+TEST(AutomationObject, StartServerStartsItWithoutCreatingAnObject)
+{
+    const QString services = qEnvironmentVariable("XDG_DATA_HOME");
+    if (services.isEmpty())
+        GTEST_SKIP() << "needs the private XDG_DATA_HOME that CTest gives";
+    const QString progId = QStringLiteral("Vek.Test.Started");
+    QTemporaryDir work;
+    const QString out = work.filePath(QStringLiteral("received.txt"));
+    QDir().mkpath(services + QStringLiteral("/dbus-1/services"));
+    QFile service(services + QStringLiteral("/dbus-1/services/%1.service").arg(progId));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    service.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=\"%2\" --name %1 --out \"%3\"\n")
+                      .arg(progId, FakeLogServerProcess::program(), out)
+                      .toUtf8());
+    service.close();
+    const auto received = [&out] {
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto onBus = [&progId] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(progId).value();
+    };
+
+    EXPECT_NO_THROW(AutomationObject::startServer(QStringLiteral("Vek.Test.Absent")));
+    ASSERT_FALSE(onBus());
+    AutomationObject::startServer(progId);
+    EXPECT_TRUE(WaitUntil(onBus));
+    EXPECT_EQ(received(), QByteArray());
+    {
+        AutomationObject object(progId);
+        object.call(QStringLiteral("Open"));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return received().endsWith("Release /LogApp/1\n"); }));
+    EXPECT_EQ(received(), QByteArray("Create /LogApp/1\nOpen\nRelease /LogApp/1\n"));
     QFile::remove(service.fileName());
 }
 
