@@ -1,33 +1,14 @@
 #include "LogIcons.h"
 
+#include "ProgramIcon.h"
 #include "TypeDefs.h"
-
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
+// The log's badges are drawn like the programs' own.
 QIcon badge(const QColor &color, const QString &letter)
 {
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(color.darker(140));
-        painter.setBrush(color);
-        painter.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(size * 11 / 16);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, letter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return ProgramIcon(letter.at(0), color);
 }
 
 } // namespace
