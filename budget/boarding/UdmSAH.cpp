@@ -8,6 +8,8 @@
 #include "SqlErrors.h"
 #include "UdmMain.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <tuple>
 #include <utility>
 
@@ -113,6 +115,8 @@ TdmSAH::TdmSAH(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
     spInsertUpdateChapMontGen = FdmMain.CreateStoredProc(
         QStringLiteral("SPINSERTUPDATECHAPMONTGEN"), {"AETAB", "ACHAPITRE", "AYEAR", "AMONTANT", "ATYPE", "AFLAG"},
         {"COD_ERROR"}, this);
+    spGenerationSAH = FdmMain.CreateStoredProc(QStringLiteral("SPGENERATIONSAH"),
+                                               {"AETAB", "AYEAR", "AINPUTDATE", "AECRITURES"}, {"COD_ERROR"}, this);
     spPurgeSAH = FdmMain.CreateStoredProc(QStringLiteral("SPPURGESAH"), {"AETAB", "AYEAR", "ACHAPREST"},
                                           {"COD_ERROR"}, this);
     dmSAH = this;
@@ -321,6 +325,7 @@ void TdmSAH::GenereTotaux()
 {
     FNbDecimales = FdmMain.GetNbDecimales();
     FAppels.clear();
+    FEcritures = {};
     ChargeComptesSAH();
     ChargeLignesSAH();
     Montant dAvant, rAvant;
@@ -428,7 +433,11 @@ void TdmSAH::GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant)
                                   && !compteSAH->Chapitre.isEmpty();
     const QString chapitre = chapitreDuCompte ? compteSAH->Chapitre : ChapitreRestauration;
     const QString type = compte.startsWith(QLatin1Char('6')) ? QStringLiteral("D") : QStringLiteral("R");
-    AjouteChapitre(chapitre, type, 0, Montant);
+    DiffereChapitre(chapitre, type, 0, Montant);
+    FEcritures.append(QJsonObject{{QStringLiteral("chapitre"), chapitre},
+                                  {QStringLiteral("type"), type},
+                                  {QStringLiteral("montant"), Montant.toSql()},
+                                  {QStringLiteral("compte"), compte}});
 
     const QString cle = EntreGuillemets(chapitre) + QLatin1Char(' ') + EntreGuillemets(compte);
     DiffereAppel(spInsertUpdateLignesGen,
@@ -465,6 +474,15 @@ void TdmSAH::GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant)
 
 void TdmSAH::AjouteChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant)
 {
+    DiffereChapitre(Chapitre, Type, Flag, Montant);
+    FEcritures.append(QJsonObject{{QStringLiteral("chapitre"), Chapitre},
+                                  {QStringLiteral("type"), Type},
+                                  {QStringLiteral("montant"), Montant.toSql()},
+                                  {QStringLiteral("drapeau"), Flag}});
+}
+
+void TdmSAH::DiffereChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant)
+{
     DiffereAppel(spInsertUpdateChapMontGen,
                  {EtabCourant, Chapitre, AnneeExercice, QVariant::fromValue(Montant), Type, Flag},
                  [Chapitre](int code) {
@@ -490,15 +508,34 @@ void TdmSAH::DiffereAppel(SqlStoredProc *Procedure, const QVariantList &Valeurs,
     FAppels.append({Procedure, Valeurs, std::move(Verdict)});
 }
 
-// The held calls in their order, in one exchange where every input has a
-// literal form, one by one otherwise. Each outcome is judged in order: the
-// first refusal stops the generation, whose transaction then undoes what the
-// calls after it wrote.
+// The held writes in one call of SPGENERATIONSAH, which checks them all
+// before it writes any. When it refuses, the single calls are made in their
+// order, so that the refused one is named: the first refusal stops the
+// generation, whose transaction then undoes what the calls before it wrote.
 void TdmSAH::EnvoieAppels()
 {
     const QList<AppelDiffere> appels = std::exchange(FAppels, {});
+    const QJsonArray ecritures = std::exchange(FEcritures, {});
     if (appels.isEmpty())
         return;
+    if (FEnUnAppel) {
+        spGenerationSAH->setParamValues(
+            {EtabCourant, AnneeExercice, DateTravail.date().startOfDay(),
+             QString::fromUtf8(QJsonDocument(ecritures).toJson(QJsonDocument::Compact))});
+        spGenerationSAH->execProc();
+        if (spGenerationSAH->codError() == 0) {
+            for (const AppelDiffere &appel : appels)
+                appel.Verdict(0);
+            return;
+        }
+    }
+    EnvoieAppelsUnitaires(appels);
+}
+
+// The single calls in their order, in one exchange where every input has a
+// literal form, one by one otherwise; each outcome judged in order.
+void TdmSAH::EnvoieAppelsUnitaires(const QList<AppelDiffere> &appels)
+{
     QStringList textes;
     for (const AppelDiffere &appel : appels) {
         appel.Procedure->setParamValues(appel.Valeurs);

@@ -8,6 +8,7 @@
 #include "Montant.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -113,6 +114,10 @@ public:
     // SPPURGESAH for EtabCourant and AnneeExercice: 0 done; another code or -1
     // (the call failed) after the error box and log.
     int PurgeSAH(const QString &ChapRest);
+    // The generation's writes in one call of SPGENERATIONSAH (the default),
+    // or as single calls of SPINSERTUPDATECHAPMONTGEN and
+    // SPINSERTUPDATELIGNESGEN: both leave the same rows.
+    void EcritEnUnAppel(bool EnUnAppel) { FEnUnAppel = EnUnAppel; }
 
     // --- What the generation leaves to the user (UdmSAHRapports.cpp) -------
     // Destination 0 the printer, 1 the screen: the generation report, or the
@@ -151,11 +156,15 @@ private:
         std::function<void(int)> Verdict;
     };
 
+    // An amount of the chapter alone, as the generation writes it.
     void AjouteChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant);
+    // Its single call only: a line's chapter amount goes with the line's write.
+    void DiffereChapitre(const QString &Chapitre, const QString &Type, int Flag, Montant Montant);
     void GenereLigne(const QString &CodeSAH, int LignePCC, Montant Montant);
     void GenereTotaux();
     void DiffereAppel(SqlStoredProc *Procedure, const QVariantList &Valeurs, std::function<void(int)> Verdict);
     void EnvoieAppels();
+    void EnvoieAppelsUnitaires(const QList<AppelDiffere> &appels);
     void ChargeLignesSAH();
     std::pair<Montant, Montant> GetLigneSAH(const QString &CodeSAH, int LignePCC);
     // The column's amount of the restaurant chapter, expenses then receipts (0 without a row).
@@ -177,10 +186,13 @@ private:
     SqlStoredProc *spInsertUpdateTotalSAH;
     SqlStoredProc *spInsertUpdateLignesGen;
     SqlStoredProc *spInsertUpdateChapMontGen;
+    SqlStoredProc *spGenerationSAH;
     SqlStoredProc *spPurgeSAH;
     std::optional<int> FNbDecimales;
     QHash<QString, CompteSAH> FComptesSAH;   // "code|line" of the 'B4' rows
     QList<AppelDiffere> FAppels;
+    QJsonArray FEcritures;   // the same writes, as SPGENERATIONSAH reads them
+    bool FEnUnAppel = true;
     QHash<QString, std::pair<Montant, Montant>> FLignesSAH;   // "code|line" of PAIR and SUB
     std::vector<std::unique_ptr<DataSetPipeline>> FRapportPipelines;
     RapportGenerationReport *FRapportGeneration = nullptr;

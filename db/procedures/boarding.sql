@@ -172,6 +172,163 @@ proc: BEGIN
   SET COD_ERROR = 0;
 END//
 
+-- Writes the whole generation in one call, with the rows the calls of
+-- SPINSERTUPDATECHAPMONTGEN and SPINSERTUPDATELIGNESGEN would leave, made one
+-- after the other in the order of AECRITURES. AECRITURES is a JSON array of
+-- those writes, each an object:
+--   {"chapitre": "R1", "type": "D", "montant": "2000.0000", "compte": "6411"}
+--     a generated line: its amount goes to the line (chapter, account, the
+--     null management code; new lines dated AINPUTDATE, marked 'B4') and to
+--     its chapter amount as allocated, as the two calls of a line do;
+--   {"chapitre": "R1", "type": "R", "montant": "1050.0000", "drapeau": 1}
+--     an amount of the chapter alone, allocated for 0, to assign by hand for 1.
+-- Lines of one key add up; a chapter amount created is noted in
+-- CHAPITRES_GENERES_SAH for the purge. Everything is checked before anything
+-- is written, and nothing is written unless the code is 0:
+-- 2: a chapter that does not exist for the year, an account not in the
+--    establishment's chart of the year;
+-- 1: a line typed by hand on the key of a generated line;
+-- 4: an establishment, year or date the single calls refuse; a text that is
+--    not a JSON array, or longer than 100,000 characters; an entry whose
+--    chapter, type, amount, account or flag the single calls refuse, or with
+--    both or neither of account and flag; one line key with both types (among
+--    the entries or with the generated line stored); a line, a line total of
+--    the chapter or a chapter amount that would go beyond its column at any
+--    point of the writes.
+CREATE PROCEDURE SPGENERATIONSAH(IN AETAB VARCHAR(4000) CHARACTER SET utf8mb4, IN AYEAR VARCHAR(64),
+                                 IN AINPUTDATE VARCHAR(64), IN AECRITURES LONGTEXT CHARACTER SET utf8mb4,
+                                 OUT COD_ERROR INT)
+MODIFIES SQL DATA
+proc: BEGIN
+  DECLARE exercice INT DEFAULT VEK_ANNEE(AYEAR);
+  DECLARE saisie DATETIME(6) DEFAULT VEK_DATE(AINPUTDATE);
+  DECLARE gestion VARCHAR(5) DEFAULT '     ';
+  DECLARE etab VARCHAR(8);
+  DECLARE code INT DEFAULT 0;
+  IF AETAB IS NULL OR TRIM(AETAB) = '' OR NOT VEK_CODE_VALIDE(AETAB, 8) OR exercice IS NULL OR saisie IS NULL
+     OR AECRITURES IS NULL OR CHAR_LENGTH(AECRITURES) > 100000 OR NOT JSON_VALID(AECRITURES)
+     OR JSON_TYPE(AECRITURES) <> 'ARRAY' THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  SET etab = AETAB;
+  -- Each entry as the single calls check it; a value that is not a JSON
+  -- scalar (an object, an array, null) reads as NULL.
+  IF EXISTS (SELECT 1 FROM JSON_TABLE(AECRITURES, '$[*]' COLUMNS (
+               chapitre VARCHAR(4000) CHARACTER SET utf8mb4 PATH '$.chapitre',
+               sens VARCHAR(4000) CHARACTER SET utf8mb4 PATH '$.type',
+               montant VARCHAR(4000) CHARACTER SET utf8mb4 PATH '$.montant',
+               avecCompte INT EXISTS PATH '$.compte',
+               compte VARCHAR(4000) CHARACTER SET utf8mb4 PATH '$.compte',
+               avecDrapeau INT EXISTS PATH '$.drapeau',
+               drapeau VARCHAR(4000) CHARACTER SET utf8mb4 PATH '$.drapeau')) E
+             WHERE NOT COALESCE(chapitre IS NOT NULL AND TRIM(chapitre) <> '' AND VEK_CODE_VALIDE(chapitre, 3)
+                                AND sens IS NOT NULL AND BINARY sens IN ('R', 'D')
+                                AND CHAR_LENGTH(montant) <= 64 AND VEK_MONTANT(montant) IS NOT NULL
+                                AND IF(avecCompte,
+                                       NOT avecDrapeau AND compte IS NOT NULL AND TRIM(compte) <> ''
+                                       AND VEK_CODE_VALIDE(compte, 7),
+                                       avecDrapeau AND CHAR_LENGTH(drapeau) <= 64 AND VEK_ENTIER(drapeau) IN (0, 1)), FALSE)) THEN
+    SET COD_ERROR = 4; LEAVE proc;
+  END IF;
+  DROP TEMPORARY TABLE IF EXISTS ECRITURES_GENERATION_SAH;
+  CREATE TEMPORARY TABLE ECRITURES_GENERATION_SAH (
+    RANG          INT           NOT NULL PRIMARY KEY,
+    CHAPITRE_ID   VARCHAR(3)    NOT NULL,
+    TYPE_CHAPITRE VARCHAR(1)    NOT NULL,
+    COMPTE_ID     VARCHAR(7),                -- NULL: an amount of the chapter alone
+    DRAPEAU       INT           NOT NULL,    -- 0 for a line
+    MONTANT       DECIMAL(18,4) NOT NULL
+  ) ENGINE = MEMORY;
+  INSERT INTO ECRITURES_GENERATION_SAH (RANG, CHAPITRE_ID, TYPE_CHAPITRE, COMPTE_ID, DRAPEAU, MONTANT)
+  SELECT rang, RPAD(chapitre, 3, ' '), sens, IF(avecCompte, RPAD(compte, 7, ' '), NULL),
+         IF(avecCompte, 0, VEK_ENTIER(drapeau)), VEK_MONTANT(montant)
+  FROM JSON_TABLE(AECRITURES, '$[*]' COLUMNS (
+         rang FOR ORDINALITY,
+         chapitre VARCHAR(3) CHARACTER SET utf8mb4 PATH '$.chapitre',
+         sens VARCHAR(1) CHARACTER SET utf8mb4 PATH '$.type',
+         montant VARCHAR(64) CHARACTER SET utf8mb4 PATH '$.montant',
+         avecCompte INT EXISTS PATH '$.compte',
+         compte VARCHAR(7) CHARACTER SET utf8mb4 PATH '$.compte',
+         drapeau VARCHAR(64) CHARACTER SET utf8mb4 PATH '$.drapeau')) E;
+
+  IF EXISTS (SELECT 1 FROM ECRITURES_GENERATION_SAH G
+             WHERE NOT EXISTS (SELECT 1 FROM CHAPITRES C WHERE C.ETABLISSEMENT_ID = etab AND C.ANNEE = exercice
+                                                           AND C.CHAPITRE_ID = G.CHAPITRE_ID))
+     OR EXISTS (SELECT 1 FROM ECRITURES_GENERATION_SAH G
+                WHERE G.COMPTE_ID IS NOT NULL
+                  AND NOT EXISTS (SELECT 1 FROM PLAN_COMPTES P JOIN ETABLISSEMENTS E ON E.TYPE_SACD = P.TYPE_ETABLISSEMENT
+                                  WHERE E.ETABLISSEMENT_ID = etab AND P.ANNEE = exercice
+                                    AND P.COMPTE_ID = G.COMPTE_ID)) THEN
+    SET code = 2;
+  ELSEIF EXISTS (SELECT 1 FROM ECRITURES_GENERATION_SAH G
+                 JOIN LIGNES_BUDGETAIRES L ON L.ETABLISSEMENT_ID = etab AND L.ANNEE = exercice
+                                          AND L.CHAPITRE_ID = G.CHAPITRE_ID AND L.COMPTE_ID = G.COMPTE_ID
+                                          AND L.GESTION_ID = gestion
+                 WHERE CAST(L.GENERATION_AUTO AS BINARY) <> BINARY 'B4') THEN
+    SET code = 1;
+  ELSEIF EXISTS (SELECT 1 FROM ECRITURES_GENERATION_SAH WHERE COMPTE_ID IS NOT NULL
+                 GROUP BY CHAPITRE_ID, COMPTE_ID HAVING MIN(TYPE_CHAPITRE) <> MAX(TYPE_CHAPITRE))
+     OR EXISTS (SELECT 1 FROM ECRITURES_GENERATION_SAH G
+                JOIN LIGNES_BUDGETAIRES L ON L.ETABLISSEMENT_ID = etab AND L.ANNEE = exercice
+                                         AND L.CHAPITRE_ID = G.CHAPITRE_ID AND L.COMPTE_ID = G.COMPTE_ID
+                                         AND L.GESTION_ID = gestion
+                WHERE L.TYPE_CHAPITRE <> G.TYPE_CHAPITRE)
+     -- Every chapter amount after each of its writes.
+     OR EXISTS (SELECT 1 FROM (
+                  SELECT COALESCE(M.MONTANT_TOTAL, 0) + SUM(G.MONTANT) OVER chapitre AS total,
+                         COALESCE(M.MONTANT_AFFECTE, 0) + SUM(IF(G.DRAPEAU = 0, G.MONTANT, 0)) OVER chapitre AS affecte,
+                         COALESCE(M.MONTANT_A_AFFECTE, 0) + SUM(IF(G.DRAPEAU = 1, G.MONTANT, 0)) OVER chapitre
+                           AS aAffecter
+                  FROM ECRITURES_GENERATION_SAH G
+                  LEFT JOIN CHAPITRES_MONTANTS M ON M.ETABLISSEMENT_ID = etab AND M.ANNEE = exercice
+                                                AND M.CHAPITRE_ID = G.CHAPITRE_ID
+                                                AND M.TYPE_CHAPITRE = G.TYPE_CHAPITRE
+                  WINDOW chapitre AS (PARTITION BY G.CHAPITRE_ID, G.TYPE_CHAPITRE ORDER BY G.RANG)) S
+                WHERE NOT (VEK_MONTANT_CONTENU(total) AND VEK_MONTANT_CONTENU(affecte)
+                           AND VEK_MONTANT_CONTENU(aAffecter)))
+     -- Every line and every chapter's sum of lines after each line written.
+     OR EXISTS (SELECT 1 FROM (
+                  SELECT COALESCE(L.MONTANT, 0) + SUM(G.MONTANT) OVER (PARTITION BY G.CHAPITRE_ID, G.COMPTE_ID
+                                                                       ORDER BY G.RANG) AS ligne,
+                         COALESCE(M.MONTANT_ENCOURS, SOMME_LIGNES_CHAPITRE(etab, exercice, G.CHAPITRE_ID,
+                                                                           G.TYPE_CHAPITRE))
+                           + SUM(G.MONTANT) OVER (PARTITION BY G.CHAPITRE_ID, G.TYPE_CHAPITRE ORDER BY G.RANG)
+                           AS encours
+                  FROM ECRITURES_GENERATION_SAH G
+                  LEFT JOIN LIGNES_BUDGETAIRES L ON L.ETABLISSEMENT_ID = etab AND L.ANNEE = exercice
+                                                AND L.CHAPITRE_ID = G.CHAPITRE_ID AND L.COMPTE_ID = G.COMPTE_ID
+                                                AND L.GESTION_ID = gestion
+                  LEFT JOIN CHAPITRES_MONTANTS M ON M.ETABLISSEMENT_ID = etab AND M.ANNEE = exercice
+                                                AND M.CHAPITRE_ID = G.CHAPITRE_ID
+                                                AND M.TYPE_CHAPITRE = G.TYPE_CHAPITRE
+                  WHERE G.COMPTE_ID IS NOT NULL) S
+                WHERE NOT (VEK_MONTANT_CONTENU(ligne) AND VEK_MONTANT_CONTENU(encours))) THEN
+    SET code = 4;
+  END IF;
+  IF code = 0 THEN
+    INSERT IGNORE INTO CHAPITRES_GENERES_SAH (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, TYPE_CHAPITRE)
+    SELECT DISTINCT etab, exercice, G.CHAPITRE_ID, G.TYPE_CHAPITRE FROM ECRITURES_GENERATION_SAH G
+    WHERE NOT EXISTS (SELECT 1 FROM CHAPITRES_MONTANTS M
+                      WHERE M.ETABLISSEMENT_ID = etab AND M.ANNEE = exercice AND M.CHAPITRE_ID = G.CHAPITRE_ID
+                        AND M.TYPE_CHAPITRE = G.TYPE_CHAPITRE);
+    INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, TYPE_CHAPITRE,
+                                    MONTANT_AFFECTE, MONTANT_A_AFFECTE)
+    SELECT etab, CHAPITRE_ID, exercice, SUM(MONTANT), TYPE_CHAPITRE, SUM(IF(DRAPEAU = 0, MONTANT, 0)),
+           SUM(IF(DRAPEAU = 1, MONTANT, 0))
+    FROM ECRITURES_GENERATION_SAH GROUP BY CHAPITRE_ID, TYPE_CHAPITRE
+    ON DUPLICATE KEY UPDATE MONTANT_TOTAL = MONTANT_TOTAL + VALUES(MONTANT_TOTAL),
+                            MONTANT_AFFECTE = MONTANT_AFFECTE + VALUES(MONTANT_AFFECTE),
+                            MONTANT_A_AFFECTE = MONTANT_A_AFFECTE + VALUES(MONTANT_A_AFFECTE);
+    INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, MONTANT,
+                                    MONTANT_DBM, DATE_SAISIE, GENERATION_AUTO, TYPE_CHAPITRE)
+    SELECT etab, exercice, CHAPITRE_ID, COMPTE_ID, gestion, SUM(MONTANT), 0, DATE(saisie), 'B4', MIN(TYPE_CHAPITRE)
+    FROM ECRITURES_GENERATION_SAH WHERE COMPTE_ID IS NOT NULL GROUP BY CHAPITRE_ID, COMPTE_ID
+    ON DUPLICATE KEY UPDATE MONTANT = MONTANT + VALUES(MONTANT);
+  END IF;
+  DROP TEMPORARY TABLE ECRITURES_GENERATION_SAH;
+  SET COD_ERROR = code;
+END//
+
 -- Undoes the generation of the year: its lines ('B4') are deleted, every
 -- chapter amount of the year gives back what the generation put in it
 -- (MONTANT_AFFECTE and MONTANT_A_AFFECTE, both zeroed), and a chapter amount

@@ -153,6 +153,22 @@ const BadInput kGeneratedLine{"", "CALL SPINSERTUPDATELIGNESGEN(?, ?, ?, ?, ?, ?
                               {kLycee, 2011, QStringLiteral("A1"), QStringLiteral("6064"),
                                QStringLiteral("2010-11-15 00:00:00"), QStringLiteral("10"), QStringLiteral("B4"),
                                QStringLiteral("D")}};
+// The generation in one call: its writes as a JSON array.
+QString Ecritures(const QString &entries)
+{
+    return u'[' + entries + u']';
+}
+QString Ligne(const char *chapitre, const char *type, const char *montant, const char *compte)
+{
+    return QStringLiteral(R"({"chapitre": "%1", "type": "%2", "montant": "%3", "compte": "%4"})")
+        .arg(QString::fromUtf8(chapitre), QString::fromUtf8(type), QString::fromUtf8(montant), QString::fromUtf8(compte));
+}
+const BadInput kGeneration{"", "CALL SPGENERATIONSAH(?, ?, ?, ?, @COD_ERROR)",
+                           {kLycee, 2011, QStringLiteral("2010-11-15 00:00:00"), Ecritures(Ligne("A1", "D", "10", "6064"))}};
+BadInput WithEntries(const char *title, const QString &entries, int code = 4)
+{
+    return With(kGeneration, title, 3, Ecritures(entries), code);
+}
 const BadInput kOptions{"", "CALL SPUPDATESAH(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, @COD_ERROR)",
                         {kLycee, "O", "S", "N", " ", "O", 2, "O", "N", "N", "N", "N", "N", "N", "N"}};
 const BadInput kSharedCharges{"", "CALL SPINSERTUPDATECHARGESCOMMUNES(?, ?, ?, ?, ?, ?, ?, ?, @COD_ERROR)",
@@ -323,6 +339,44 @@ std::vector<BadInput> BadInputs()
         With(kGeneratedLine, "compte en minuscules", 3, QStringLiteral("606a")),
         With(kGeneratedLine, "marque en minuscules", 6, QStringLiteral("b4")),
         With(kGeneratedLine, "établissement en minuscules", 0, kLyceeMinuscule),
+        With(kGeneration, "génération d'un établissement en minuscules", 0, kLyceeMinuscule),
+        With(kGeneration, "génération d'un exercice hors des années", 1, 70000),
+        With(kGeneration, "génération à une date qui n'existe pas", 2, QStringLiteral("2010-02-30")),
+        With(kGeneration, "génération sans date", 2, kNull),
+        With(kGeneration, "génération sans écritures", 3, kNull),
+        With(kGeneration, "écritures qui ne sont pas du JSON", 3, QStringLiteral(R"([{"chapitre": "A1")")),
+        With(kGeneration, "écritures qui ne sont pas un tableau", 3, Ligne("A1", "D", "10", "6064")),
+        With(kGeneration, "écritures de plus de 100 000 caractères", 3,
+             Ecritures(QStringList(1600, Ligne("A1", "D", "0.01", "6064")).join(u','))),
+        WithEntries("écriture qui n'est pas un objet", QStringLiteral("3")),
+        WithEntries("écriture au chapitre en minuscules", Ligne("a1", "D", "10", "6064")),
+        WithEntries("écriture au chapitre plus long que sa colonne", Ligne("A1XY", "D", "10", "6064")),
+        WithEntries("écriture au chapitre vide", Ligne(" ", "D", "10", "6064")),
+        WithEntries("écriture au type en minuscule", Ligne("A1", "d", "10", "6064")),
+        WithEntries("écriture au montant à cinq décimales", Ligne("A1", "D", "10.00001", "6064")),
+        WithEntries("écriture au montant à la virgule", Ligne("A1", "D", "12,5", "6064")),
+        WithEntries("écriture au montant qui n'est pas un nombre", Ligne("A1", "D", "dix", "6064")),
+        WithEntries("écriture au compte en minuscules", Ligne("A1", "D", "10", "606a")),
+        WithEntries("écriture au compte hors Windows-1252", Ligne("A1", "D", "10", "60日")),
+        WithEntries("écriture au compte vide", Ligne("A1", "D", "10", "")),
+        WithEntries("écriture au compte nul", QStringLiteral(R"({"chapitre": "A1", "type": "D", "montant": "10", )"
+                                                             R"("compte": null})")),
+        WithEntries("écriture au chapitre objet", QStringLiteral(R"({"chapitre": {"A1": 1}, "type": "D", )"
+                                                                 R"("montant": "10", "drapeau": 0})")),
+        WithEntries("écriture sans compte ni drapeau", QStringLiteral(R"({"chapitre": "A1", "type": "D", "montant": "10"})")),
+        WithEntries("écriture avec compte et drapeau", QStringLiteral(R"({"chapitre": "A1", "type": "D", "montant": "10", )"
+                                                                      R"("compte": "6064", "drapeau": 0})")),
+        WithEntries("écriture au drapeau 2", QStringLiteral(R"({"chapitre": "A1", "type": "D", "montant": "10", "drapeau": 2})")),
+        WithEntries("écriture au drapeau 0,5", QStringLiteral(R"({"chapitre": "A1", "type": "D", "montant": "10", )"
+                                                              R"("drapeau": "0.5"})")),
+        WithEntries("écriture d'un chapitre qui n'existe pas", Ligne("Z9", "D", "10", "6064"), 2),
+        WithEntries("écriture d'un compte hors du plan", Ligne("A1", "D", "10", "6999"), 2),
+        WithEntries("écriture sur la ligne saisie", Ligne("A1", "D", "10", "6063"), 1),
+        WithEntries("écriture d'une ligne des deux types", Ligne("A1", "D", "10", "6064") + u',' + Ligne("A1", "R", "10", "6064")),
+        WithEntries("écriture au-delà de la colonne du total des lignes", Ligne("A1", "D", "99999999999999.9999", "6064")),
+        WithEntries("écritures qui passent ensemble la colonne du montant du chapitre",
+                    QStringLiteral(R"({"chapitre": "A2", "type": "D", "montant": "60000000000000", "drapeau": 1},)"
+                                   R"({"chapitre": "A2", "type": "D", "montant": "60000000000000", "drapeau": 1})")),
         With(kPurge, "exercice décimal", 1, QStringLiteral("2011.5")),
         With(kPurge, "exercice hors des années", 1, 70000),
         With(kPurge, "établissement en minuscules", 0, kLyceeMinuscule),
@@ -460,6 +514,17 @@ std::vector<GoodInput> GoodInputs(const QString &name)
         {"purge de la génération", "CALL SPPURGESAH(?, 2011, 'R1', @COD_ERROR)", {kNouveau},
          "SELECT COUNT(*) FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ? AND GENERATION_AUTO = 'B4'",
          QStringLiteral("0")},
+        {"génération en un appel", "CALL SPGENERATIONSAH(?, 2011.0, ?, ?, @COD_ERROR)",
+         {kNouveau, QDateTime(QDate(2010, 11, 15), QTime()),
+          Ecritures(Ligne("A2", "D", "2.5", "6063") + u',' + Ligne("A2", "D", "0.25", "6063")
+                    + QStringLiteral(R"(,{"chapitre": "R1", "type": "R", "montant": "12.5", "drapeau": 1})"))},
+         "SELECT CONCAT(L.MONTANT, '|', L.DATE_SAISIE, '|', L.GENERATION_AUTO, '|', M.MONTANT_TOTAL, '|', "
+         "M.MONTANT_AFFECTE, '|', R.MONTANT_A_AFFECTE) FROM LIGNES_BUDGETAIRES L "
+         "JOIN CHAPITRES_MONTANTS M ON M.ETABLISSEMENT_ID = L.ETABLISSEMENT_ID AND M.ANNEE = L.ANNEE "
+         "AND M.CHAPITRE_ID = L.CHAPITRE_ID AND M.TYPE_CHAPITRE = L.TYPE_CHAPITRE "
+         "JOIN CHAPITRES_MONTANTS R ON R.ETABLISSEMENT_ID = L.ETABLISSEMENT_ID AND R.ANNEE = L.ANNEE "
+         "AND R.CHAPITRE_ID = 'R1' AND R.TYPE_CHAPITRE = 'R' WHERE L.ETABLISSEMENT_ID = ? AND L.COMPTE_ID = '6063'",
+         QStringLiteral("2.7500|2010-11-15|B4|303.0000|2.7500|12.5000")},
         {"total du service d'hébergement", "CALL SPINSERTUPDATETOTALSAH(?, 'CN', '   12.50', @COD_ERROR)", {kNouveau},
          "SELECT MONTANT_TOTAL FROM TOTAL_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'CN'", QStringLiteral("12.5000")},
         {"versement forfaitaire", "CALL SPINSERTUPDATEVERSEMENT(?, ?, 'LYCEE HOTE', '', '', 'PARIS', '01000', ?, "

@@ -69,12 +69,21 @@ protected:
         ASSERT_EQ(proc.codError(), 0) << chapitre << type;
     }
 
+    // A line of 2011 typed in the entry window, on the null management code,
+    // written by the entry's procedure; its chapter amount must exist.
     void ligneManuelle(const char *chapitre, const char *type, const char *compte, const char *montant)
     {
-        bound(QStringLiteral("INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, "
-                             "GESTION_ID, MONTANT, GENERATION_AUTO, TYPE_CHAPITRE) VALUES (?, 2011, ?, ?, '     ', ?, '', ?)"),
-              {etab, QString::fromLatin1(chapitre), QString::fromLatin1(compte), QString::fromLatin1(montant),
-               QString::fromLatin1(type)});
+        SqlStoredProc proc(QStringLiteral("SPINSERTUPDATELIGNES"),
+                           {"ACREATE", "AETAB", "AYEAR", "ACHAP", "ACOMPTE", "AOLDCOMPTE", "AGESTION", "AOLDGESTION",
+                            "AINPUTDATE", "AMONTANT", "AGENERATION", "ATYPE"},
+                           {"COD_ERROR"}, nullptr);
+        dm->AttachDataSet(&proc);
+        proc.setParamValues({0, etab, 2011, QString::fromLatin1(chapitre), QString::fromLatin1(compte), QString(),
+                             QString(), QString(), DateTravail.date().startOfDay(),
+                             QVariant::fromValue(*Montant::parse(QString::fromLatin1(montant))), QString(),
+                             QString::fromLatin1(type)});
+        proc.execProc();
+        ASSERT_EQ(proc.codError(), 0) << chapitre << compte;
     }
 
     // "chapter|type|total|allocated|to allocate" of a chapter amount of 2011.
@@ -289,6 +298,55 @@ TEST_F(SAHGenerationTest, GenerateThenPurgeRestoresEveryChapterAmount)
     }
 }
 
+// The generation's writes in one call leave the rows the single calls leave,
+// one after the other, for the same entry: on a special-service or a
+// general-service restaurant chapter, over amounts and lines the budget held
+// already, with codes adding onto one account, and generated twice over.
+TEST_F(SAHGenerationTest, OneCallLeavesTheRowsOfTheSingleCalls)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> avant;
+        int generations;
+    };
+    const Case cases[] = {
+        {"service spécial", [this] { saisie(); }, 1},
+        {"service général", [this] { service("A2 "); }, 1},
+        {"montants et lignes déjà saisis",
+         [this] {
+             service("R1 ");
+             montantChapitre("R1", "D", "300000");
+             montantChapitre("R1", "R", "2000");
+             ligneManuelle("R1 ", "D", "6011   ", "300000");
+         },
+         1},
+        {"codes d'un même compte",
+         [this] {
+             totalSAH("INE", "1200");
+             totalSAH("DPE", "-300.5");
+         },
+         1},
+        {"deux générations", [] {}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.avant();
+        const QStringList avant = etatBudget();
+        QStringList apres[2];
+        for (const bool enUnAppel : {true, false}) {
+            sah->EcritEnUnAppel(enUnAppel);
+            for (int i = 0; i < c.generations; ++i)
+                ASSERT_TRUE(sah->GenerateLignesBudgetaires());
+            apres[enUnAppel] = etatBudget();
+            ASSERT_EQ(sah->PurgeSAH(QStringLiteral("R1")), 0);
+            ASSERT_EQ(etatBudget(), avant);
+        }
+        EXPECT_NE(apres[true], avant);
+        EXPECT_EQ(apres[true], apres[false]);
+    }
+}
+
 // "Génération automatique..." of the main window: the wait window over the
 // generation, the end message and the report question; run again, the
 // generation says it was done; a failure shows its box and nothing after it.
@@ -334,6 +392,7 @@ TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
     EXPECT_EQ(lignesGenerees().size(), 6);
 
     ASSERT_EQ(sah->PurgeSAH(QStringLiteral("R1")), 0);
+    montantChapitre("R1", "R", "1");
     ligneManuelle("R1 ", "R", "7062   ", "1");
     const QStringList avant = etatBudget();
     dialogs.clear();
@@ -363,6 +422,11 @@ TEST_F(SAHGenerationTest, TheProceduresRefuseWhatTheirColumnsCannotHold)
     const QString chapitre = QStringLiteral("CALL SPINSERTUPDATECHAPMONTGEN(?, ?, ?, ?, ?, ?, @c)");
     const QString ligne = QStringLiteral("CALL SPINSERTUPDATELIGNESGEN(?, ?, ?, ?, ?, ?, ?, ?, @c)");
     const QString purge = QStringLiteral("CALL SPPURGESAH(?, ?, ?, @c)");
+    const QString enUnAppel = QStringLiteral("CALL SPGENERATIONSAH(?, ?, ?, ?, @c)");
+    const auto ecriture = [](const char *chapitre, const char *type, const char *montant, const char *compte) {
+        return QStringLiteral(R"([{"chapitre": "%1", "type": "%2", "montant": "%3", "compte": "%4"}])")
+            .arg(QLatin1String(chapitre), QLatin1String(type), QLatin1String(montant), QLatin1String(compte));
+    };
     const QString date = QStringLiteral("2011-03-15 00:00:00");
     struct Case
     {
@@ -392,6 +456,14 @@ TEST_F(SAHGenerationTest, TheProceduresRefuseWhatTheirColumnsCannotHold)
         {"compte trop long", ligne, {etab, 2011, "R1", "64110000", date, "1", "B4", "D"}, 4},
         {"compte vide", ligne, {etab, 2011, "R1", " ", date, "1", "B4", "D"}, 4},
         {"caractère hors latin1", ligne, {etab, 2011, "R1", QStringLiteral("64\u4E2D"), date, "1", "B4", "D"}, 4},
+        {"en un appel, chapitre inconnu", enUnAppel, {etab, 2011, date, ecriture("Z9", "D", "1", "6411")}, 2},
+        {"en un appel, compte inconnu", enUnAppel, {etab, 2011, date, ecriture("R1", "D", "1", "6999")}, 2},
+        {"en un appel, sur la ligne saisie", enUnAppel, {etab, 2011, date, ecriture("R1", "D", "1", "6411")}, 1},
+        {"en un appel, somme des lignes du chapitre au-delà", enUnAppel,
+         {etab, 2011, date, ecriture("R1", "D", "1", "6011")}, 4},
+        {"en un appel, compte trop long", enUnAppel, {etab, 2011, date, ecriture("R1", "D", "1", "60110000")}, 4},
+        {"en un appel, date inexistante", enUnAppel,
+         {etab, 2011, "2011-02-30 00:00:00", ecriture("R1", "D", "1", "6011")}, 4},
         {"purge, année hors limites", purge, {etab, 20110, "R1"}, 4},
         {"purge, chapitre trop long", purge, {etab, 2011, "R1XX"}, 4},
     };
