@@ -3,7 +3,8 @@
 // Windows-1252, rounded, cut or zeroed by a narrow parameter, a code not in
 // capitals, a lower-case type or flag, a year that is not a whole number from
 // 1901 to 9999, a date that does not exist, a total beyond its column, a
-// reserved management code or a negative participation gives code 4 (or the
+// reserved management code, a negative participation, or a list of writes
+// that is no JSON array of them or is too long gives code 4 (or the
 // procedure's sentence) and leaves every table as it was; good values, passed
 // as the programs pass them, still write.
 #include "SqlHelpers.h"
