@@ -321,25 +321,66 @@ bool IsPlainDecimal(const QString &text)
     return digits;
 }
 
-// A converted value written into the statement: an exact decimal as a
-// number, a NULL the column replaces by its default as DEFAULT (what an insert
-// that does not name the column gives), every other value as the literal of
-// the type it would be bound as (texts in hexadecimal).
-QString ValueLiteral(const TargetColumn &column, const QVariant &value)
+// A value the driver would bind as NULL.
+bool IsSqlNull(const QVariant &value)
 {
-    if (value.isNull())
-        return !column.nullable && column.hasDefault ? QStringLiteral("DEFAULT") : QStringLiteral("NULL");
-    if (column.kind == ColumnKind::Decimal && value.metaType().id() == QMetaType::QString
-        && IsPlainDecimal(value.toString()))
-        return value.toString();
-    if (const std::optional<QString> literal = SqlLiteral(value))
-        return *literal;
+    return value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isNull());
+}
+
+// A text as SqlLiteral writes it, "_utf8mb4 X'...'", hex digits written in place.
+void AppendTextLiteral(QString &statement, const QString &text)
+{
+    if (text.isEmpty()) {
+        statement += QLatin1String("''");
+        return;
+    }
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    const QByteArray bytes = text.toUtf8();
+    statement += QLatin1String("_utf8mb4 X'");
+    const qsizetype at = statement.size();
+    statement.resize(at + 2 * bytes.size());
+    QChar *digit = statement.data() + at;
+    for (const char byte : bytes) {
+        *digit++ = QChar(kDigits[quint8(byte) >> 4]);
+        *digit++ = QChar(kDigits[quint8(byte) & 15]);
+    }
+    statement += u'\'';
+}
+
+// A converted value written into the statement: a NULL the column replaces
+// by its default as DEFAULT (what an insert that does not name the column
+// gives), an exact decimal as a number, every other value as the literal of
+// the type it would be bound as (texts in hexadecimal).
+void AppendValueLiteral(QString &statement, const TargetColumn &column, const QVariant &value)
+{
+    if (IsSqlNull(value)) {
+        statement += !column.nullable && column.hasDefault ? QLatin1String("DEFAULT") : QLatin1String("NULL");
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (column.kind == ColumnKind::Decimal && IsPlainDecimal(text))
+            statement += text;
+        else
+            AppendTextLiteral(statement, text);
+        return;
+    }
+    case QMetaType::LongLong:
+        statement += QString::number(value.toLongLong());
+        return;
+    default:
+        break;
+    }
+    if (const std::optional<QString> literal = SqlLiteral(value)) {
+        statement += *literal;
+        return;
+    }
     // A date outside the years 1000 to 9999 goes as its ISO text, as the server reads it.
-    const QString text = value.metaType().id() == QMetaType::QDateTime
-                             ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                             : value.metaType().id() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
-                                                                        : value.toString();
-    return *SqlLiteral(text);
+    AppendTextLiteral(statement, value.metaType().id() == QMetaType::QDateTime
+                                     ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                 : value.metaType().id() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                                            : value.toString());
 }
 
 // The INSERT statements of one table: rows written as literals into
@@ -364,7 +405,7 @@ public:
         for (int i = 0; i < values.size(); ++i) {
             if (i > 0)
                 m_statement += u',';
-            m_statement += ValueLiteral(*m_columns[i], values[i]);
+            AppendValueLiteral(m_statement, *m_columns[i], values[i]);
         }
         m_statement += u')';
         ++m_rows;
