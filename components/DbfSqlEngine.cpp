@@ -332,8 +332,16 @@ void DbfSqlEngine::loadTable(const QString &tableName, DbfReader &source)
     exec("BEGIN");
     for (source.first(); !source.eof(); source.next()) {
         for (int i = 0; i < source.fieldCount(); ++i) {
-            const QVariant value = source.value(i);
             int rc = SQLITE_OK;
+            // Plain ASCII text goes as it is stored: it is its own UTF-8.
+            if (const std::optional<QByteArrayView> ascii = source.asciiText(i)) {
+                if (sqlite3_bind_text(insert.handle, i + 1, ascii->isEmpty() ? "" : ascii->data(), int(ascii->size()),
+                                      SQLITE_TRANSIENT)
+                    != SQLITE_OK)
+                    fail(QStringLiteral("Impossible de charger le fichier \"%1\"").arg(source.description()));
+                continue;
+            }
+            const QVariant value = source.value(i);
             if (value.isNull())
                 rc = sqlite3_bind_null(insert.handle, i + 1);
             else if (value.typeId() == QMetaType::LongLong)
@@ -422,16 +430,21 @@ void DbfSqlEngine::writeResult(const QString &resultPath)
     writer.close();
 }
 
-QList<DbfField> DbfSqlEngine::resultFields()
+QList<DbfField> DbfSqlEngine::resultFields(int *rowCount)
 {
     sqlite3_stmt *stmt = m_select->handle;
     const int columns = sqlite3_column_count(stmt);
     QList<std::optional<DbfField>> declared;
-    for (int c = 0; c < columns; ++c)
+    QList<int> undeclared;
+    for (int c = 0; c < columns; ++c) {
         declared += fieldOfDeclaredType(sqlite3_column_decltype(stmt, c));
+        if (!declared.last())
+            undeclared += c;
+    }
     QList<ValueProfile> profiles(columns);
-    if (declared.contains(std::nullopt))
-        profileValues(profiles);
+    const int rows = undeclared.isEmpty() ? -1 : profileValues(profiles, undeclared);
+    if (rowCount)
+        *rowCount = rows;
     QList<DbfField> fields;
     QStringList taken;
     for (int c = 0; c < columns; ++c) {
@@ -444,13 +457,15 @@ QList<DbfField> DbfSqlEngine::resultFields()
 }
 
 // One pass over the rows to see what the columns without declared type hold;
-// the statement is then ready to run again.
-void DbfSqlEngine::profileValues(QList<ValueProfile> &profiles)
+// the statement is then ready to run again. The rows counted.
+int DbfSqlEngine::profileValues(QList<ValueProfile> &profiles, const QList<int> &columns)
 {
     sqlite3_stmt *stmt = m_select->handle;
     int rc;
+    int rows = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int c = 0; c < profiles.size(); ++c) {
+        ++rows;
+        for (const int c : columns) {
             ValueProfile &profile = profiles[c];
             switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
@@ -472,6 +487,7 @@ void DbfSqlEngine::profileValues(QList<ValueProfile> &profiles)
     }
     if (rc != SQLITE_DONE || sqlite3_reset(stmt) != SQLITE_OK)
         fail(QStringLiteral("Erreur pendant la requête sur les fichiers dBase"));
+    return rows;
 }
 
 void DbfSqlEngine::rewind()

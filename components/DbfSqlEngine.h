@@ -45,8 +45,9 @@ public:
 
     // The prepared SELECT's rows without a result file. The fields its result
     // file would have (one pass over the rows when a column has no declared
-    // type); then rewind() before the first row, nextRow() false after the last.
-    QList<DbfField> resultFields();
+    // type, which counts them into rowCount; -1 there without that pass); then
+    // rewind() before the first row, nextRow() false after the last.
+    QList<DbfField> resultFields(int *rowCount = nullptr);
     void rewind();
     bool nextRow();
     // The current row's value as the result file would give it back: text
@@ -61,7 +62,7 @@ private:
     [[noreturn]] void fail(const QString &what) const;
     void exec(const char *sql);
     void bindParameters(const QHash<QString, QVariant> &paramsByUpperName);
-    void profileValues(QList<ValueProfile> &profiles);
+    int profileValues(QList<ValueProfile> &profiles, const QList<int> &columns);
 
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Statement> m_select;

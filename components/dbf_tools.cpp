@@ -234,14 +234,19 @@ void DbfQueryRows::open()
     if (isOpen())
         return;
     std::unique_ptr<DbfSqlEngine> engine = PreparedStatement(m_tablePath, m_sql, m_params, m_sources);
-    m_fields = engine->resultFields();
+    int counted = -1;
+    m_fields = engine->resultFields(&counted);
     m_infos.clear();
     for (const DbfField &field : std::as_const(m_fields))
         m_infos.append(field.info());
-    engine->rewind();
     m_count = 0;
-    while (engine->nextRow())
-        ++m_count;
+    if (counted >= 0) {
+        m_count = counted;
+    } else {
+        engine->rewind();
+        while (engine->nextRow())
+            ++m_count;
+    }
     m_engine = std::move(engine);
     first();
 }

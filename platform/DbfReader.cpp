@@ -122,6 +122,18 @@ QVariant DbfReader::value(int column) const
     return decode(column, text, record);
 }
 
+std::optional<QByteArrayView> DbfReader::asciiText(int column) const
+{
+    if (column < 0 || column >= m_fields.size() || eof() || m_fields[column].type != DbfType::Character)
+        return std::nullopt;
+    const QByteArrayView text = withoutTrailingBlanks(QByteArrayView(
+        m_bytes.constData() + m_records[m_current] + m_offsets[column], m_fields[column].width));
+    for (const char byte : text)
+        if (quint8(byte) == 0 || quint8(byte) >= 0x80)
+            return std::nullopt;
+    return text;
+}
+
 QVariant DbfReader::value(const QString &name) const
 {
     const int column = columnOf(name);

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class DbfReader : public DataCursor
 {
@@ -46,6 +47,10 @@ public:
     QVariant value(int column) const override;
     QVariant value(const QString &name) const override;   // FileError when absent
     QString description() const override;
+    // A character field's bytes without their trailing blanks when every one is
+    // ASCII and none is NUL: then the UTF-8 of value(column), read without a
+    // conversion. Nothing for any other value or field.
+    std::optional<QByteArrayView> asciiText(int column) const;
 
     // From the header: the version byte and the date of the last write.
     quint8 version() const { return m_version; }

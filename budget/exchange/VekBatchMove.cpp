@@ -4,6 +4,7 @@
 #include "DbfWriter.h"
 #include "Montant.h"
 #include "SqlErrors.h"
+#include "SqlLiteral.h"
 #include "SqlTable.h"
 #include "VekError.h"
 
@@ -19,8 +20,9 @@ namespace {
 
 // A source field name is at most this long in a map entry.
 constexpr int kMaxSourceName = 255;
-// Rows of one INSERT statement: a 3,000-line budget goes in 15 round trips.
-constexpr int kRowsPerStatement = 200;
+// Characters of one INSERT statement, well below any server's largest packet:
+// a 3,000-line budget goes in two round trips.
+constexpr qsizetype kStatementLength = 512 * 1024;
 constexpr int kDateTimeWidth = 30;
 
 struct MapEntry
@@ -303,67 +305,132 @@ QString Quoted(const QString &identifier)
     return u'`' + identifier + u'`';
 }
 
-// "(?, COALESCE(?, DEFAULT(`MONTANT`)), ...)": a NULL leaves a column that has
-// a default to it, as an insert that does not name the column would.
-QString RowPlaceholders(const QList<const TargetColumn *> &columns)
+bool IsPlainDecimal(const QString &text)
 {
-    QStringList marks;
-    for (const TargetColumn *column : columns)
-        marks << ((!column->nullable && column->hasDefault)
-                      ? QStringLiteral("COALESCE(?, DEFAULT(%1))").arg(Quoted(column->name))
-                      : QStringLiteral("?"));
-    return u'(' + marks.join(QStringLiteral(", ")) + u')';
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
-// The INSERT statements of one table: full statements of kRowsPerStatement
-// rows, prepared once, and a last one for the rows left.
+// A value the driver would bind as NULL.
+bool IsSqlNull(const QVariant &value)
+{
+    return value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isNull());
+}
+
+// A text as SqlLiteral writes it, "_utf8mb4 X'...'", hex digits written in place.
+void AppendTextLiteral(QString &statement, const QString &text)
+{
+    if (text.isEmpty()) {
+        statement += QLatin1String("''");
+        return;
+    }
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    const QByteArray bytes = text.toUtf8();
+    statement += QLatin1String("_utf8mb4 X'");
+    const qsizetype at = statement.size();
+    statement.resize(at + 2 * bytes.size());
+    QChar *digit = statement.data() + at;
+    for (const char byte : bytes) {
+        *digit++ = QChar(kDigits[quint8(byte) >> 4]);
+        *digit++ = QChar(kDigits[quint8(byte) & 15]);
+    }
+    statement += u'\'';
+}
+
+// A converted value written into the statement: a NULL the column replaces
+// by its default as DEFAULT (what an insert that does not name the column
+// gives), an exact decimal as a number, every other value as the literal of
+// the type it would be bound as (texts in hexadecimal).
+void AppendValueLiteral(QString &statement, const TargetColumn &column, const QVariant &value)
+{
+    if (IsSqlNull(value)) {
+        statement += !column.nullable && column.hasDefault ? QLatin1String("DEFAULT") : QLatin1String("NULL");
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (column.kind == ColumnKind::Decimal && IsPlainDecimal(text))
+            statement += text;
+        else
+            AppendTextLiteral(statement, text);
+        return;
+    }
+    case QMetaType::LongLong:
+        statement += QString::number(value.toLongLong());
+        return;
+    default:
+        break;
+    }
+    if (const std::optional<QString> literal = SqlLiteral(value)) {
+        statement += *literal;
+        return;
+    }
+    // A date outside the years 1000 to 9999 goes as its ISO text, as the server reads it.
+    AppendTextLiteral(statement, value.metaType().id() == QMetaType::QDateTime
+                                     ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                 : value.metaType().id() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                                            : value.toString());
+}
+
+// The INSERT statements of one table: rows written as literals into
+// statements of up to kStatementLength characters, each sent in one exchange.
 class TableInserter
 {
 public:
     TableInserter(const SqlTable &table, const QList<const TargetColumn *> &columns)
-        : m_database(QSqlDatabase::database(table.connectionName(), false))
+        : m_database(QSqlDatabase::database(table.connectionName(), false)), m_columns(columns)
     {
         QStringList names;
         for (const TargetColumn *column : columns)
             names << Quoted(column->name);
         m_head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(Quoted(table.tableName()), names.join(u','));
-        m_row = RowPlaceholders(columns);
+        m_statement.reserve(kStatementLength + 4096);
     }
 
-    void Add(QVariantList &&values)
+    void Add(const QVariantList &values)
     {
-        m_values.append(std::move(values));
-        if (m_values.size() == kRowsPerStatement)
+        m_statement += m_rows == 0 ? m_head : QStringLiteral(",");
+        m_statement += u'(';
+        for (int i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_statement += u',';
+            AppendValueLiteral(m_statement, *m_columns[i], values[i]);
+        }
+        m_statement += u')';
+        ++m_rows;
+        if (m_statement.size() >= kStatementLength)
             Flush();
     }
 
     void Flush()
     {
-        if (m_values.isEmpty())
+        if (m_rows == 0)
             return;
-        const bool full = m_values.size() == kRowsPerStatement;
-        QSqlQuery &query = full ? m_full : m_last;
-        if (!full || !m_fullPrepared) {
-            query = QSqlQuery(m_database);
-            if (!query.prepare(m_head + QStringList(m_values.size(), m_row).join(u',')))
-                throwDatabaseError(query.lastError());
-            m_fullPrepared = m_fullPrepared || full;
-        }
-        for (const QVariantList &row : std::as_const(m_values))
-            for (const QVariant &value : row)
-                query.addBindValue(value);
-        m_values.clear();
-        if (!query.exec())
+        QSqlQuery query(m_database);
+        query.setForwardOnly(true);
+        const bool ok = query.exec(m_statement);
+        m_statement.clear();
+        m_rows = 0;
+        if (!ok)
             throwDatabaseError(query.lastError());
-        query.finish();
     }
 
 private:
     QSqlDatabase m_database;
-    QString m_head, m_row;
-    QList<QVariantList> m_values;
-    QSqlQuery m_full, m_last;
-    bool m_fullPrepared = false;
+    QList<const TargetColumn *> m_columns;
+    QString m_head, m_statement;
+    int m_rows = 0;
 };
 
 } // namespace
@@ -477,11 +544,12 @@ void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMa
                                     .arg(column.name, Target.tableName(), Source.description()));
 
     TableInserter inserter(Target, targets);
+    QVariantList values;
+    values.reserve(targets.size());
     int record = 0;
     for (Source.first(); !Source.eof(); Source.next()) {
         ++record;
-        QVariantList values;
-        values.reserve(targets.size());
+        values.clear();
         for (int i = 0; i < targets.size(); ++i) {
             const QVariant value = Source.value(sources[i]);
             try {
@@ -495,7 +563,7 @@ void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMa
                                                refusal.reason));
             }
         }
-        inserter.Add(std::move(values));
+        inserter.Add(values);
         Step(ProgressBar);
     }
     inserter.Flush();

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -246,3 +247,55 @@ TEST_F(BatchMove, AppendToATableByPosition)
 }
 
 } // namespace
+
+namespace {
+
+QList<QStringList> AdminRows(const QString &sql)
+{
+    QSqlQuery query(TestDatabase::shared().admin());
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << " " << query.lastError().text().toStdString();
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.value(i).isNull() ? QStringLiteral("<NULL>") : query.value(i).toString());
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+// A table's rows written to a dBase file and appended from it to a table of
+// the same columns come back as they were (a dBase text holds no NULL): every
+// kind of value, texts whose characters mean something in SQL, and more rows
+// than one statement takes.
+TEST_F(BatchMove, RowsComeBackUnchangedThroughADbaseFile)
+{
+    Admin(QStringLiteral("ALTER TABLE COPIE ADD LIBELLE VARCHAR(60)"));
+    // A moment travels as a text, which must not be blank.
+    Admin(QStringLiteral("UPDATE COPIE SET MOMENT = '2010-11-15 09:00:00' WHERE MOMENT IS NULL"));
+    Admin(QStringLiteral("SET SESSION max_recursive_iterations = 10000"));
+    Admin(QStringLiteral("INSERT INTO COPIE (ETABLISSEMENT_ID, NOMBRE, MONTANT, MOMENT, LIBELLE) "
+                         "WITH RECURSIVE n AS (SELECT 1 AS i UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                         "SELECT LPAD(i, 8, '0'), i, i / 7, TIMESTAMP'2011-01-01 00:00:00' + INTERVAL i MINUTE, "
+                         "CONCAT(' l''élève \"', i, '\" \\\\ ; -- %_ X''41'' ?', CHAR(9), 'ç€') FROM n"));
+    Admin(QStringLiteral("DROP TABLE IF EXISTS RETOUR"));
+    Admin(QStringLiteral("CREATE TABLE RETOUR LIKE COPIE"));
+
+    TDbfTable file = Target();
+    BatchMoveDataSet(*Query(QStringLiteral("select * from COPIE")), file, nullptr, nullptr);
+    DbfReader source(file.Path());
+    SqlTable target(QStringLiteral("RETOUR"), nullptr);
+    target.setConnectionName(TestDatabase::shared().app().connectionName());
+    BatchMoveDataSet(source, target, nullptr, nullptr);
+
+    const QString rows = QStringLiteral(
+        "select ETABLISSEMENT_ID, COALESCE(ETABLISSEMENT, ''), NOMBRE, PETIT, GRAND, MONTANT, JOUR, MOMENT, SEUIL_EPCP, "
+        "SEUIL_EPCP_N, COALESCE(LIBELLE, '') from %1 order by ETABLISSEMENT_ID, NOMBRE");
+    const QList<QStringList> sent = AdminRows(rows.arg(QStringLiteral("COPIE")));
+    ASSERT_EQ(sent.size(), 6002);
+    EXPECT_EQ(AdminRows(rows.arg(QStringLiteral("RETOUR"))), sent);
+    Admin(QStringLiteral("DROP TABLE RETOUR"));
+}
