@@ -12,13 +12,15 @@ namespace {
 
 QString hexText(const QByteArray &bytes) { return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + u'\''; }
 
-bool isPlainDecimal(const QString &text)
+} // namespace
+
+bool IsPlainDecimal(const QString &text)
 {
     qsizetype i = text.startsWith(u'-') ? 1 : 0;
     bool digits = false, point = false;
     for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isDigit() && c.unicode() < 128)
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
             digits = true;
         else if (c == u'.' && !point)
             point = true;
@@ -28,11 +30,28 @@ bool isPlainDecimal(const QString &text)
     return digits;
 }
 
-} // namespace
+void AppendSqlTextLiteral(QString &statement, const QString &text)
+{
+    if (text.isEmpty()) {
+        statement += QLatin1String("''");
+        return;
+    }
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    const QByteArray bytes = text.toUtf8();
+    statement += QLatin1String("_utf8mb4 X'");
+    const qsizetype at = statement.size();
+    statement.resize(at + 2 * bytes.size());
+    QChar *digit = statement.data() + at;
+    for (const char byte : bytes) {
+        *digit++ = QChar(kDigits[quint8(byte) >> 4]);
+        *digit++ = QChar(kDigits[quint8(byte) & 15]);
+    }
+    statement += u'\'';
+}
 
 std::optional<QString> SqlAmountLiteral(const QString &decimalText)
 {
-    if (!isPlainDecimal(decimalText))
+    if (!IsPlainDecimal(decimalText))
         return std::nullopt;
     return QStringLiteral("CAST(%1 AS DECIMAL(19,4))").arg(decimalText);
 }
@@ -90,8 +109,9 @@ std::optional<QString> SqlLiteral(const QVariant &value)
         const QString string = value.toString();
         if (string.isNull() && value.metaType().id() == QMetaType::QString)
             return QStringLiteral("NULL");
-        const QByteArray text = string.toUtf8();
-        return text.isEmpty() ? QStringLiteral("''") : QStringLiteral("_utf8mb4 ") + hexText(text);
+        QString literal;
+        AppendSqlTextLiteral(literal, string);
+        return literal;
     }
     }
 }

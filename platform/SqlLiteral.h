@@ -20,6 +20,11 @@ std::optional<QString> SqlLiteral(const QVariant &value);
 // An amount's exact decimal text as a DECIMAL(19,4) literal; nothing when the
 // text is not a plain decimal number.
 std::optional<QString> SqlAmountLiteral(const QString &decimalText);
+// An optional minus, ASCII digits and at most one point.
+bool IsPlainDecimal(const QString &text);
+// A non-empty text's literal, "_utf8mb4 X'...'", appended in place (for long
+// statements built row by row); an empty text as ''.
+void AppendSqlTextLiteral(QString &statement, const QString &text);
 // The statement with every parameter written as a literal, on a MariaDB
 // connection: `boundValue(i)` is the value parameter i is bound as (it throws
 // when the parameter has none), `isAmount(i)` whether it is an amount. Nothing

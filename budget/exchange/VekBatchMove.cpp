@@ -305,46 +305,10 @@ QString Quoted(const QString &identifier)
     return u'`' + identifier + u'`';
 }
 
-bool IsPlainDecimal(const QString &text)
-{
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= u'0' && c <= u'9')
-            digits = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
 // A value the driver would bind as NULL.
 bool IsSqlNull(const QVariant &value)
 {
     return value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isNull());
-}
-
-// A text as SqlLiteral writes it, "_utf8mb4 X'...'", hex digits written in place.
-void AppendTextLiteral(QString &statement, const QString &text)
-{
-    if (text.isEmpty()) {
-        statement += QLatin1String("''");
-        return;
-    }
-    static constexpr char16_t kDigits[] = u"0123456789abcdef";
-    const QByteArray bytes = text.toUtf8();
-    statement += QLatin1String("_utf8mb4 X'");
-    const qsizetype at = statement.size();
-    statement.resize(at + 2 * bytes.size());
-    QChar *digit = statement.data() + at;
-    for (const char byte : bytes) {
-        *digit++ = QChar(kDigits[quint8(byte) >> 4]);
-        *digit++ = QChar(kDigits[quint8(byte) & 15]);
-    }
-    statement += u'\'';
 }
 
 // A converted value written into the statement: a NULL the column replaces
@@ -363,7 +327,7 @@ void AppendValueLiteral(QString &statement, const TargetColumn &column, const QV
         if (column.kind == ColumnKind::Decimal && IsPlainDecimal(text))
             statement += text;
         else
-            AppendTextLiteral(statement, text);
+            AppendSqlTextLiteral(statement, text);
         return;
     }
     case QMetaType::LongLong:
@@ -377,7 +341,7 @@ void AppendValueLiteral(QString &statement, const TargetColumn &column, const QV
         return;
     }
     // A date outside the years 1000 to 9999 goes as its ISO text, as the server reads it.
-    AppendTextLiteral(statement, value.metaType().id() == QMetaType::QDateTime
+    AppendSqlTextLiteral(statement, value.metaType().id() == QMetaType::QDateTime
                                      ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
                                  : value.metaType().id() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
                                                                             : value.toString());
