@@ -60,7 +60,8 @@ public:
     // chapter procedure first when the statement reads its work table. The
     // budget report does it itself when it runs.
     void OpenChapitres();
-    // Closes the three budget queries (the callers do so after each run).
+    // Closes the three budget queries, the account and code rows read again
+    // from the first one next time (the callers do so after each run).
     void CloseBudget();
 
     // The budget report prepared by PrepareBudget under the document name, to
