@@ -1,11 +1,11 @@
 #include "UdmPrintBudget.h"
 
 #include "BalanceReport.h"
+#include "BatchedKeyedPipeline.h"
 #include "BudgetReport.h"
 #include "DataSetPipeline.h"
 #include "DataModuleHelpers.h"
 #include "Globales.h"
-#include "KeyedDataSetPipeline.h"
 #include "ListReport.h"
 #include "Print.h"
 #include "SqlDataSet.h"
@@ -30,11 +30,14 @@ const char kChapitresDepenses[] =
 const char kChapitresRecettes[] =
     "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'R' ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
 
-// Every account and code row of the budget in one statement each; the report
-// hands each chapter (account) its own rows from them.
-const char kComptes[] =
-    "CALL LISTE_BUDGET_TOUS_COMPTES(:AETAB,:AYEAR,:ACURRENTYEAR,:ATYPE_ETABLISSEMENT,:APROVISOIRE)";
-const char kGestions[] = "CALL LISTE_BUDGET_TOUTES_GESTIONS(:AETAB,:AYEAR,:ACURRENTYEAR,:APROVISOIRE)";
+// The account and code rows of the printed chapters go to work tables, in the
+// report's order, and the report reads them forward a batch at a time.
+const char kRemplitComptes[] =
+    "CALL REMPLIT_BUDCOMPTES(:AETAB,:AYEAR,:ACURRENTYEAR,:ATYPE_ETABLISSEMENT,:APROVISOIRE,:ASELTYPE,:ASELCHAP)";
+const char kRemplitGestions[] =
+    "CALL REMPLIT_BUDGESTIONS(:AETAB,:AYEAR,:ACURRENTYEAR,:APROVISOIRE,:ASELTYPE,:ASELCHAP)";
+const char kComptes[] = "SELECT * FROM __ma_BudComptes WHERE ARANG > :ARANG ORDER BY ARANG LIMIT %1";
+const char kGestions[] = "SELECT * FROM __ma_BudGestions WHERE ARANG > :ARANG ORDER BY ARANG LIMIT %1";
 const char kEquilibre[] = "CALL spPrintB1Equilibre(:AEtab, :AYear)";
 
 // Sets the parameters the statement has among the working establishment and
@@ -53,20 +56,24 @@ void SetYearParams(SqlDataSet &dataSet)
 TdmPrintBudget::TdmPrintBudget(TdmMain &dm, QObject *owner) : QObject(owner), FdmMain(dm)
 {
     tqChapitres = new SqlDataSet(QString::fromLatin1(kChapitresTous), this);
-    tqComptes = new SqlDataSet(QString::fromLatin1(kComptes), this);
-    tqGestions = new SqlDataSet(QString::fromLatin1(kGestions), this);
+    tqComptes = new SqlDataSet(this);
+    tqGestions = new SqlDataSet(this);
+    spRemplitComptes = new SqlDataSet(QString::fromLatin1(kRemplitComptes), this);
+    spRemplitGestions = new SqlDataSet(QString::fromLatin1(kRemplitGestions), this);
     tqEquilibre = new SqlDataSet(QString::fromLatin1(kEquilibre), this);
     spRemplitChapitres = new SqlDataSet(QString::fromLatin1(kRemplitChapitres), this);
 
     plChapitres = std::make_unique<DataSetPipeline>(*tqChapitres);
     // A special-service chapter holds both types: the type is part of each key.
-    plComptes = std::make_unique<KeyedDataSetPipeline>(
-        *tqComptes, QList<KeyedDataSetPipeline::KeyField>{{QStringLiteral("ACHAP"), QStringLiteral("ACHAP1")},
-                                                          {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
-    plGestions = std::make_unique<KeyedDataSetPipeline>(
-        *tqGestions, QList<KeyedDataSetPipeline::KeyField>{{QStringLiteral("ACHAP1"), QStringLiteral("ACHAP1")},
-                                                           {QStringLiteral("ACOMPTE"), QStringLiteral("ACOMPTE")},
-                                                           {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
+    plComptes = std::make_unique<BatchedKeyedPipeline>(
+        *tqComptes, QStringLiteral("ARANG"),
+        QList<BatchedKeyedPipeline::KeyField>{{QStringLiteral("ACHAP"), QStringLiteral("ACHAP1")},
+                                              {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
+    plGestions = std::make_unique<BatchedKeyedPipeline>(
+        *tqGestions, QStringLiteral("ARANG"),
+        QList<BatchedKeyedPipeline::KeyField>{{QStringLiteral("ACHAP1"), QStringLiteral("ACHAP1")},
+                                              {QStringLiteral("ACOMPTE"), QStringLiteral("ACOMPTE")},
+                                              {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
     plEquilibre = std::make_unique<DataSetPipeline>(*tqEquilibre);
 
     ppReportBudget = new BudgetReport(*plChapitres, *plComptes, *plGestions, this);
@@ -102,6 +109,7 @@ void TdmPrintBudget::PrepareBudget(bool Provisoire)
     if (Selection < 0 || Selection > 3)
         throw ConversionError(QStringLiteral("Sélection d'impression du budget inconnue : %1.").arg(Selection));
     ppReportBudget->SetAvecGestions(AvecGestions);
+    FRemplitGestions = AvecGestions;
     CloseBudget();
 
     // The provisional budget of all chapters reads its rows straight from its
@@ -126,8 +134,20 @@ void TdmPrintBudget::PrepareBudget(bool Provisoire)
         break;
     }
 
-    tqComptes->setParam(QStringLiteral("APROVISOIRE"), Provisoire ? 1 : 0);
-    tqGestions->setParam(QStringLiteral("APROVISOIRE"), Provisoire ? 1 : 0);
+    const QString batch = QString::number(qMax(1, LignesParLot));
+    tqComptes->setSql(QString::fromLatin1(kComptes).arg(batch));
+    tqGestions->setSql(QString::fromLatin1(kGestions).arg(batch));
+    // The printed chapters: all, one, or those of one type.
+    const QVariant type = Selection == 1 ? QVariant(TypeChapitre)
+                          : Selection == 2 ? QVariant(QStringLiteral("D"))
+                          : Selection == 3 ? QVariant(QStringLiteral("R"))
+                                           : QVariant();
+    const QVariant chapitre = Selection == 1 ? QVariant(Chapitre) : QVariant();
+    for (SqlDataSet *remplit : {spRemplitComptes, spRemplitGestions}) {
+        remplit->setParam(QStringLiteral("APROVISOIRE"), Provisoire ? 1 : 0);
+        remplit->setParam(QStringLiteral("ASELTYPE"), type);
+        remplit->setParam(QStringLiteral("ASELCHAP"), chapitre);
+    }
     Titre = Provisoire ? QStringLiteral("Aperçu du budget à transférer")
                        : QStringLiteral("Aperçu de la saisie des pièces de développement");
     ppReportBudget->setPreviewCaption(Titre);
@@ -147,19 +167,23 @@ void TdmPrintBudget::OpenChapitres()
 void TdmPrintBudget::CloseBudget()
 {
     tqChapitres->close();
-    tqComptes->close();
-    tqGestions->close();
+    plComptes->rewind();
+    plGestions->rewind();
 }
 
 void TdmPrintBudget::OpenChapitresForReport()
 {
-    // Closed, the row sets are read again when the report first asks for them.
-    tqComptes->close();
-    tqGestions->close();
-    SetYearParams(*tqComptes);
-    tqComptes->setParam(QStringLiteral("ATYPE_ETABLISSEMENT"), QString(TypeSACDEtabCourant));
-    SetYearParams(*tqGestions);
+    // Rewound, the rows are read again when the report first asks for them.
+    plComptes->rewind();
+    plGestions->rewind();
     OpenChapitres();
+    SetYearParams(*spRemplitComptes);
+    spRemplitComptes->setParam(QStringLiteral("ATYPE_ETABLISSEMENT"), QString(TypeSACDEtabCourant));
+    spRemplitComptes->execSql();
+    if (FRemplitGestions) {
+        SetYearParams(*spRemplitGestions);
+        spRemplitGestions->execSql();
+    }
     CalculeTotaux();
 }
 

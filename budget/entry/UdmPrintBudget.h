@@ -14,7 +14,7 @@
 class BalanceReport;
 class BudgetReport;
 class DataSetPipeline;
-class KeyedDataSetPipeline;
+class BatchedKeyedPipeline;
 class SqlDataSet;
 class TdmMain;
 
@@ -32,6 +32,8 @@ public:
     bool AvecGestions = false;     // print the management-code level
     QString Chapitre;
     QString TypeChapitre;          // 'D' or 'R'
+    // Account and code rows the report reads from the database at a time.
+    int LignesParLot = 2000;
 
     // Caption of the budget preview, set by PrepareBudget.
     QString Titre;
@@ -40,7 +42,8 @@ public:
     // The chapter rows; for the voted budget the chapter procedure fills the
     // session's work table first (see OpenChapitres).
     SqlDataSet *tqChapitres;
-    // Every account (code) row of the budget, run once for the whole report.
+    // A batch of the account (code) rows of the printed chapters, read
+    // forward in the report's order from the work tables filled for the run.
     SqlDataSet *tqComptes;
     SqlDataSet *tqGestions;
     SqlDataSet *tqEquilibre;
@@ -57,7 +60,8 @@ public:
     // chapter procedure first when the statement reads its work table. The
     // budget report does it itself when it runs.
     void OpenChapitres();
-    // Closes the three budget queries (the callers do so after each run).
+    // Closes the three budget queries, the account and code rows read again
+    // from the first one next time (the callers do so after each run).
     void CloseBudget();
 
     // The budget report prepared by PrepareBudget under the document name, to
@@ -79,9 +83,13 @@ private:
     // The call that fills the work table __ma_BudChap before tqChapitres reads
     // it; idle for the provisional budget, whose procedure returns its rows.
     SqlDataSet *spRemplitChapitres;
+    // The calls that fill the work tables of the account and code rows.
+    SqlDataSet *spRemplitComptes;
+    SqlDataSet *spRemplitGestions;
+    bool FRemplitGestions = false;   // the code level prints
     bool FRemplitChapitres = true;
     std::unique_ptr<DataSetPipeline> plChapitres, plEquilibre;
-    std::unique_ptr<KeyedDataSetPipeline> plComptes, plGestions;
+    std::unique_ptr<BatchedKeyedPipeline> plComptes, plGestions;
 };
 
 // The module's instance, created at start-up.

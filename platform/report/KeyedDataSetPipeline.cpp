@@ -1,26 +1,6 @@
 #include "KeyedDataSetPipeline.h"
 
-#include "ReportError.h"
 #include "SqlDataSet.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr QChar kSeparator = u'\x1f';
-
-// The code as the database compares it: without trailing spaces, case folded.
-QString KeyPart(const QVariant &value)
-{
-    QString text = value.toString();
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    text.truncate(end);
-    return text.toCaseFolded();
-}
-
-} // namespace
 
 KeyedDataSetPipeline::KeyedDataSetPipeline(SqlDataSet &dataSet, QList<KeyField> keys)
     : m_dataSet(dataSet), m_keys(std::move(keys))
@@ -43,7 +23,7 @@ void KeyedDataSetPipeline::buildIndex()
     for (int row = 0; row < m_dataSet.recordCount(); ++row) {
         QString key;
         for (int column : columns)
-            key += KeyPart(m_dataSet.valueAt(row, column)) + kSeparator;
+            key += PipelineKeyPart(m_dataSet.valueAt(row, column)) + kPipelineKeySeparator;
         m_rowsByKey[key].append(row);
     }
     m_indexed = true;
@@ -51,17 +31,7 @@ void KeyedDataSetPipeline::buildIndex()
 
 void KeyedDataSetPipeline::open(const QVariantMap &parameters)
 {
-    QString key;
-    for (const auto &[parameter, field] : m_keys) {
-        const auto given = std::find_if(parameters.keyBegin(), parameters.keyEnd(), [&](const QString &name) {
-            return name.compare(parameter, Qt::CaseInsensitive) == 0;
-        });
-        key += (given == parameters.keyEnd() ? QString() : KeyPart(parameters.value(*given))) + kSeparator;
-    }
-    for (const QString &name : parameters.keys())
-        if (std::none_of(m_keys.cbegin(), m_keys.cend(),
-                         [&](const KeyField &k) { return k.first.compare(name, Qt::CaseInsensitive) == 0; }))
-            throw ReportError(QStringLiteral("Paramètre de sous-état inconnu : %1.").arg(name));
+    const QString key = PipelineKeyOf(m_keys, parameters);
     if (!m_dataSet.isOpen())
         m_dataSet.open();
     if (!m_indexed)

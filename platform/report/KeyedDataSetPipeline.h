@@ -8,6 +8,7 @@
 // Keys compare as the database compares codes: trailing spaces and case are
 // ignored.
 
+#include "PipelineKey.h"
 #include "ReportPipeline.h"
 
 #include <QHash>
@@ -20,9 +21,7 @@ class SqlDataSet;
 class KeyedDataSetPipeline : public ReportPipeline
 {
 public:
-    // Each link names a parameter the sub-report passes and the field of the
-    // data set's rows it selects on.
-    using KeyField = std::pair<QString, QString>;
+    using KeyField = PipelineKeyField;
 
     KeyedDataSetPipeline(SqlDataSet &dataSet, QList<KeyField> keys);
     ~KeyedDataSetPipeline() override;

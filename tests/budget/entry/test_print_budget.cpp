@@ -269,11 +269,13 @@ TEST_F(PrintBudget, ProvisionalStatementsReadTheProvisionalLines)
     EXPECT_EQ(print->Titre, QStringLiteral("Aperçu de la saisie des pièces de développement"));
 }
 
-// The report reads every account and code row of the budget in one statement
-// each; it prints exactly what it printed when each chapter and account asked
-// the database for its own rows. Beside the fixture, an establishment with a
-// special-service chapter of both types, a code missing from the codes, an
-// account missing from the chart and a chapter of the running year only.
+// The report reads every account and code row of the budget forward, in
+// batches, from one statement each; it prints exactly what it printed when
+// each chapter and account asked the database for its own rows, whether a
+// batch holds one row or all of them, for every selection. Beside the fixture,
+// an establishment with a special-service chapter of both types, a code
+// missing from the codes, an account missing from the chart and a chapter of
+// the running year only.
 TEST_F(PrintBudget, WholeBudgetStatementsPrintWhatOneStatementARowPrinted)
 {
     const QString mix = EtabCode(3200004);
@@ -310,20 +312,36 @@ TEST_F(PrintBudget, WholeBudgetStatementsPrintWhatOneStatementARowPrinted)
     DataSetPipeline plChapitres(*chapitres), plComptes(*comptes), plGestions(*gestions);
     BudgetReport reference(plChapitres, plComptes, plGestions);
 
-    struct Case { QString etab; bool provisoire, gestions; };
+    struct Case { QString etab; bool provisoire, gestions; int selection = 0; const char *chapitre = "", *type = ""; };
     const Case cases[] = {{kEtab, false, false}, {kEtab, false, true}, {kEtab, true, true},
-                          {mix, false, false},   {mix, false, true},   {mix, true, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.etab.toStdString() + (c.provisoire ? " provisoire" : " voté") + (c.gestions ? " codes" : ""));
+                          {mix, false, false},   {mix, false, true},   {mix, true, false},
+                          {kEtab, false, true, 1, "A1", "D"}, {mix, false, true, 1, "R1", "R"},
+                          {mix, true, true, 2},  {kEtab, false, true, 3}};
+    // A batch of one row (every report longer than a batch) and the program's batch.
+    const int programBatch = print->LignesParLot;
+    std::vector<std::pair<int, Case>> runs;
+    for (int lot : {1, programBatch})
+        for (const Case &c : cases)
+            runs.emplace_back(lot, c);
+    for (const auto &[lot, c] : runs) {
+        SCOPED_TRACE(c.etab.toStdString() + (c.provisoire ? " provisoire" : " voté") + (c.gestions ? " codes" : "")
+                     + " sélection " + std::to_string(c.selection) + " " + c.chapitre + " lot " + std::to_string(lot));
         EtabCourant = c.etab;
-        const QStringList pages = PrintBudgetPages(0, c.gestions, c.provisoire);
+        print->LignesParLot = lot;
+        const QStringList pages = PrintBudgetPages(c.selection, c.gestions, c.provisoire, QString::fromLatin1(c.chapitre),
+                                                   QString::fromLatin1(c.type));
 
         const QString suffix = c.provisoire ? QStringLiteral("prov") : QString();
         const QVariantList years{c.etab, kExercice, kEnCours};
         remplit->setSql(QStringLiteral("CALL spprintbudget%1chapitre(:e, :y, :c)").arg(suffix));
         remplit->setParamValues(years);
         remplit->execSql();
-        chapitres->setSql(QStringLiteral("SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP"));
+        // The module's own chapter statement for the selection.
+        chapitres->setSql(print->tqChapitres->sql().startsWith(QLatin1String("CALL"))
+                              ? QStringLiteral("SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP")
+                              : print->tqChapitres->sql());
+        for (const QString &name : chapitres->paramNames())
+            chapitres->setParam(name, print->tqChapitres->param(name));
         comptes->setSql(QStringLiteral("CALL spprintbudget%1compte(:e, :y, :c, :ACHAP, :ATYPECHAPITRE, 'A')").arg(suffix));
         comptes->setParamValues(years);
         gestions->setSql(
@@ -333,18 +351,19 @@ TEST_F(PrintBudget, WholeBudgetStatementsPrintWhatOneStatementARowPrinted)
         reference.Totals = print->ppReportBudget->Totals;
         reference.setAmountMask(ProgramAmountMask());
         reference.SetAvecGestions(c.gestions);
-        reference.SetAvecTotaux(true);
+        reference.SetAvecTotaux(c.selection != 1);
         reference.setDocumentName(QStringLiteral("Budget-Visualisation"));
         const QString file = dir.filePath(QStringLiteral("reference.pdf"));
         reference.printToPdf(file);
         chapitres->close();
 
         const QStringList expected = pdfPagesText(file);
-        ASSERT_GT(expected.join(QString()).count(QStringLiteral(".00")), 6);
+        ASSERT_GT(expected.join(QString()).count(QStringLiteral(".00")), c.selection == 1 ? 3 : 6);
         EXPECT_EQ(pages, expected);
     }
     Admin(QStringLiteral("DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = ?"), {kEtab});
     EtabCourant = kEtab;
+    print->LignesParLot = programBatch;
 }
 
 TEST_F(PrintBudget, EmptyBudgetGivesTheHeadersAndNoRows)

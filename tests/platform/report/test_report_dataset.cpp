@@ -1,6 +1,7 @@
 // A report over the program's data sets on the test server: a query for the
-// rows, a read procedure re-run for each of them or one statement read once
-// for all of them, exact amounts throughout.
+// rows, a read procedure re-run for each of them, one statement read once for
+// all of them or read forward a batch at a time, exact amounts throughout.
+#include "BatchedKeyedPipeline.h"
 #include "DataSetPipeline.h"
 #include "KeyedDataSetPipeline.h"
 #include "PdfReadBack.h"
@@ -9,6 +10,7 @@
 #include "SqlDataSet.h"
 #include "TestDatabase.h"
 
+#include <algorithm>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,6 +125,61 @@ TEST_F(ReportOverDataSets, OneStatementForEveryChapterPrintsWhatOneStatementACha
     keyed.open({{QStringLiteral("achap"), QStringLiteral("999")}});
     EXPECT_TRUE(keyed.eof());
     EXPECT_THROW(keyed.open({{QStringLiteral("ACOMPTE"), QStringLiteral("6011")}}), ReportError);
+}
+
+// The accounts read forward in the chapters' order, a batch at a time: the
+// same pages whether a batch holds one row or all of them.
+TEST_F(ReportOverDataSets, AccountsReadForwardByBatchesPrintWhatOneStatementAChapterPrinted)
+{
+    QTemporaryDir dir;
+    auto print = [&](ReportPipeline &accountRows) {
+        DataSetPipeline chapterRows(chapters);
+        ChapterAccountsReport report(chapterRows, accountRows);
+        const QString file = dir.filePath(QStringLiteral("chapitres.pdf"));
+        report.printToPdf(file);
+        return pdfPagesText(file);
+    };
+    DataSetPipeline perChapter(accounts);
+    const QStringList expected = print(perChapter);
+    ASSERT_TRUE(expected.join(QString()).contains(QStringLiteral("6068")));
+
+    const QString numbered = QStringLiteral(
+        "SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY ACHAP, ACOMPTE) AS ARANG, ACHAP, ACOMPTE, MONTANT "
+        "FROM RPT_COMPTE) R WHERE ARANG > :ARANG ORDER BY ARANG LIMIT %1");
+    // Four account rows: the batches read, the empty one that ends them included.
+    const struct { int rows, runs; } batches[] = {{1, 5}, {2, 3}, {1000, 2}};
+    for (const auto [batchRows, batchRuns] : batches) {
+        SCOPED_TRACE(batchRows);
+        SqlDataSet batch(numbered.arg(batchRows), nullptr);
+        batch.setConnectionName(TestDatabase::shared().admin().connectionName());
+        int runs = 0, mostRows = 0;
+        QObject::connect(&batch, &SqlDataSet::opened, [&] {
+            ++runs;
+            mostRows = std::max(mostRows, batch.recordCount());
+        });
+        BatchedKeyedPipeline forward(batch, QStringLiteral("ARANG"), {{QStringLiteral("ACHAP"), QStringLiteral("ACHAP")}});
+        EXPECT_EQ(print(forward), expected);
+        EXPECT_EQ(runs, batchRuns);
+        EXPECT_EQ(mostRows, std::min(batchRows, 4));
+
+        // Read again from the start: a key without rows leaves the next key's
+        // rows, rows left unread by an open are passed by the next one.
+        forward.rewind();
+        forward.open({{QStringLiteral("achap"), QStringLiteral("000")}});
+        EXPECT_TRUE(forward.eof());
+        forward.open({{QStringLiteral("ACHAP"), QStringLiteral("011 ")}});
+        ASSERT_FALSE(forward.eof());
+        EXPECT_EQ(forward.value(QStringLiteral("ACOMPTE")), QVariant(QStringLiteral("6011")));
+        forward.next();
+        EXPECT_EQ(forward.value(QStringLiteral("acompte")), QVariant(QStringLiteral("6012")));
+        forward.open({{QStringLiteral("ACHAP"), QStringLiteral("X'1")}});
+        ASSERT_FALSE(forward.eof());
+        EXPECT_EQ(forward.value(QStringLiteral("ACOMPTE")), QVariant(QStringLiteral("6068")));
+        forward.next();
+        EXPECT_TRUE(forward.eof());
+        EXPECT_TRUE(forward.value(QStringLiteral("ACOMPTE")).isNull());
+        EXPECT_THROW(forward.open({{QStringLiteral("ACOMPTE"), QStringLiteral("6011")}}), ReportError);
+    }
 }
 
 } // namespace
