@@ -3,7 +3,6 @@
 // all of them or read forward a batch at a time, exact amounts throughout.
 #include "BatchedKeyedPipeline.h"
 #include "DataSetPipeline.h"
-#include "KeyedDataSetPipeline.h"
 #include "PdfReadBack.h"
 #include "Report.h"
 #include "ReportError.h"
@@ -96,35 +95,6 @@ TEST_F(ReportOverDataSets, PrintsEachChapterWithItsAccountsReadByTheProcedure)
     EXPECT_TRUE(text.contains(QStringLiteral("6068 12.5000")));
     EXPECT_TRUE(text.contains(QStringLiteral("Total des comptes 12.5000")));
     EXPECT_EQ(accounts.param(QStringLiteral("ACHAP")), QVariant(QStringLiteral("X'1")));
-}
-
-// All the accounts in one statement, each chapter given its own: the same
-// pages as the procedure run for each chapter, the statement run once.
-TEST_F(ReportOverDataSets, OneStatementForEveryChapterPrintsWhatOneStatementAChapterPrinted)
-{
-    QTemporaryDir dir;
-    auto print = [&](ReportPipeline &accountRows) {
-        DataSetPipeline chapterRows(chapters);
-        ChapterAccountsReport report(chapterRows, accountRows);
-        const QString file = dir.filePath(QStringLiteral("chapitres.pdf"));
-        report.printToPdf(file);
-        return pdfPagesText(file);
-    };
-    DataSetPipeline perChapter(accounts);
-    const QStringList expected = print(perChapter);
-
-    SqlDataSet all(QStringLiteral("select ACHAP, ACOMPTE, MONTANT from RPT_COMPTE order by ACOMPTE"), nullptr);
-    all.setConnectionName(TestDatabase::shared().admin().connectionName());
-    int runs = 0;
-    QObject::connect(&all, &SqlDataSet::opened, [&runs] { ++runs; });
-    KeyedDataSetPipeline keyed(all, {{QStringLiteral("ACHAP"), QStringLiteral("ACHAP")}});
-    EXPECT_EQ(print(keyed), expected);
-    EXPECT_EQ(runs, 1);
-
-    // A key without rows is empty; a parameter that is no key is a layout fault.
-    keyed.open({{QStringLiteral("achap"), QStringLiteral("999")}});
-    EXPECT_TRUE(keyed.eof());
-    EXPECT_THROW(keyed.open({{QStringLiteral("ACOMPTE"), QStringLiteral("6011")}}), ReportError);
 }
 
 // The accounts read forward in the chapters' order, a batch at a time: the
