@@ -4,6 +4,8 @@
 #include "Globales.h"
 #include "MessageVek.h"
 
+#include <QDBusPendingCall>
+
 namespace {
 
 // MySQL 5.0 reported a procedure's sentence as a bad value for the column F.
@@ -77,8 +79,29 @@ void TServerLog::Open()
 {
     if (FObject)
         return;
+    openWith([] { return std::make_unique<AutomationObject>(ProgId); });
+}
+
+void TServerLog::ActivateAhead()
+{
+    if (FActive)
+        return;
+    FCreating = std::make_unique<QDBusPendingCall>(AutomationObject::requestCreate(ProgId));
+    FActive = true;
+}
+
+void TServerLog::finishOpening(bool sayFailure)
+{
+    if (!FCreating)
+        return;
+    const std::unique_ptr<QDBusPendingCall> created = std::move(FCreating);
+    openWith([&created] { return std::make_unique<AutomationObject>(ProgId, *created); }, sayFailure);
+}
+
+void TServerLog::openWith(const std::function<std::unique_ptr<AutomationObject>()> &create, bool sayFailure)
+{
     try {
-        FObject = std::make_unique<AutomationObject>(ProgId);
+        FObject = create();
         FObject->putProperty(QStringLiteral("ShowOnInsert"), FShowOnInsert);
         FObject->putProperty(QStringLiteral("InsertFirst"), FInsertFirst);
         FObject->putProperty(QStringLiteral("ShowOnError"), FShowOnError);
@@ -93,12 +116,16 @@ void TServerLog::Open()
     } catch (const AutomationError &) {
         FObject.reset();
         FActive = false;
-        ShowPlainMessage(QStringLiteral("Impossible d'établir la connexion avec l'objet %1.").arg(ProgId));
+        if (sayFailure)
+            ShowPlainMessage(QStringLiteral("Impossible d'établir la connexion avec l'objet %1.").arg(ProgId));
     }
 }
 
 void TServerLog::Close()
 {
+    // An object asked for ahead is taken, so that the server lets it go; a
+    // client that never used it has nothing to be told.
+    finishOpening(false);
     if (!FObject)
         return;
     FActive = false;
@@ -118,6 +145,7 @@ void TServerLog::connectionLost()
 
 bool TServerLog::tryOnServer(const std::function<void()> &action, const QString &failure)
 {
+    finishOpening();
     if (!FObject)
         return false;
     try {
@@ -196,6 +224,7 @@ void TServerLog::send(const QString &type, const QString &method, const QString 
     const QString filtered = FilterMessage(msg);
     if (recorder())
         recorder()(type, filtered, FUser, detail);
+    finishOpening();
     if (!FObject)
         return;
     try {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AutomationObject;
+class QDBusPendingCall;
 
 // Reduces a stored procedure's error, as the database server wraps it, to the
 // procedure's own sentence.
@@ -41,6 +42,10 @@ public:
     // the program goes on with its start while the server starts.
     static void StartServer();
     virtual void Open();
+    // Activates the client without waiting for the server: the object is
+    // asked for now and taken at the first message, option or call, which
+    // says so then when it cannot be had. Active from now on.
+    void ActivateAhead();
     virtual void Close();
 
     void AddInfo(const QString &msg, const QString &detail);
@@ -64,8 +69,13 @@ private:
     // the server has left, deactivates the client and says so once.
     bool tryOnServer(const std::function<void()> &action, const QString &failure);
     void connectionLost();
+    // Makes the object and puts the options on it; says so when it cannot.
+    void openWith(const std::function<std::unique_ptr<AutomationObject>()> &create, bool sayFailure = true);
+    // Takes the object asked for by ActivateAhead, once its answer is there.
+    void finishOpening(bool sayFailure = true);
 
     std::unique_ptr<AutomationObject> FObject;
+    std::unique_ptr<QDBusPendingCall> FCreating; // the Create sent ahead, not yet taken
     bool FActive = false;
     QString FUser;
     bool FShowOnInsert = false;

@@ -37,6 +37,7 @@ public:
     // The window the objects act on; set before the event loop runs.
     void SetHost(LogServerHost *host) { FHost = host; }
 
+    StartMode Mode() const { return FMode; }
     void SetMode(StartMode mode) { FMode = mode; }
     int ObjectCount() const { return int(FObjects.size()); }
 

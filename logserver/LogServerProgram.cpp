@@ -2,6 +2,8 @@
 
 #include "MainFrm.h"
 
+#include <QTimer>
+
 TLogServerProgram::TLogServerProgram(AutomationServer::StartMode mode, const QDBusConnection &bus)
     : FServer(mode, bus)
 {
@@ -13,9 +15,12 @@ bool TLogServerProgram::Start()
 {
     if (!FServer.Start())
         return false;
-    // Calls already waiting on the bus run once the event loop does, after
-    // the window is there to answer them.
-    FForm = std::make_unique<TMainForm>();
+    // The store serves the calls waiting on the bus as soon as the event loop
+    // runs. Started for a client, the widgets come a moment later, once the
+    // client's opening calls are answered (or at once when a call shows the
+    // window); started by hand they come now.
+    const bool byHand = FServer.Mode() == AutomationServer::StartMode::ByHand;
+    FForm = std::make_unique<TMainForm>(nullptr, TMainForm::Building::Later);
     FServer.SetHost(FForm.get());
     connect(FForm.get(), &TMainForm::serverClosed, this, &TLogServerProgram::ended);
     connect(&FServer, &AutomationServer::windowRequested, FForm.get(), &TMainForm::ShowLog);
@@ -25,6 +30,24 @@ bool TLogServerProgram::Start()
         else
             FServer.SetMode(AutomationServer::StartMode::ByHand);
     });
-    FForm->HideLog();
+    if (byHand)
+        putWindowAway();
+    else
+        QTimer::singleShot(kWindowDelayMs, this, &TLogServerProgram::putWindowAway);
     return true;
+}
+
+TMainForm *TLogServerProgram::Form()
+{
+    if (FForm)
+        putWindowAway();
+    return FForm.get();
+}
+
+void TLogServerProgram::putWindowAway()
+{
+    if (FForm->IsBuilt())
+        return;
+    FForm->BuildWindow();
+    FForm->HideLog();
 }

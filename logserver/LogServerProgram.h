@@ -1,8 +1,8 @@
 #pragma once
 // The logging server as the program runs it: its name on the session bus
-// first, then the log window that serves the clients, put away behind the
-// tray icon or, where the desktop has no notification area, minimised in its
-// place. Started by activation it ends after its last client, once its
+// first, then the log window whose store serves the clients, put away behind
+// the tray icon or, where the desktop has no notification area, minimised in
+// its place. Started by activation it ends after its last client, once its
 // messages are written when they ask to be.
 
 #include "AutomationServer.h"
@@ -19,10 +19,14 @@ public:
     TLogServerProgram(AutomationServer::StartMode mode, const QDBusConnection &bus);
     ~TLogServerProgram() override;
 
-    // Takes the name, then makes the window; false, with no window made, when
-    // another server of the session owns the name.
+    // Takes the name, then makes the store and the window; false, with no
+    // window made, when another server of the session owns the name.
     bool Start();
-    TMainForm *Form() const { return FForm.get(); }
+    // The window, its widgets made and put away if they were not yet.
+    TMainForm *Form();
+
+    // Started for a client, how long the widgets wait after the start.
+    static constexpr int kWindowDelayMs = 250;
 
 signals:
     // The window was closed for good, or the last client of a server started
@@ -30,6 +34,9 @@ signals:
     void ended();
 
 private:
+    // Makes the widgets, once, and puts the window away.
+    void putWindowAway();
+
     AutomationServer FServer;
     std::unique_ptr<TMainForm> FForm; // goes before the server that points at it
 };

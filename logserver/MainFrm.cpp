@@ -61,14 +61,12 @@ QAction *action(QObject *owner, const char *name, const QString &text, const QKe
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent)
+TMainForm::TMainForm(QWidget *parent, Building building)
     : QMainWindow(parent), FModel(new LogListModel(this)),
       FCloseCodeWord(LogServerSettings::CloseCodeWord()), FRefreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kCaption);
-    setWindowIcon(LogApplicationIcon());
-    resize(760, 420);
 
     // Many messages may arrive between two paints: menus, status bar and
     // tray icon follow once per turn of the event loop.
@@ -78,6 +76,22 @@ TMainForm::TMainForm(QWidget *parent)
         UpdateMenus();
         UpdateStatusBar();
     });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FModel, signal, this, &TMainForm::refreshLater);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TMainForm::refreshLater);
+    connect(FModel, &LogListModel::showRequested, this, &TMainForm::ShowLog);
+
+    OpenLog(QString());
+    if (building == Building::Now)
+        BuildWindow();
+}
+
+void TMainForm::BuildWindow()
+{
+    if (lvLog)
+        return;
+    setWindowIcon(LogApplicationIcon());
+    resize(760, 420);
 
     lvLog = new QTreeView(this);
     lvLog->setObjectName(QStringLiteral("lvLog"));
@@ -97,11 +111,7 @@ TMainForm::TMainForm(QWidget *parent)
     resize(std::max(width(), SectionsLength(lvLog->header()) + 2 * lvLog->frameWidth()
                                  + lvLog->verticalScrollBar()->sizeHint().width() + 8),
            height());
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(FModel, signal, this, &TMainForm::refreshLater);
-    connect(FModel, &QAbstractItemModel::modelReset, this, &TMainForm::refreshLater);
     connect(lvLog->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::refreshLater);
-    connect(FModel, &LogListModel::showRequested, this, &TMainForm::ShowLog);
 
     buildActions();
     buildMenus();
@@ -111,7 +121,7 @@ TMainForm::TMainForm(QWidget *parent)
     buildTray();
     buildAboutBox();
 
-    OpenLog(QString());
+    FBuilt = true;
     UpdateMenus();
     UpdateStatusBar();
     FProperties = new TfrmProperty(*this);
@@ -324,6 +334,7 @@ void TMainForm::refreshLater()
 
 void TMainForm::ShowLog()
 {
+    BuildWindow();
     if (isMinimized())
         showNormal();
     else
@@ -334,6 +345,7 @@ void TMainForm::ShowLog()
 
 void TMainForm::HideLog()
 {
+    BuildWindow();
     if (TTrayIcon::IsAvailable())
         hide();
     else
@@ -342,7 +354,7 @@ void TMainForm::HideLog()
 
 void TMainForm::UpdateMenus()
 {
-    if (FClosing)
+    if (FClosing || !IsBuilt())
         return;
     const bool selected = lvLog->selectionModel()->hasSelection();
     const bool rows = FModel->rowCount() > 0;
@@ -356,12 +368,16 @@ void TMainForm::UpdateMenus()
 
 void TMainForm::UpdateStatusBar()
 {
+    if (!IsBuilt())
+        return;
     FObjectsPanel->setText(QStringLiteral("%1 objets").arg(FModel->rowCount()));
     FUsersPanel->setText(QStringLiteral("%1 utilisateur(s) connecté(s)").arg(FUserCount));
 }
 
 void TMainForm::UpdateTrayIcon()
 {
+    if (!IsBuilt())
+        return;
     const int messages = FStore ? FStore->Count() : 0;
     const int errors = FStore ? FStore->TypeCount(ltError) : 0;
     if (messages > 0) {
@@ -465,6 +481,8 @@ void TMainForm::saveAsFromDialog()
 QList<int> TMainForm::selectedRows() const
 {
     QList<int> rows;
+    if (!IsBuilt())
+        return rows;
     for (const QModelIndex &index : lvLog->selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());

@@ -27,7 +27,11 @@ class TMainForm : public QMainWindow, public LogServerHost
 {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // Later: the store and its rows are there at once, to serve the clients;
+    // the widgets come with BuildWindow, or with the first call that shows the
+    // window (the tray icon comes with them).
+    enum class Building { Now, Later };
+    explicit TMainForm(QWidget *parent = nullptr, Building building = Building::Now);
     ~TMainForm() override;
 
     // The file dialogs' filter and starting folder.
@@ -41,6 +45,10 @@ public:
     void SaveLog(const QString &fileName) override;
     int GetUserCount() const override { return FUserCount; }
     void SetUserCount(int count) override;
+
+    // Makes the widgets, the tray icon and the dialogs, once; the window stays hidden.
+    void BuildWindow();
+    bool IsBuilt() const { return FBuilt; }
 
     void ShowLog();
     // Puts the window away: behind the tray icon, or minimised where the
@@ -117,6 +125,7 @@ private:
     QString FTypedWord;
     QString FCloseCodeWord;
     bool FUpdating = false;
+    bool FBuilt = false;
     bool FHideOnClose = false;
     bool FClosing = false;
     bool FEnded = false; // the store was written for the end of the program

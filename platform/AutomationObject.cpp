@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
@@ -48,21 +49,43 @@ AutomationObject::AutomationObject(const QString &progId, QObject *parent)
     if (!bus().isConnected())
         throw AutomationError(QStringLiteral("Le bus de session est injoignable : l'objet %1 ne peut pas être créé.")
                                   .arg(progId));
-    QDBusMessage reply = createObject();
+    adopt(createObject());
+}
+
+AutomationObject::AutomationObject(const QString &progId, const QDBusPendingCall &created, QObject *parent)
+    : QObject(parent), m_progId(progId)
+{
+    if (!bus().isConnected())
+        throw AutomationError(QStringLiteral("Le bus de session est injoignable : l'objet %1 ne peut pas être créé.")
+                                  .arg(progId));
+    QDBusPendingCall answer = created;
+    answer.waitForFinished();
+    adopt(answer.reply());
+}
+
+QDBusPendingCall AutomationObject::requestCreate(const QString &progId)
+{
+    QDBusMessage create = QDBusMessage::createMethodCall(progId, Automation::kFactoryPath,
+                                                         Automation::kFactoryInterface, Automation::kCreateMethod);
+    return bus().asyncCall(create, Automation::kCallTimeoutMs);
+}
+
+void AutomationObject::adopt(QDBusMessage reply)
+{
     // A server that is ending as we ask leaves the name free: the second
     // Create starts a new one.
-    if (reply.type() == QDBusMessage::ErrorMessage && !isOnBus(progId))
+    if (reply.type() == QDBusMessage::ErrorMessage && !isOnBus(m_progId))
         reply = createObject();
     if (reply.type() == QDBusMessage::ErrorMessage)
-        throw AutomationError(QStringLiteral("L'objet %1 ne peut pas être créé : %2").arg(progId, reply.errorMessage()));
+        throw AutomationError(QStringLiteral("L'objet %1 ne peut pas être créé : %2").arg(m_progId, reply.errorMessage()));
     m_path = pathFromReply(reply);
     if (m_path.isEmpty())
-        throw AutomationError(QStringLiteral("Le serveur de l'objet %1 a donné une réponse inattendue.").arg(progId));
+        throw AutomationError(QStringLiteral("Le serveur de l'objet %1 a donné une réponse inattendue.").arg(m_progId));
     m_server = reply.service();
     m_alive = true;
     watchServer();
     if (!m_alive)
-        throw AutomationError(QStringLiteral("Le serveur de l'objet %1 s'est arrêté.").arg(progId));
+        throw AutomationError(QStringLiteral("Le serveur de l'objet %1 s'est arrêté.").arg(m_progId));
 }
 
 void AutomationObject::startServer(const QString &progId)

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QDBusMessage;
+class QDBusPendingCall;
 class QDBusServiceWatcher;
 
 // The automation object cannot be created, or one of its members failed.
@@ -26,6 +27,11 @@ public:
     // Creates an object of the server that owns the ProgID, starting the
     // server when needed. Throws AutomationError.
     explicit AutomationObject(const QString &progId, QObject *parent = nullptr);
+    // Makes the object from a Create sent ahead by requestCreate: waits for
+    // its answer. Throws AutomationError.
+    AutomationObject(const QString &progId, const QDBusPendingCall &created, QObject *parent = nullptr);
+    // Sends the Create, which may start the server, and goes on without waiting.
+    static QDBusPendingCall requestCreate(const QString &progId);
     // Asks the bus to start the ProgID's server and goes on without waiting,
     // so that a creation made a little later finds it started or starting.
     static void startServer(const QString &progId);
@@ -51,6 +57,8 @@ signals:
 
 private:
     QDBusMessage createObject();
+    // Takes the object that the answer to Create names.
+    void adopt(QDBusMessage reply);
     QDBusMessage objectCall(const QString &interface, const QString &method, const QVariantList &args) const;
     QVariant waitFor(const QDBusMessage &call, int timeoutMs, const QString &what);
     void watchServer();

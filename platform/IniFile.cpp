@@ -6,11 +6,16 @@
 #include "VekError.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -230,17 +235,95 @@ void updateFile(const QString &fileName, const std::function<bool(Document &)> &
         document.save(fileName);
 }
 
+// What tells one state of a file from another: its identity (a write through a
+// renamed file makes a new one), size and both times (any change moves the
+// change time, which no tool can set back).
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The file times tick coarsely: a file changed this recently could change
+// again within the same tick and size, so its reading is not kept.
+constexpr qint64 kSettledNs = 100'000'000;
+
+bool settled(const FileStamp &stamp)
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return ns(now) - std::max(ns(stamp.modified), ns(stamp.changed)) > kSettledNs;
+}
+
+// The readings kept for the files that ask for it, by file name.
+struct ReadCache
+{
+    struct Kept
+    {
+        FileStamp stamp;
+        std::shared_ptr<const Document> document;
+    };
+    QMutex mutex;
+    QHash<QString, Kept> files;
+};
+
+ReadCache &readCache()
+{
+    static ReadCache cache;
+    return cache;
+}
+
+std::shared_ptr<const Document> readDocument(const QString &fileName, bool keep)
+{
+    if (!keep)
+        return std::make_shared<const Document>(fileName);
+    const std::optional<FileStamp> before = stampOf(fileName);
+    ReadCache &cache = readCache();
+    {
+        QMutexLocker locker(&cache.mutex);
+        const auto kept = cache.files.constFind(fileName);
+        if (before && kept != cache.files.cend() && kept->stamp == *before)
+            return kept->document;
+    }
+    auto document = std::make_shared<const Document>(fileName);
+    // Kept only when the file did not change while it was read.
+    if (before && settled(*before) && stampOf(fileName) == before) {
+        QMutexLocker locker(&cache.mutex);
+        cache.files.insert(fileName, {*before, document});
+    }
+    return document;
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
 
 std::optional<QString> IniFile::readRaw(const QString &section, const QString &key) const
 {
-    const Document document(m_fileName);
-    const qsizetype entry = document.findEntry(section.trimmed(), key.trimmed());
+    const auto document = readDocument(m_fileName, m_keepReadings);
+    const qsizetype entry = document->findEntry(section.trimmed(), key.trimmed());
     if (entry < 0)
         return std::nullopt;
-    return document.lines()[entry].value;
+    return document->lines()[entry].value;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -263,8 +346,8 @@ QStringList IniFile::readSections() const
 {
     QStringList names;
     QSet<QString> seen;
-    const Document document(m_fileName);
-    for (const Line &line : document.lines()) {
+    const auto document = readDocument(m_fileName, m_keepReadings);
+    for (const Line &line : document->lines()) {
         if (line.kind == Line::Section && !seen.contains(IniText::NameKey(line.name))) {
             seen.insert(IniText::NameKey(line.name));
             names << line.name;
@@ -276,8 +359,8 @@ QStringList IniFile::readSections() const
 QStringList IniFile::readSection(const QString &section) const
 {
     QStringList names;
-    const Document document(m_fileName);
-    for (const Line *line : document.entries(section.trimmed()))
+    const auto document = readDocument(m_fileName, m_keepReadings);
+    for (const Line *line : document->entries(section.trimmed()))
         names << line->name;
     return names;
 }
@@ -285,15 +368,15 @@ QStringList IniFile::readSection(const QString &section) const
 QStringList IniFile::readSectionValues(const QString &section) const
 {
     QStringList pairs;
-    const Document document(m_fileName);
-    for (const Line *line : document.entries(section.trimmed()))
+    const auto document = readDocument(m_fileName, m_keepReadings);
+    for (const Line *line : document->entries(section.trimmed()))
         pairs << line->name + u'=' + IniText::Unquoted(line->value);
     return pairs;
 }
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    return Document(m_fileName).findSection(section.trimmed()) >= 0;
+    return readDocument(m_fileName, m_keepReadings)->findSection(section.trimmed()) >= 0;
 }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const

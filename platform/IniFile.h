@@ -3,8 +3,9 @@
 // its text read by IniText as every program and tool reads it: sections and
 // keys compared without regard to case, the first match wins, values trimmed
 // (and stripped of one pair of enclosing quotes), Windows-1252 text (UTF-8
-// behind a byte-order mark), CR LF, LF or CR line ends. Nothing is cached: every read looks at the file
-// as it is now, every write goes straight to the file, through a temporary file
+// behind a byte-order mark), CR LF, LF or CR line ends. Every read looks at the file as it is now (a file
+// that keeps its readings reuses them only while its identity, size and times
+// are unchanged), every write goes straight to the file, through a temporary file
 // renamed into place, and leaves every other line as it was (comments, blank
 // lines, order, line ends). Writers take turns through a lock file beside it
 // ("<file>.lock"), so programs writing the same file lose none of each other's
@@ -20,6 +21,9 @@ public:
     explicit IniFile(const QString &fileName);
 
     const QString &fileName() const { return m_fileName; }
+    // Reads of this file reuse, in the whole process, the last reading while
+    // the file stays the same: for a small file read many times (the registry).
+    void keepReadings() { m_keepReadings = true; }
 
     QString readString(const QString &section, const QString &key,
                        const QString &defaultValue = QString()) const;
@@ -65,4 +69,5 @@ public:
 
 private:
     QString m_fileName;
+    bool m_keepReadings = false;
 };

@@ -45,7 +45,11 @@ std::optional<int> integerOf(const QString &raw)
 
 } // namespace
 
-Registry::Registry(RootKey rootKey) : m_file(fileName()), m_rootKey(rootKey) {}
+Registry::Registry(RootKey rootKey) : m_file(fileName()), m_rootKey(rootKey)
+{
+    // Read many times at a program's start, rarely written.
+    m_file.keepReadings();
+}
 
 QString Registry::fileName()
 {

@@ -172,7 +172,8 @@ void TdmMain::dmMainCreate()
     const bool dossierTempOK = CreeDossierTemp(&dossierTempErreur);                     // 1
     FConnecte = false;
     const QString fichierIniDefaut = kDossierWindows + u'\\' + kNomFichierIni;        // 2
-    ServerLog->SetActive(true);                                                         // 3
+    // The object is taken at the first message: the server starts meanwhile.
+    ServerLog->ActivateAhead();                                                         // 3
     GlobalServerLog = ServerLog;
     if (!dossierTempOK) {
         EchecDemarrage(QStringLiteral("Création du dossier temporaire impossible."), dossierTempErreur);

@@ -101,6 +101,17 @@ TEST_F(LogClient, WithoutServerSaysSoOnceAndGoesOnWithoutLogging)
     // Setting Active again is a new attempt, said again.
     log.SetActive(true);
     EXPECT_EQ(shown, (QStringList{kNoConnection, kNoConnection}));
+
+    // Activated ahead, the failure is said at the first message, once; the
+    // messages are still recorded.
+    TServerLog ahead;
+    ahead.ActivateAhead();
+    EXPECT_TRUE(ahead.Active());
+    ahead.AddInfo(QStringLiteral("KWEN : premier"), QString());
+    ahead.AddInfo(QStringLiteral("KWEN : second"), QString());
+    EXPECT_FALSE(ahead.Active());
+    EXPECT_EQ(shown, (QStringList{kNoConnection, kNoConnection, kNoConnection}));
+    EXPECT_EQ(recorded.size(), 5u);
 }
 
 TEST_F(LogClient, OptionsArriveInOrderThenMessagesInOrder)
@@ -144,6 +155,29 @@ TEST_F(LogClient, OptionsArriveInOrderThenMessagesInOrder)
     EXPECT_FALSE(log.Active());
     EXPECT_TRUE(server.waitForLine(QStringLiteral("Release /LogApp/1")));
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// Activated ahead, the client goes on at once; the object and its options
+// come with the first message, before it, and everything keeps its order.
+TEST_F(LogClient, ActivatedAheadTakesTheObjectAtTheFirstMessageInOrder)
+{
+    FakeLogServerProcess server;
+    ASSERT_TRUE(server.isReady());
+    TServerLog log;
+    log.SetUser(QStringLiteral("DUPONT"));
+    log.ActivateAhead();
+    EXPECT_TRUE(log.Active());
+    log.SetInsertFirst(false); // kept, and put with the object
+    for (int i = 0; i < 3; ++i)
+        log.AddInfo(QStringLiteral("KWEN : %1").arg(i), QString());
+    log.OpenLogFile();
+    EXPECT_EQ(server.lines(), (QStringList{"Create /LogApp/1", "Set ShowOnInsert=false (bool)",
+                                           "Set InsertFirst=false (bool)", "Set ShowOnError=true (bool)",
+                                           "Set InsertFirst=false (bool)", "AddMsgInfo|KWEN : 0|DUPONT|",
+                                           "AddMsgInfo|KWEN : 1|DUPONT|", "AddMsgInfo|KWEN : 2|DUPONT|", "Open"}));
+    EXPECT_TRUE(shown.isEmpty());
+    log.SetActive(false);
+    EXPECT_TRUE(server.waitForLine(QStringLiteral("Release /LogApp/1")));
 }
 
 TEST_F(LogClient, DefaultsPutNoFileNameAndNoSaveOnQuitAtActivation)

@@ -13,6 +13,7 @@
 #include "TrayIcon.h"
 #include "TypeDefs.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -21,6 +22,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTreeView>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -333,6 +336,43 @@ TEST_F(LogServer, WithoutANotificationAreaTheWindowStandsInForTheIconAndASecondS
         EXPECT_FALSE(form->isMinimized()) << "the second start brought the window up";
     }
     EXPECT_FALSE(serverOnBus());
+}
+
+// Started for a client, the server answers from its store at once and makes
+// its widgets after; the list then shows every message, those that came first
+// included. Started by hand, the window is made at the start.
+TEST_F(LogServer, StartedForAClientTheWindowFollowsAndListsWhatCameBeforeIt)
+{
+    const auto mainForm = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"MainForm")
+                return qobject_cast<TMainForm *>(window);
+        return static_cast<TMainForm *>(nullptr);
+    };
+    const struct { AutomationServer::StartMode mode; bool builtAtStart; } cases[] = {
+        {AutomationServer::StartMode::Automation, false},
+        {AutomationServer::StartMode::ByHand, true},
+    };
+    for (const auto &c : cases) {
+        TLogServerProgram program(c.mode, bus());
+        ASSERT_TRUE(program.Start());
+        TMainForm *form = mainForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->IsBuilt(), c.builtAtStart);
+
+        Client client({u"--user"_qs, u"u"_qs, u"--prefix"_qs, u"m"_qs, u"--count"_qs, u"20"_qs, u"--insert-first"_qs,
+                       u"0"_qs, u"--show-on-error"_qs, u"0"_qs, u"--wait"_qs});
+        ASSERT_TRUE(client.said("ENVOYE"));
+        ASSERT_TRUE(waitUntil([&] { return form->Store().Count() == 20; }));
+        ASSERT_TRUE(waitUntil([&] { return form->IsBuilt(); }));
+        EXPECT_TRUE(form->isVisible() && form->isMinimized()) << "put away, minimised without a notification area";
+        ASSERT_EQ(form->List()->model()->rowCount(), 20);
+        for (int row = 0; row < 20; ++row)
+            EXPECT_EQ(form->Model()->MessageAt(row)->Msg, QStringLiteral("m %1").arg(row)) << "row " << row;
+        EXPECT_EQ(form->StatusPanel(1)->text(), u"1 utilisateur(s) connecté(s)");
+        client.release();
+        ASSERT_TRUE(client.finished());
+    }
 }
 
 TEST_F(LogServer, MembersBehaveAsTheInterfaceSays)

@@ -5,7 +5,10 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +56,51 @@ TEST(Registry, RoundTripsStringsAndIntegers)
     EXPECT_THROW(reg.writeString(QStringLiteral("x"), QStringLiteral("y")), RegistryError); // read-only
     reg.setRootKey(Registry::RootKey::CurrentUser);
     EXPECT_FALSE(reg.keyExists(kVek)); // each root has its own keys
+}
+
+// The readings are kept between reads while the file stays the same; every
+// change shows at the next read: a write of ours (a new file renamed into
+// place) and a hand edit in place that keeps the size and the modification
+// time. The pauses let the file settle, as a reading is kept only then.
+TEST(Registry, ReadingsFollowEveryChangeOfTheFile)
+{
+    TestEnvironment env;
+    const auto settle = [] { QThread::msleep(150); };
+    const auto read = [] {
+        Registry reg(Registry::RootKey::LocalMachine);
+        return reg.openKeyReadOnly(kVek) ? reg.readString(QStringLiteral("INI_KWEN")) : QStringLiteral("<absente>");
+    };
+    const auto write = [](const QString &value) {
+        Registry reg(Registry::RootKey::LocalMachine);
+        ASSERT_TRUE(reg.openKey(kVek, true));
+        reg.writeString(QStringLiteral("INI_KWEN"), value);
+    };
+    write(QStringLiteral("C:\\A.ini"));
+    settle();
+    EXPECT_EQ(read(), u"C:\\A.ini");
+    EXPECT_EQ(read(), u"C:\\A.ini");
+
+    QFile file(Registry::fileName());
+    const QByteArray path = QFile::encodeName(file.fileName());
+    struct stat before;
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray content = file.readAll();
+    ASSERT_TRUE(content.contains("A.ini"));
+    content.replace("A.ini", "B.ini");
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(content), content.size());
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(read(), u"C:\\B.ini");
+
+    settle();
+    EXPECT_EQ(read(), u"C:\\B.ini");
+    write(QStringLiteral("C:\\C.ini"));
+    EXPECT_EQ(read(), u"C:\\C.ini");
+    settle();
+    EXPECT_EQ(read(), u"C:\\C.ini");
 }
 
 TEST(Registry, ReadsHandWrittenValues)
