@@ -6,6 +6,7 @@
 #include "DataField.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DataCursor
@@ -31,3 +32,12 @@ public:
     // What error messages name: a statement, a table, a file.
     virtual QString description() const = 0;
 };
+
+// The names of a cursor's fields, in their order.
+inline QStringList FieldNames(const DataCursor &cursor)
+{
+    QStringList names;
+    for (int i = 0; i < cursor.fieldCount(); ++i)
+        names << cursor.fieldInfo(i).name;
+    return names;
+}

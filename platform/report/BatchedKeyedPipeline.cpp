@@ -79,10 +79,7 @@ bool BatchedKeyedPipeline::eof() const { return !m_open || !atRow() || m_rowKey 
 
 QStringList BatchedKeyedPipeline::fieldNames() const
 {
-    QStringList names;
-    for (int i = 0; i < m_batch.fieldCount(); ++i)
-        names << m_batch.fieldInfo(i).name;
-    return names;
+    return FieldNames(m_batch);
 }
 
 QVariant BatchedKeyedPipeline::value(const QString &field) const

@@ -18,10 +18,7 @@ bool DataSetPipeline::eof() const { return !m_dataSet.isOpen() || m_dataSet.eof(
 
 QStringList DataSetPipeline::fieldNames() const
 {
-    QStringList names;
-    for (int i = 0; i < m_dataSet.fieldCount(); ++i)
-        names << m_dataSet.fieldInfo(i).name;
-    return names;
+    return FieldNames(m_dataSet);
 }
 
 QVariant DataSetPipeline::value(const QString &field) const

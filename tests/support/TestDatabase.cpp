@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -134,4 +137,22 @@ QSqlDatabase TestDatabase::connect(const QString &user, const QString &password,
     const QString connectionName = QStringLiteral("%1_extra%2").arg(m_name).arg(m_connections.size());
     open(connectionName, user, password, database.isNull() ? m_name : database);
     return QSqlDatabase::database(connectionName, false);
+}
+
+QList<QStringList> TestDatabase::textRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    EXPECT_TRUE(query.prepare(sql)) << sql.toStdString() << " " << query.lastError().text().toStdString();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.value(i).isNull() ? QStringLiteral("<NULL>") : query.value(i).toString());
+        rows << row;
+    }
+    return rows;
 }

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -55,6 +56,11 @@ public:
     // environment); its error output on failure.
     static bool runScript(const QStringList &arguments, QString *errorOutput = nullptr,
                           const QProcessEnvironment &settings = {});
+
+    // The rows of a query, each value as text (amounts exact, NULL as
+    // "<NULL>"), so that two readings compare row for row; a failed query
+    // fails the test.
+    static QList<QStringList> textRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 private:
     bool open(const QString &connectionName, const QString &user, const QString &password,

@@ -202,20 +202,7 @@ protected:
     // codes with their blanks), so that two databases compare row for row.
     static QList<QStringList> Rows(Side &side, const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query(side.db->admin());
-        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        EXPECT_TRUE(query.prepare(sql)) << sql.toStdString();
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << " " << query.lastError().text().toStdString();
-        QList<QStringList> rows;
-        while (query.next()) {
-            QStringList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << (query.value(i).isNull() ? QStringLiteral("<NULL>") : query.value(i).toString());
-            rows << row;
-        }
-        return rows;
+        return TestDatabase::textRows(side.db->admin(), sql, values);
     }
 
     static QString Value(Side &side, const QString &sql, const QVariantList &values = {})

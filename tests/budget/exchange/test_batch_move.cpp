@@ -252,17 +252,7 @@ namespace {
 
 QList<QStringList> AdminRows(const QString &sql)
 {
-    QSqlQuery query(TestDatabase::shared().admin());
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << " " << query.lastError().text().toStdString();
-    QList<QStringList> rows;
-    while (query.next()) {
-        QStringList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << (query.value(i).isNull() ? QStringLiteral("<NULL>") : query.value(i).toString());
-        rows << row;
-    }
-    return rows;
+    return TestDatabase::textRows(TestDatabase::shared().admin(), sql);
 }
 
 } // namespace
