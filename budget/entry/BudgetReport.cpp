@@ -131,8 +131,6 @@ void BudgetReport::BuildChapters()
 
 void BudgetReport::BuildComptes()
 {
-    FComptes->linkParameter(QStringLiteral("ACHAP"), QStringLiteral("ACHAP"))
-        .linkParameter(QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE"));
     ReportBand &row = FComptes->detail(kRowHeight);
     row.field({kCompte + 1, 0, kLibelle - kCompte - 1, kRowHeight}, QStringLiteral("ACOMPTE"));
     row.field({kLibelle + 1, 0, kPrepGlobal - kLibelle - 2, kRowHeight}, QStringLiteral("ALIB")).wordWrap();
@@ -147,9 +145,6 @@ void BudgetReport::BuildComptes()
 
 void BudgetReport::BuildGestions()
 {
-    FGestions->linkParameter(QStringLiteral("ACHAP1"), QStringLiteral("ACHAP1"))
-        .linkParameter(QStringLiteral("ACOMPTE"), QStringLiteral("ACOMPTE"))
-        .linkParameter(QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE"));
     FGestions->setVisible(false);
     ReportBand &row = FGestions->detail(kRowHeight);
     // Lines without management code come as a row without label: not a code.

@@ -7,9 +7,10 @@
 //
 // The chapter rows come in the order type, service, chapter with the fields
 // ACHAP, ALIB, ATYPECHAPITRE, ACODESERVICE, ALIBSERVICE, MONTANT2, MONTANT1;
-// the account rows (ACHAP1, ACOMPTE, ALIB, MONTANT2, MONTANT1) are asked for
-// each chapter with ACHAP and ATYPECHAPITRE, the code rows (AGESTION, ALIB,
-// MONTANT2, MONTANT1) for each account with ACHAP1, ACOMPTE and ATYPECHAPITRE.
+// the account rows (ACOMPTE, ALIB, MONTANT2, MONTANT1) are asked for each
+// chapter row, the code rows (AGESTION, ALIB, MONTANT2, MONTANT1) for each
+// account row, by the parameters their sections link to the parent row's
+// fields: whoever gives the rows links them.
 
 #include "BudgetHeading.h"
 #include "BudgetTotals.h"
@@ -30,6 +31,10 @@ public:
     void SetAvecGestions(bool on);
     // The service and type totals print (not for a one-chapter print).
     void SetAvecTotaux(bool on);
+
+    // The sections of the account rows and of the code rows.
+    ReportSection &Comptes() { return *FComptes; }
+    ReportSection &Gestions() { return *FGestions; }
 
 private:
     void BuildPageHeader();

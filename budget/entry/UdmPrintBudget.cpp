@@ -20,18 +20,18 @@ namespace {
 
 const char kRemplitChapitres[] = "CALL spprintbudgetchapitre(:AETAB,:AYEAR,:ACURRENTYEAR)";
 const char kRemplitChapitresProvisoires[] = "CALL spprintbudgetprovchapitre(:AETAB,:AYEAR,:ACURRENTYEAR)";
-// The work table is read explicitly in the report's order: type, service, chapter.
-const char kChapitresTous[] = "SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
+// The work table is read explicitly in the report's order: type, service,
+// chapter, in which its rows are numbered.
+const char kChapitresTous[] = "SELECT * FROM __ma_BudChap ORDER BY ARANG";
 const char kChapitresUn[] =
-    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = :ATYPECHAPITRE AND ACHAP = :ACHAP "
-    "ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
-const char kChapitresDepenses[] =
-    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'D' ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
-const char kChapitresRecettes[] =
-    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'R' ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP";
+    "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = :ATYPECHAPITRE AND ACHAP = :ACHAP ORDER BY ARANG";
+const char kChapitresDepenses[] = "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'D' ORDER BY ARANG";
+const char kChapitresRecettes[] = "SELECT * FROM __ma_BudChap WHERE ATYPECHAPITRE = 'R' ORDER BY ARANG";
 
 // The account and code rows of the printed chapters go to work tables, in the
-// report's order, and the report reads them forward a batch at a time.
+// report's order, and the report reads them forward a batch at a time. Each
+// row holds the number (ARANG) of its parent's row: an account row its
+// chapter's, a code row its account's.
 const char kRemplitComptes[] =
     "CALL REMPLIT_BUDCOMPTES(:AETAB,:AYEAR,:ACURRENTYEAR,:ATYPE_ETABLISSEMENT,:APROVISOIRE,:ASELTYPE,:ASELCHAP)";
 const char kRemplitGestions[] =
@@ -64,19 +64,14 @@ TdmPrintBudget::TdmPrintBudget(TdmMain &dm, QObject *owner) : QObject(owner), Fd
     spRemplitChapitres = new SqlDataSet(QString::fromLatin1(kRemplitChapitres), this);
 
     plChapitres = std::make_unique<DataSetPipeline>(*tqChapitres);
-    // A special-service chapter holds both types: the type is part of each key.
-    plComptes = std::make_unique<BatchedKeyedPipeline>(
-        *tqComptes, QStringLiteral("ARANG"),
-        QList<BatchedKeyedPipeline::KeyField>{{QStringLiteral("ACHAP"), QStringLiteral("ACHAP1")},
-                                              {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
-    plGestions = std::make_unique<BatchedKeyedPipeline>(
-        *tqGestions, QStringLiteral("ARANG"),
-        QList<BatchedKeyedPipeline::KeyField>{{QStringLiteral("ACHAP1"), QStringLiteral("ACHAP1")},
-                                              {QStringLiteral("ACOMPTE"), QStringLiteral("ACOMPTE")},
-                                              {QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE")}});
+    plComptes = std::make_unique<BatchedKeyedPipeline>(*tqComptes, QStringLiteral("ARANG"), QStringLiteral("ARANGCHAP"));
+    plGestions =
+        std::make_unique<BatchedKeyedPipeline>(*tqGestions, QStringLiteral("ARANG"), QStringLiteral("ARANGCOMPTE"));
     plEquilibre = std::make_unique<DataSetPipeline>(*tqEquilibre);
 
     ppReportBudget = new BudgetReport(*plChapitres, *plComptes, *plGestions, this);
+    ppReportBudget->Comptes().linkParameter(QStringLiteral("ARANGCHAP"), QStringLiteral("ARANG"));
+    ppReportBudget->Gestions().linkParameter(QStringLiteral("ARANGCOMPTE"), QStringLiteral("ARANG"));
     ppReportBudget->setDocumentName(QStringLiteral("Budget-Visualisation"));
     ppReportBudget->body().beforeOpen([this](ReportPipeline &, const RowContext &) { OpenChapitresForReport(); });
     connect(ppReportBudget, &Report::beforePrint, this, &TdmPrintBudget::ppReportBudgetBeforePrint);

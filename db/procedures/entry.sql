@@ -556,22 +556,25 @@ DETERMINISTIC
 RETURN CASE ACODE WHEN 'G' THEN 'Services généraux' WHEN 'S' THEN 'Services spéciaux'
                   WHEN 'Z' THEN 'Opérations en capital' ELSE '' END//
 
--- The session's work table of the chapter rows, emptied and filled for the
+-- The session's work table of the chapter rows, made again and filled for the
 -- establishment and years: one row per chapter and type. Label and service
--- come from the year in preparation, else from the running year.
+-- come from the year in preparation, else from the running year. The rows
+-- are numbered (ARANG) in the order type, service, chapter, in which they are
+-- read.
 CREATE PROCEDURE REMPLIT_BUDCHAP(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN APROVISOIRE TINYINT)
 MODIFIES SQL DATA
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS __ma_BudChap (
+  DROP TEMPORARY TABLE IF EXISTS __ma_BudChap;
+  CREATE TEMPORARY TABLE __ma_BudChap (
     ACHAP         VARCHAR(3),
     ALIB          VARCHAR(30),
     ATYPECHAPITRE VARCHAR(1),
     ACODESERVICE  VARCHAR(1),
     ALIBSERVICE   VARCHAR(30),
     MONTANT2      DECIMAL(18,4),
-    MONTANT1      DECIMAL(18,4)
+    MONTANT1      DECIMAL(18,4),
+    ARANG         INT NOT NULL AUTO_INCREMENT PRIMARY KEY
   ) ENGINE=InnoDB DEFAULT CHARSET=latin1;
-  DELETE FROM __ma_BudChap;
   INSERT INTO __ma_BudChap (ACHAP, ALIB, ATYPECHAPITRE, ACODESERVICE, ALIBSERVICE, MONTANT2, MONTANT1)
   SELECT K.CHAPITRE_ID, COALESCE(C2.LIBELLE, C1.LIBELLE), K.TYPE_CHAPITRE,
          COALESCE(C2.CODE_SERVICE, C1.CODE_SERVICE), LIBELLE_SERVICE(COALESCE(C2.CODE_SERVICE, C1.CODE_SERVICE)),
@@ -588,7 +591,8 @@ BEGIN
               FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = ACURRENTYEAR) U
         GROUP BY U.CHAPITRE_ID, U.TYPE_CHAPITRE) K
   LEFT JOIN CHAPITRES C2 ON C2.ETABLISSEMENT_ID = AETAB AND C2.ANNEE = AYEAR AND C2.CHAPITRE_ID = K.CHAPITRE_ID
-  LEFT JOIN CHAPITRES C1 ON C1.ETABLISSEMENT_ID = AETAB AND C1.ANNEE = ACURRENTYEAR AND C1.CHAPITRE_ID = K.CHAPITRE_ID;
+  LEFT JOIN CHAPITRES C1 ON C1.ETABLISSEMENT_ID = AETAB AND C1.ANNEE = ACURRENTYEAR AND C1.CHAPITRE_ID = K.CHAPITRE_ID
+  ORDER BY K.TYPE_CHAPITRE, COALESCE(C2.CODE_SERVICE, C1.CODE_SERVICE), K.CHAPITRE_ID;
 END//
 
 -- The account rows of one chapter and type, in account order.
@@ -649,7 +653,7 @@ BEGIN
 END//
 
 -- Fills __ma_BudChap with the voted budget; the statement that follows the
--- call reads it in the order type, service, chapter.
+-- call reads it in the order type, service, chapter (ARANG).
 CREATE PROCEDURE spprintbudgetchapitre(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT)
 MODIFIES SQL DATA
 CALL REMPLIT_BUDCHAP(AETAB, AYEAR, ACURRENTYEAR, 0)//
@@ -660,7 +664,7 @@ CREATE PROCEDURE spprintbudgetprovchapitre(IN AETAB VARCHAR(8), IN AYEAR INT, IN
 MODIFIES SQL DATA
 BEGIN
   CALL REMPLIT_BUDCHAP(AETAB, AYEAR, ACURRENTYEAR, 1);
-  SELECT * FROM __ma_BudChap ORDER BY ATYPECHAPITRE, ACODESERVICE, ACHAP;
+  SELECT * FROM __ma_BudChap ORDER BY ARANG;
 END//
 
 CREATE PROCEDURE spprintbudgetcompte(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN ACHAP VARCHAR(3),
@@ -688,19 +692,25 @@ CALL LISTE_BUDGET_GESTIONS(AETAB, AYEAR, ACURRENTYEAR, ACHAP1, ACOMPTE, ATYPECHA
 -- The report reads the rows of every chapter through two work tables, one
 -- statement a level instead of one for each parent row: the rows of
 -- LISTE_BUDGET_COMPTES and LISTE_BUDGET_GESTIONS of the chapters of
--- __ma_BudChap (of one type, or one chapter, when given), each with its
--- chapter and type as __ma_BudChap holds them, numbered (ARANG) in the order
--- the report prints them: type, service, chapter, account (, code). The report
--- reads them forward, a batch at a time.
+-- __ma_BudChap (of one type, or one chapter, when given), numbered (ARANG) in
+-- the order the report prints them. The report reads them forward, a batch
+-- at a time, and finds each row's parent by the number of the parent's row:
+-- an account row holds its chapter's (ARANGCHAP), a code row its account's
+-- (ARANGCOMPTE).
+-- Each row takes its chapter, type and account as the parent's work table
+-- holds them: the server compares codes without regard to case or accents,
+-- so the lines of one account may spell it in two ways (601E, 601É) and each
+-- grouping would pick its own.
 CREATE PROCEDURE REMPLIT_BUDCOMPTES(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT,
                                     IN ATYPE_ETABLISSEMENT VARCHAR(1), IN APROVISOIRE TINYINT,
                                     IN ASELTYPE VARCHAR(1), IN ASELCHAP VARCHAR(3))
 MODIFIES SQL DATA
 BEGIN
   DROP TEMPORARY TABLE IF EXISTS __ma_BudComptes;
-  CREATE TEMPORARY TABLE __ma_BudComptes (ARANG INT NOT NULL AUTO_INCREMENT PRIMARY KEY) ENGINE=InnoDB
-  SELECT K.ATYPECHAPITRE, K.ACHAP AS ACHAP1, S.ACOMPTE, COALESCE(P2.LIBELLE, P1.LIBELLE) AS ALIB,
-         S.MONTANT2, S.MONTANT1
+  CREATE TEMPORARY TABLE __ma_BudComptes (ARANG INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+                                          KEY (ATYPECHAPITRE, ACHAP1, ACOMPTE)) ENGINE=InnoDB
+  SELECT K.ARANG AS ARANGCHAP, K.ATYPECHAPITRE, K.ACHAP AS ACHAP1, S.ACOMPTE,
+         COALESCE(P2.LIBELLE, P1.LIBELLE) AS ALIB, S.MONTANT2, S.MONTANT1
   FROM (SELECT MIN(U.TYPE_CHAPITRE) AS ATYPECHAPITRE, MIN(U.CHAPITRE_ID) AS ACHAP1, MIN(U.COMPTE_ID) AS ACOMPTE,
                SUM(U.M2) AS MONTANT2, SUM(U.M1) AS MONTANT1
         FROM (SELECT TYPE_CHAPITRE, CHAPITRE_ID, COMPTE_ID, MONTANT AS M2, CAST(NULL AS DECIMAL(18,4)) AS M1
@@ -717,16 +727,19 @@ BEGIN
   LEFT JOIN PLAN_COMPTES P1 ON P1.ANNEE = ACURRENTYEAR AND P1.TYPE_ETABLISSEMENT = ATYPE_ETABLISSEMENT
                            AND P1.COMPTE_ID = S.ACOMPTE
   WHERE (ASELTYPE IS NULL OR K.ATYPECHAPITRE = ASELTYPE) AND (ASELCHAP IS NULL OR K.ACHAP = ASELCHAP)
-  ORDER BY K.ATYPECHAPITRE, K.ACODESERVICE, K.ACHAP, S.ACOMPTE;
+  ORDER BY K.ARANG, S.ACOMPTE;
 END//
 
+-- Called after REMPLIT_BUDCOMPTES, whose rows it takes the accounts from. A
+-- code row whose account has no row there keeps a NULL ARANGCOMPTE and comes
+-- first, where the report stops on it with its error.
 CREATE PROCEDURE REMPLIT_BUDGESTIONS(IN AETAB VARCHAR(8), IN AYEAR INT, IN ACURRENTYEAR INT, IN APROVISOIRE TINYINT,
                                      IN ASELTYPE VARCHAR(1), IN ASELCHAP VARCHAR(3))
 MODIFIES SQL DATA
 BEGIN
   DROP TEMPORARY TABLE IF EXISTS __ma_BudGestions;
   CREATE TEMPORARY TABLE __ma_BudGestions (ARANG INT NOT NULL AUTO_INCREMENT PRIMARY KEY) ENGINE=InnoDB
-  SELECT K.ATYPECHAPITRE, K.ACHAP AS ACHAP1, S.ACOMPTE, S.AGESTION,
+  SELECT C.ARANG AS ARANGCOMPTE, K.ATYPECHAPITRE, K.ACHAP AS ACHAP1, C.ACOMPTE, S.AGESTION,
          IF(TRIM(S.AGESTION) = '', NULL, COALESCE(G.LIBELLE, '')) AS ALIB, S.MONTANT2, S.MONTANT1
   FROM (SELECT MIN(U.TYPE_CHAPITRE) AS ATYPECHAPITRE, MIN(U.CHAPITRE_ID) AS ACHAP1, MIN(U.COMPTE_ID) AS ACOMPTE,
                MIN(U.GESTION_ID) AS AGESTION, SUM(U.M2) AS MONTANT2, SUM(U.M1) AS MONTANT1
@@ -740,9 +753,10 @@ BEGIN
               FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = AETAB AND ANNEE = ACURRENTYEAR) U
         GROUP BY U.TYPE_CHAPITRE, U.CHAPITRE_ID, U.COMPTE_ID, U.GESTION_ID) S
   JOIN __ma_BudChap K ON K.ACHAP = S.ACHAP1 AND K.ATYPECHAPITRE = S.ATYPECHAPITRE
+  LEFT JOIN __ma_BudComptes C ON C.ATYPECHAPITRE = S.ATYPECHAPITRE AND C.ACHAP1 = S.ACHAP1 AND C.ACOMPTE = S.ACOMPTE
   LEFT JOIN CODE_GESTIONS G ON G.ETABLISSEMENT_ID = AETAB AND G.GESTION_ID = S.AGESTION
   WHERE (ASELTYPE IS NULL OR K.ATYPECHAPITRE = ASELTYPE) AND (ASELCHAP IS NULL OR K.ACHAP = ASELCHAP)
-  ORDER BY K.ATYPECHAPITRE, K.ACODESERVICE, K.ACHAP, S.ACOMPTE, S.AGESTION;
+  ORDER BY C.ARANG, S.AGESTION;
 END//
 
 DELIMITER ;

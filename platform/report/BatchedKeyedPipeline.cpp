@@ -3,8 +3,8 @@
 #include "ReportError.h"
 #include "SqlDataSet.h"
 
-BatchedKeyedPipeline::BatchedKeyedPipeline(SqlDataSet &batch, QString numberField, QList<KeyField> keys)
-    : m_batch(batch), m_numberField(std::move(numberField)), m_keys(std::move(keys))
+BatchedKeyedPipeline::BatchedKeyedPipeline(SqlDataSet &batch, QString numberField, QString parentField)
+    : m_batch(batch), m_numberField(std::move(numberField)), m_parentField(std::move(parentField))
 {
 }
 
@@ -13,8 +13,8 @@ void BatchedKeyedPipeline::rewind()
     m_batch.close();
     m_started = m_exhausted = m_open = false;
     m_lastNumber = 0;
-    m_key.clear();
-    m_rowKey.clear();
+    m_parent = 0;
+    m_rowParent.reset();
 }
 
 void BatchedKeyedPipeline::fetch()
@@ -22,23 +22,20 @@ void BatchedKeyedPipeline::fetch()
     m_batch.close();
     m_batch.setParam(m_numberField, m_lastNumber);
     m_batch.open();
-    if (m_keyColumns.size() != m_keys.size() || m_numberColumn < 0) {
-        m_keyColumns.clear();
-        for (const auto &key : m_keys)
-            m_keyColumns << m_batch.field(key.second).column();   // throws when the rows lack it
+    if (m_parentColumn < 0 || m_numberColumn < 0) {
+        m_parentColumn = m_batch.field(m_parentField).column();   // throws when the rows lack it
         m_numberColumn = m_batch.field(m_numberField).column();
     }
     m_exhausted = m_batch.isEmpty();
     if (!m_exhausted)
-        m_rowKey = keyOfRow();
+        readRowParent();
 }
 
-QString BatchedKeyedPipeline::keyOfRow() const
+void BatchedKeyedPipeline::readRowParent()
 {
-    QString key;
-    for (int column : m_keyColumns)
-        key += PipelineKeyPart(m_batch.value(column)) + kPipelineKeySeparator;
-    return key;
+    bool number = false;
+    const qlonglong parent = m_batch.value(m_parentColumn).toLongLong(&number);
+    m_rowParent = number ? std::optional(parent) : std::nullopt;
 }
 
 void BatchedKeyedPipeline::advance()
@@ -52,21 +49,55 @@ void BatchedKeyedPipeline::advance()
     if (m_batch.eof())
         fetch();
     else
-        m_rowKey = keyOfRow();
+        readRowParent();
+}
+
+void BatchedKeyedPipeline::passRowsOfParent()
+{
+    while (atRow() && m_rowParent == m_parent)
+        advance();
+}
+
+void BatchedKeyedPipeline::refuseRowOfNoParent() const
+{
+    throw ReportError(QStringLiteral("L'état ne peut pas être imprimé : la ligne %1 de « %2 » ne correspond à "
+                                     "aucune ligne du niveau supérieur.")
+                          .arg(m_batch.value(m_numberColumn).toString(), m_batch.description()));
 }
 
 void BatchedKeyedPipeline::open(const QVariantMap &parameters)
 {
-    const QString key = PipelineKeyOf(m_keys, parameters);
+    for (const QString &name : parameters.keys())
+        if (name.compare(m_parentField, Qt::CaseInsensitive) != 0)
+            throw ReportError(QStringLiteral("Paramètre de sous-état inconnu : %1.").arg(name));
+    bool number = false;
+    const qlonglong parent = parameters.isEmpty() ? 0 : parameters.constBegin().value().toLongLong(&number);
+    if (!number)
+        throw ReportError(QStringLiteral("Le sous-état « %1 » n'a pas reçu le numéro de sa ligne parente (%2).")
+                              .arg(m_batch.description(), m_parentField));
     if (!m_started) {
         m_started = true;
         fetch();
-    } else if (key != m_key) {
-        while (atRow() && m_rowKey == m_key)
-            advance();
+    } else if (parent < m_parent) {
+        throw ReportError(QStringLiteral("Les lignes parentes de « %1 » ne sont pas demandées dans leur ordre.")
+                              .arg(m_batch.description()));
+    } else if (parent != m_parent) {
+        passRowsOfParent();
     }
-    m_key = key;
+    // A row of an earlier parent than this one: no open asked for it.
+    if (atRow() && (!m_rowParent || *m_rowParent < parent))
+        refuseRowOfNoParent();
+    m_parent = parent;
     m_open = true;
+}
+
+void BatchedKeyedPipeline::endOfReport()
+{
+    if (!m_started)
+        return;
+    passRowsOfParent();
+    if (atRow())
+        refuseRowOfNoParent();
 }
 
 void BatchedKeyedPipeline::next()
@@ -75,7 +106,7 @@ void BatchedKeyedPipeline::next()
         advance();
 }
 
-bool BatchedKeyedPipeline::eof() const { return !m_open || !atRow() || m_rowKey != m_key; }
+bool BatchedKeyedPipeline::eof() const { return !m_open || !atRow() || m_rowParent != m_parent; }
 
 QStringList BatchedKeyedPipeline::fieldNames() const
 {

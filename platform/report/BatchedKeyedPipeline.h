@@ -1,27 +1,30 @@
 #pragma once
 // A sub-report's rows read forward, a batch at a time, from one statement for
-// the whole report whose rows come in the order the parent walks their keys.
-// The rows are numbered from 1 by a whole-number field that grows in that order;
-// the statement takes a parameter of that field's name and returns the rows
-// numbered after it, in their order, at most a batch of them (its LIMIT).
-// Each open walks the next rows when they hold its key, and none otherwise;
-// rows once passed are gone, so the memory is that of one batch however long
-// the report.
+// the whole report. Each row names its parent row by that row's number, a
+// whole number that grows in the order the parent walks its rows, and the rows
+// come in their parents' order. The rows are numbered from 1 by a whole-number
+// field that grows in that order; the statement takes a parameter of that
+// field's name and returns the rows numbered after it, in their order, at
+// most a batch of them (its LIMIT). Rows once passed are gone, so the memory
+// is that of one batch however long the report.
 //
-// Every key the rows hold must be asked for, in the rows' order: a statement
-// that keeps the rows of the parent's own rows, in the parent's order, does.
+// Each open names its parent row's number and walks that parent's rows. A row
+// that no parent asks for, its parent's number missing or passed, is an error
+// at the open that would pass it or at the report's end: never left out
+// unseen.
 
-#include "PipelineKey.h"
 #include "ReportPipeline.h"
+
+#include <optional>
 
 class SqlDataSet;
 
 class BatchedKeyedPipeline : public ReportPipeline
 {
 public:
-    using KeyField = PipelineKeyField;
-
-    BatchedKeyedPipeline(SqlDataSet &batch, QString numberField, QList<KeyField> keys);
+    // Each open passes the parent row's number as the parameter named after
+    // `parentField`, the field of the rows that holds it.
+    BatchedKeyedPipeline(SqlDataSet &batch, QString numberField, QString parentField);
     BatchedKeyedPipeline(const BatchedKeyedPipeline &) = delete;
     BatchedKeyedPipeline &operator=(const BatchedKeyedPipeline &) = delete;
 
@@ -30,33 +33,38 @@ public:
     void rewind();
 
     // Reads the first batch on the first open, passes what the previous open
-    // left of its rows, then stands on the first row of the key the
-    // parameters name (a parameter that is not a key field throws).
+    // left of its rows, then stands on the parent's first row. Throws
+    // ReportError for another parameter, a parent number missing or smaller
+    // than the previous one, and a row of no parent.
     void open(const QVariantMap &parameters = {}) override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    // Forward only: an open already stands on its key's first row.
+    // Forward only: an open already stands on its parent's first row.
     void first() override {}
     void next() override;
     bool eof() const override;
     QStringList fieldNames() const override;
     QVariant value(const QString &field) const override;
+    // Throws ReportError when rows are left that no parent asked for.
+    void endOfReport() override;
 
 private:
     void fetch();
     void advance();
     bool atRow() const { return m_started && !m_exhausted; }
-    QString keyOfRow() const;
+    void readRowParent();
+    void passRowsOfParent();
+    [[noreturn]] void refuseRowOfNoParent() const;
 
     SqlDataSet &m_batch;
     QString m_numberField;
-    QList<KeyField> m_keys;
-    QList<int> m_keyColumns;
+    QString m_parentField;
+    int m_parentColumn = -1;
     int m_numberColumn = -1;
     qlonglong m_lastNumber = 0;
     bool m_started = false;
     bool m_exhausted = false;
     bool m_open = false;
-    QString m_key;       // of the open
-    QString m_rowKey;    // of the current row
+    qlonglong m_parent = 0;                   // of the open
+    std::optional<qlonglong> m_rowParent;     // of the current row, none when null
 };

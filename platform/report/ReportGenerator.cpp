@@ -15,6 +15,14 @@ void collectSums(const ReportSection &section, std::vector<ReportSum *> &sums)
         collectSums(*child, sums);
 }
 
+void endOfReport(const ReportSection &section)
+{
+    if (ReportPipeline *pipeline = section.pipeline())
+        pipeline->endOfReport();
+    for (const auto &child : section.subReports())
+        endOfReport(*child);
+}
+
 FlowItem marker(FlowItem::Kind kind)
 {
     FlowItem item;
@@ -54,6 +62,7 @@ std::vector<ReportPage> ReportGenerator::layOut(PageSink sink)
                               std::move(sink));
     m_sinks = {&paginator};
     runSection(m_input.body, RowContext());
+    endOfReport(m_input.body);
     return paginator.finish();
 }
 

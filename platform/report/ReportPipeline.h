@@ -28,6 +28,10 @@ public:
     // The current row's value of a field, the name compared without regard
     // to case; an invalid QVariant when there is no such field or no row.
     virtual QVariant value(const QString &field) const = 0;
+
+    // The report has walked all its rows. A source whose rows are asked for
+    // by their parents throws ReportError if some were asked for by none.
+    virtual void endOfReport() {}
 };
 
 // Rows held in memory: the tests' data, and lists that a window builds itself

@@ -311,6 +311,13 @@ TEST_F(PrintBudget, WholeBudgetStatementsPrintWhatOneStatementARowPrinted)
     dm->AttachDataSets(&owner);
     DataSetPipeline plChapitres(*chapitres), plComptes(*comptes), plGestions(*gestions);
     BudgetReport reference(plChapitres, plComptes, plGestions);
+    reference.Comptes()
+        .linkParameter(QStringLiteral("ACHAP"), QStringLiteral("ACHAP"))
+        .linkParameter(QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE"));
+    reference.Gestions()
+        .linkParameter(QStringLiteral("ACHAP1"), QStringLiteral("ACHAP1"))
+        .linkParameter(QStringLiteral("ACOMPTE"), QStringLiteral("ACOMPTE"))
+        .linkParameter(QStringLiteral("ATYPECHAPITRE"), QStringLiteral("ATYPECHAPITRE"));
 
     struct Case { QString etab; bool provisoire, gestions; int selection = 0; const char *chapitre = "", *type = ""; };
     const Case cases[] = {{kEtab, false, false}, {kEtab, false, true}, {kEtab, true, true},
@@ -364,6 +371,42 @@ TEST_F(PrintBudget, WholeBudgetStatementsPrintWhatOneStatementARowPrinted)
     Admin(QStringLiteral("DELETE FROM LIGNES_PROVISOIRES WHERE ETABLISSEMENT_ID = ?"), {kEtab});
     EtabCourant = kEtab;
     print->LignesParLot = programBatch;
+}
+
+// The server compares codes without regard to accents: an account spelled
+// 601E in the running year's chart and 601É in the next one is one account of
+// the report, its lines of both years under one account row, every code row
+// of the report after it still printed.
+TEST_F(PrintBudget, AccountSpelledTwoWaysKeepsEveryCodeRow)
+{
+    CreateEstablishment(EtabCode(3200005), QStringLiteral("LYCEE ACCENTS"), QStringLiteral("ARLES"));
+    for (const auto &[code, label] : {std::pair{"AB", "Atelier bois"}, {"CD", "Cuisine"}, {"EF", "Entretien"}})
+        CreateCode(EtabCourant, QString::fromLatin1(code), QString::fromLatin1(label));
+    for (const auto &[compte, year, label] : {std::tuple{u"601E", kEnCours, u"Achats stockés"},
+                                              {u"601É", kExercice, u"Achats stockés accentués"}})
+        Admin(QStringLiteral("CALL SPINSERTUPDATEPLAN(0, ?, ?, ?, 'D', 0, 'A', @COD_ERROR)"),
+              {QString::fromUtf16(compte), year, QString::fromUtf16(label)});
+    for (const auto &[chapitre, montant, year] : {std::tuple{"A1", "500", kExercice}, {"A1", "90", kEnCours},
+                                                  {"B", "50", kExercice}})
+        ASSERT_EQ(ChapMont(QString::fromLatin1(chapitre), QStringLiteral("D"), montant, year), 0) << chapitre;
+    const Ligne lines[] = {
+        {"A1", "D", QStringLiteral("601É"), "AB", "250"}, {"A1", "D", QStringLiteral("601É"), "CD", "150"},
+        {"A1", "D", "601E", "EF", "90", kEnCours},      {"A1", "D", "6063", "AB", "100"},
+        {"B", "D", "6068", "CD", "50"},
+    };
+    for (const Ligne &l : lines)
+        ASSERT_EQ(WriteLigne(l), 0) << l.compte.toStdString() << " " << l.gestion.toStdString();
+
+    const QString text = PrintBudgetPages(0, true).join(u'\n');
+    const QStringList printed = Lines(text);
+    for (const char *line : {"A1 Enseignement 500.00 90.00", "AB Atelier bois 250.00 0.00", "CD Cuisine 150.00 0.00",
+                             "EF Entretien 0.00 90.00", "6063 Fournitures d'entretien 100.00 0.00",
+                             "AB Atelier bois 100.00 0.00", "B Vie de l'élève 50.00 0.00",
+                             "6068 Autres matières et fournitures 50.00 0.00", "CD Cuisine 50.00 0.00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    // One account row, whichever spelling it shows.
+    static const QRegularExpression account(QStringLiteral("^601[EÉ] Achats stockés accentués 400.00 90.00$"));
+    EXPECT_EQ(printed.filter(account).size(), 1) << text.toStdString();
 }
 
 TEST_F(PrintBudget, EmptyBudgetGivesTheHeadersAndNoRows)
