@@ -329,7 +329,7 @@ void TfrmAssistImport::Terminer()
         settings.WriteValue(QStringLiteral("CodeGestion"), BoolToON(cbCodeGestion->isChecked()));
         settings.WriteValue(QStringLiteral("Constante"), BoolToON(cbConstantes->isChecked()));
         settings.WriteValue(QStringLiteral("SousCategories"), BoolToON(cbSousCategories->isChecked()));
-        FdmMain.SetMigrated(FEtab, false);
+        FdmMain.SetMigrated(TdmMigrateVuloMy::EtabBudget(FEtab), false);
     } catch (const VekError &e) {
         MsgError(DataModuleHelpers::ErreursLog);
         LogError(QStringLiteral("KWEN : Enregistrement des options de migration impossible"), e.message());

@@ -147,12 +147,7 @@ void TdlgMigrateMy::Timer1Timer()
     wait.restore();
     if (FReussi) {
         ProgressBar1->setValue(kEtapes);
-        QString message = QStringLiteral("Migration réussie pour l'établissement %1").arg(FEtab);
-        // The lines set aside are told, not only logged.
-        if (run.LignesEcartees() > 0)
-            message += QStringLiteral("\n%1 ligne(s) budgétaire(s) sans date de saisie non reprise(s), consulter le log.")
-                           .arg(run.LignesEcartees());
-        MsgInfo(message);
+        MsgInfo(run.MessageReussite());
     } else {
         lbEtat->setText(QStringLiteral("Erreurs, consulter le log"));
         QString message = QStringLiteral("Une erreur est survenue lors de la migration, consulter vos messages "

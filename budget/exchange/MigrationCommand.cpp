@@ -72,8 +72,8 @@ void MigrerEtablissement(TdmMain &dm)
     }
     dm.Rollback();
     // The working establishment takes its new chart type once it is committed.
-    if (migre && etab == EtabCourant) {
-        TypeSACDEtabCourant = dm.GetTypeSACD(etab);
+    if (migre && TdmMigrateVuloMy::EtabBudget(etab) == EtabCourant) {
+        TypeSACDEtabCourant = dm.GetTypeSACD(EtabCourant);
         if (frmMain)
             frmMain->MajMenus();
     }

@@ -227,16 +227,22 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
     const auto code = [this](const QString &param, const QString &field) {
         Param(param, Texte(param, Source(field), true));
     };
-    // A chapter or account code, which one source code alone may give.
+    const auto majuscules = [this](const QString &param, const QString &field) {
+        Param(param, Majuscules(param, Source(field)));
+    };
+    // Every row is the migrated establishment's, under its number in this database.
+    const auto etablissement = [this] { Param(QStringLiteral("ETABLISSEMENT_ID"), FEtab); };
+    // A chapter, account or management code, which one source code alone may give.
     const auto cle = [this](const QString &param, const QString &field, const QString &ligne) {
-        const QVariant value = CodeMajuscules(param, Source(field));
+        const QVariant value = Majuscules(param, Source(field), true);
         const QString source = Source(field).toString().trimmed();
         CleUnique(value.toString().trimmed(), source, ligne.arg(source));
         Param(param, value);
     };
     switch (Kind) {
     case TKind::Works:
-        Param(QStringLiteral("CHANUM"), CodeMajuscules(QStringLiteral("CHANUM"), Source(QStringLiteral("CHAPITRE_REFERENCE_ID"))));
+        Param(QStringLiteral("CHANUM"),
+              Majuscules(QStringLiteral("CHANUM"), Source(QStringLiteral("CHAPITRE_REFERENCE_ID")), true));
         texte(QStringLiteral("CHALIB"), QStringLiteral("LIBELLE"));
         break;
     case TKind::Plan:
@@ -244,31 +250,32 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
         cle(QStringLiteral("COMPTE_ID"), QStringLiteral("NUMERO"), QStringLiteral("Compte %1 du plan comptable"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
         Param(QStringLiteral("ANNEE"), AnneeEnCours);
-        texte(QStringLiteral("TYPE_UTILISATION"), QStringLiteral("UTILISATION"));
+        majuscules(QStringLiteral("TYPE_UTILISATION"), QStringLiteral("UTILISATION"));
         Param(QStringLiteral("OP_CAPITAL"), Kind == TKind::Planc ? 1 : 0);
         Param(QStringLiteral("TYPE_ETABLISSEMENT"), QString(FTypePlan));
         break;
     case TKind::Pc_Chap:
         cle(QStringLiteral("CHAPITRE_ID"), QStringLiteral("CHAPITRE_REFERENCE_ID"), QStringLiteral("Chapitre %1"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
-        texte(QStringLiteral("TYPE_CHAPITRE"), QStringLiteral("UTILISATION"));
-        texte(QStringLiteral("CODE_SERVICE"), QStringLiteral("CODE_SERVICE"));
+        majuscules(QStringLiteral("TYPE_CHAPITRE"), QStringLiteral("UTILISATION"));
+        majuscules(QStringLiteral("CODE_SERVICE"), QStringLiteral("CODE_SERVICE"));
         // The reserve is a kind of reserve here: the source's flag makes a 'D' one.
         Param(QStringLiteral("RESERVE"), estOui(Source(QStringLiteral("RESERVE"))) ? QVariant(QStringLiteral("D"))
                                                                                   : QVariant(QMetaType::fromType<QString>()));
         Param(QStringLiteral("IMMOBILIER"), estOui(Source(QStringLiteral("IMMOBILIER"))) ? 1 : 0);
         Param(QStringLiteral("RESTAURATION"), estOui(Source(QStringLiteral("RESTAURATION"))) ? 1 : 0);
         Param(QStringLiteral("ANNEE"), AnneeEnCours);
-        Param(QStringLiteral("ETABLISSEMENT_ID"), FEtab);
+        etablissement();
         break;
     case TKind::Constante:
-        texte(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID"));
+        etablissement();
         texte(QStringLiteral("PATRONYME"), QStringLiteral("PATRONYME"));
         Param(QStringLiteral("TYPE_SACD"), QString(FTypePlan));
         break;
     case TKind::AllConstante: {
-        for (const char *column : {"ETABLISSEMENT_ID", "ADRESSE1", "ADRESSE2", "CODE_POSTAL", "VILLE", "TELEPHONE",
-                                   "STATUT_JURIDIQUE", "TELECOPIE", "EMAIL"})
+        etablissement();
+        for (const char *column : {"ADRESSE1", "ADRESSE2", "CODE_POSTAL", "VILLE", "TELEPHONE", "STATUT_JURIDIQUE",
+                                   "TELECOPIE", "EMAIL"})
             texte(QLatin1String(column), QLatin1String(column));
         texte(QStringLiteral("CODE_ACADEMIE"), QStringLiteral("ACADEMIE_ID"));
         texte(QStringLiteral("LIBELLE_ACADEMIE"), QStringLiteral("LIBELLE"));
@@ -285,23 +292,24 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
         break;
     }
     case TKind::NbMembreCA:
-        texte(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID"));
+        etablissement();
         Param(QStringLiteral("MEMBRES"), Source(QStringLiteral("NB_MEMBRES_CA")).toInt());
         break;
     case TKind::Sacd:
-        texte(QStringLiteral("ETAB_ID"), QStringLiteral("SACD_ID"));
-        texte(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID"));
+        majuscules(QStringLiteral("ETAB_ID"), QStringLiteral("SACD_ID"));
+        etablissement();
         texte(QStringLiteral("PATRONYME"), QStringLiteral("PATRONYME"));
         break;
     case TKind::CodeGestion:
     case TKind::AllCodeGestion:
-        code(QStringLiteral("GESTION_ID"), QStringLiteral("CODE_GESTION"));
+        cle(QStringLiteral("GESTION_ID"), QStringLiteral("CODE_GESTION"), QStringLiteral("Code de gestion %1"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
-        texte(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID"));
+        etablissement();
         break;
     case TKind::AllSousCat:
-        texte(QStringLiteral("SAH_ID"), QStringLiteral("CODE_SAH"));
-        for (const char *column : {"LIBELLE", "ETABLISSEMENT_ID", "ETABLISSEMENT"})
+        majuscules(QStringLiteral("SAH_ID"), QStringLiteral("CODE_SAH"));
+        etablissement();
+        for (const char *column : {"LIBELLE", "ETABLISSEMENT"})
             texte(QLatin1String(column), QLatin1String(column));
         break;
     case TKind::LignesBud: {
@@ -310,13 +318,13 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
         return skip;
     }
     case TKind::RubMarche:
-        texte(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID"));
+        etablissement();
         code(QStringLiteral("CODE"), QStringLiteral("CODE"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
         texte(QStringLiteral("CATEGORIE"), QStringLiteral("CATEGORIE"));
         break;
     case TKind::NomMarche: {
-        texte(QStringLiteral("ETABLISSEMENT_ID"), QStringLiteral("ETABLISSEMENT_ID"));
+        etablissement();
         code(QStringLiteral("CODE_RUBRIQUE"), QStringLiteral("CODE"));
         Param(QStringLiteral("PROCEDURE_ACHAT_ID"), Source(QStringLiteral("PROCEDURE_ACHAT_ID")).toInt());
         const QVariant seuil = Source(QStringLiteral("SEUIL_EPCP"));
@@ -325,7 +333,8 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
         break;
     }
     case TKind::Emplois:
-        for (const char *column : {"ETABLISSEMENT_ID", "NATURE", "COMMENTAIRE"})
+        etablissement();
+        for (const char *column : {"NATURE", "COMMENTAIRE"})
             texte(QLatin1String(column), QLatin1String(column));
         Param(QStringLiteral("NOMBRE"), QVariant::fromValue(Montant::fromSqlValue(Source(QStringLiteral("NOMBRE")))));
         break;
@@ -336,7 +345,8 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
 // A line is kept when it has an entry date, or neither date nor amount (an
 // imputation without operation line: it then takes the working date and 0);
 // an amount without a date is not an amount of the initial budget and is
-// set aside, logged and counted. Everything else that cannot be copied as it
+// set aside, logged and counted. An imputation without budgeted amount
+// budgets 0, logged and counted. Everything else that cannot be copied as it
 // is refuses the run.
 void TMigrationRun::RenseigneLigneBudgetaire(bool &Skip)
 {
@@ -378,27 +388,27 @@ void TMigrationRun::RenseigneLigneBudgetaire(bool &Skip)
     const QString imputation = Source(QStringLiteral("IMPUTATION_ID")).toString();
     const bool nouvelle = !FImputationsVues.contains(imputation);
     FImputationsVues.insert(imputation);
-    const Montant budgetise =
-        nouvelle ? MontantExact(Source(QStringLiteral("BUDGETISE")), QStringLiteral("BUDGETISE"), ligne) : Montant();
+    const Montant budgetise = nouvelle ? MontantBudgete(ligne) : Montant();
 
-    const QVariant chapitreCible = CodeMajuscules(QStringLiteral("CHAPITRE_ID"), chapitre);
-    const QVariant compteCible = CodeMajuscules(QStringLiteral("COMPTE_ID"), compte);
-    const QVariant gestionCible = Texte(QStringLiteral("GESTION_ID"), codeGestion, true);
-    const QVariant type = Texte(QStringLiteral("TYPE_CHAPITRE"), Source(QStringLiteral("UTILISATION")));
-    const auto cle = [&type](const QString &chap, const QString &cpt, const QString &gestionCle) {
+    const QVariant chapitreCible = Majuscules(QStringLiteral("CHAPITRE_ID"), chapitre, true);
+    const QVariant compteCible = Majuscules(QStringLiteral("COMPTE_ID"), compte, true);
+    const QVariant gestionCible = Majuscules(QStringLiteral("GESTION_ID"), codeGestion, true);
+    const QVariant typeSource = Source(QStringLiteral("UTILISATION"));
+    const QVariant type = Majuscules(QStringLiteral("TYPE_CHAPITRE"), typeSource);
+    const auto cle = [](const QString &chap, const QString &cpt, const QString &gestionCle, const QString &typeCle) {
         return QStringLiteral("chapitre %1, compte %2, %3, type %4")
             .arg(chap.trimmed(), cpt.trimmed(),
                  gestionCle.trimmed().isEmpty() ? QStringLiteral("sans code de gestion")
                                                 : QStringLiteral("code de gestion ") + gestionCle.trimmed(),
-                 type.toString());
+                 typeCle);
     };
-    CleUnique(cle(chapitreCible.toString(), compteCible.toString(), gestionCible.toString()),
-              cle(chapitre, compte, code), ligne);
+    CleUnique(cle(chapitreCible.toString(), compteCible.toString(), gestionCible.toString(), type.toString()),
+              cle(chapitre, compte, code, typeSource.toString()), ligne);
 
     Param(QStringLiteral("CHAPITRE_ID"), chapitreCible);
     Param(QStringLiteral("COMPTE_ID"), compteCible);
     Param(QStringLiteral("GESTION_ID"), gestionCible);
-    Param(QStringLiteral("ETABLISSEMENT_ID"), Texte(QStringLiteral("ETABLISSEMENT_ID"), Source(QStringLiteral("ETABLISSEMENT_ID"))));
+    Param(QStringLiteral("ETABLISSEMENT_ID"), FEtab);
     Param(QStringLiteral("ANNEE"), AnneeEnCours);
     Param(QStringLiteral("MONTANT"), QVariant::fromValue(montantLigne));
     Param(QStringLiteral("MONTANT_DBM"), QVariant::fromValue(budgetise));

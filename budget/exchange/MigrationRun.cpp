@@ -1,5 +1,6 @@
 #include "MigrationRun.h"
 
+#include "Cp1252.h"
 #include "DBTools.h"
 #include "DataModuleHelpers.h"
 #include "Globales.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QString kDetailProcedure = QStringLiteral("Procédure stockée");
 const QString kSectionMigration = QStringLiteral("VEK\\MIGRATE");
+// ETABLISSEMENT_ID's width.
+constexpr int kLargeurEtablissement = 8;
 
 // The codes that the budget-accounting application reserves for itself;
 // those no budget line uses are removed after the copy.
@@ -58,30 +61,38 @@ QString TMigrationRun::LectureOption(const QString &Name) const
 
 bool TMigrationRun::Execute(const QString &Etab)
 {
-    FEtab = Etab;
+    FEtabSource = Etab;
+    FEtab = TdmMigrateVuloMy::EtabBudget(Etab);
     FImputationsVues.clear();
     FCles.clear();
     FRefus.clear();
     FLignesEcartees = 0;
-    const QString suppression = QStringLiteral("Suppression des données de la table des établissements (%1)").arg(Etab);
-    LogInfo(QStringLiteral("KWEN:") + suppression, kDetailProcedure);
-    Status(suppression);
+    FBudgetesAbsents = 0;
     try {
+        if (FEtab.isEmpty() || FEtab.size() > kLargeurEtablissement || !Cp1252::canEncode(FEtab))
+            Refuse(QStringLiteral("Numéro d'établissement « %1 » incorrect : écrit en majuscules, il ne tient pas "
+                                  "dans les %2 caractères de la base. Migration refusée.")
+                       .arg(Etab)
+                       .arg(kLargeurEtablissement));
+        const QString suppression =
+            QStringLiteral("Suppression des données de la table des établissements (%1)").arg(FEtab);
+        LogInfo(QStringLiteral("KWEN:") + suppression, kDetailProcedure);
+        Status(suppression);
         const std::unique_ptr<SqlStoredProc> clear(
             FdmMain.CreateStoredProc(QStringLiteral("SPCLEARETABLISSEMENT"), {QStringLiteral("SETAB")}, {}));
-        clear->setParam(QStringLiteral("SETAB"), Etab);
-        ExecuteProcedure(clear.get(), QStringLiteral("KWEN:Impossible de supprimer l'établissement ") + Etab);
+        clear->setParam(QStringLiteral("SETAB"), FEtab);
+        ExecuteProcedure(clear.get(), QStringLiteral("KWEN:Impossible de supprimer l'établissement ") + FEtab);
         // The wizard writes " Windows"; the settings file keeps no blank at its ends.
         if (LectureOption(QStringLiteral("DOS\\Windows")).trimmed() != u"Windows") {
             LogError(QStringLiteral("KWEN:Origine de la migration inconnue"), QStringLiteral("Migration"));
             return false;
         }
         MigrationWindows();
-        FdmMain.SetMigrated(Etab, true);
+        FdmMain.SetMigrated(FEtab, true);
     } catch (const EchecMigration &) {
         return false;
     } catch (const VekError &e) {
-        LogError(QStringLiteral("KWEN:Erreur lors de la migration de l'établissement ") + Etab, e.message());
+        LogError(QStringLiteral("KWEN:Erreur lors de la migration de l'établissement ") + FEtab, e.message());
         return false;
     }
     Status(QStringLiteral("Fin des traitements"));
@@ -89,10 +100,29 @@ bool TMigrationRun::Execute(const QString &Etab)
         LogWarning(QStringLiteral("KWEN : %1 ligne(s) budgétaire(s) sans date de saisie non reprise(s) pour "
                                   "l'établissement %2")
                        .arg(FLignesEcartees)
-                       .arg(Etab),
+                       .arg(FEtab),
                    QStringLiteral("Migration"));
-    LogInfo(QStringLiteral("KWEN:Migration réussie pour l'établissement ") + Etab, QStringLiteral("Migration"));
+    if (FBudgetesAbsents > 0)
+        LogWarning(QStringLiteral("KWEN : %1 imputation(s) sans montant budgété reprise(s) à 0 pour "
+                                  "l'établissement %2")
+                       .arg(FBudgetesAbsents)
+                       .arg(FEtab),
+                   QStringLiteral("Migration"));
+    LogInfo(QStringLiteral("KWEN:Migration réussie pour l'établissement ") + FEtab, QStringLiteral("Migration"));
     return true;
+}
+
+QString TMigrationRun::MessageReussite() const
+{
+    QString message = QStringLiteral("Migration réussie pour l'établissement %1").arg(FEtab);
+    // What was set aside or taken as 0 is told, not only logged.
+    if (FLignesEcartees > 0)
+        message += QStringLiteral("\n%1 ligne(s) budgétaire(s) sans date de saisie non reprise(s), consulter le log.")
+                       .arg(FLignesEcartees);
+    if (FBudgetesAbsents > 0)
+        message += QStringLiteral("\n%1 imputation(s) sans montant budgété reprise(s) à 0, consulter le log.")
+                       .arg(FBudgetesAbsents);
+    return message;
 }
 
 void TMigrationRun::ExecuteProcedure(SqlStoredProc *Proc, const QString &Failure)
@@ -120,7 +150,7 @@ void TMigrationRun::LitEtablissementSource()
     SqlDataSet &travail = *FSource.qrTravail;
     travail.setSql(QStringLiteral("select TYPE_SACD, EREA_ERPD from ETABLISSEMENTS where ETABLISSEMENT_ID = :AEtab"));
     DataModuleHelpers::ClosedAfter closer(&travail);
-    travail.setParam(QStringLiteral("AEtab"), FEtab);
+    travail.setParam(QStringLiteral("AEtab"), FEtabSource);
     travail.open();
     const QString typeSacd = travail.isEmpty() ? QString() : travail.value(0).toString();
     const QString erea = travail.isEmpty() ? QString() : travail.value(1).toString();
@@ -211,7 +241,7 @@ void TMigrationRun::MigreTable(const QString &Libelle, TKind Kind, const QString
     SqlDataSet &source = *FSource.tqSourceMy;
     source.setSql(RequeteSource(Kind));
     if (source.hasParam(QStringLiteral("AEtab")))
-        source.setParam(QStringLiteral("AEtab"), FEtab);
+        source.setParam(QStringLiteral("AEtab"), FEtabSource);
     if (source.hasParam(QStringLiteral("AType")))
         source.setParam(QStringLiteral("AType"), QString(FTypePlan));
     FSource.tqInsertion = std::make_unique<SqlBatchInsert>(FdmMain.MyConnection(), RequeteInsertion(Kind));
@@ -327,6 +357,16 @@ void TMigrationRun::LitLargeurs(const QString &Table)
         FLargeurs.insert(colonnes.value(0).toString().toUpper(), colonnes.value(1).toInt());
 }
 
+Montant TMigrationRun::MontantBudgete(const QString &Ligne)
+{
+    const QVariant budgete = Source(QStringLiteral("BUDGETISE"));
+    if (!budgete.isNull())
+        return MontantExact(budgete, QStringLiteral("BUDGETISE"), Ligne);
+    LogWarning(QStringLiteral("KWEN : %1 : montant budgété absent, repris à 0").arg(Ligne), QStringLiteral("Migration"));
+    ++FBudgetesAbsents;
+    return {};
+}
+
 Montant TMigrationRun::MontantExact(const QVariant &Value, const QString &Colonne, const QString &Ligne)
 {
     if (Value.isNull())
@@ -345,9 +385,9 @@ Montant TMigrationRun::MontantExact(const QVariant &Value, const QString &Colonn
     return *montant;
 }
 
-QVariant TMigrationRun::CodeMajuscules(const QString &Param, const QVariant &Value)
+QVariant TMigrationRun::Majuscules(const QString &Param, const QVariant &Value, bool Code)
 {
-    return Value.isNull() ? Texte(Param, Value, true) : Texte(Param, Value.toString().toUpper(), true);
+    return Texte(Param, Value.isNull() ? Value : QVariant(Value.toString().toUpper()), Code);
 }
 
 QVariant TMigrationRun::Texte(const QString &Param, const QVariant &Value, bool Code)

@@ -19,11 +19,19 @@
 // added, the budgeted amount counted once per imputation, the earliest entry
 // date kept. Two different source keys that would become one key (codes that
 // differ only in case or beyond the column's width), an imputation without
-// account, an amount that is NULL or has more than four decimals refuse the
-// run, the row named in the log. A line with an amount and no entry date is
-// not of the initial budget: it is set aside, logged and counted. A text
-// longer than its column is cut to the column's width and logged; codes are
-// written padded to their widths, chapter and account codes in capitals.
+// account, an operation line without amount and an amount with more than
+// four decimals refuse the run, the row named in the log. An imputation
+// without budgeted amount budgets 0: logged and counted. A line with an
+// amount and no entry date is not of the initial budget: it is set aside,
+// logged and counted. A text longer than its column is cut to the column's
+// width and logged; codes are written padded to their widths.
+//
+// What the run writes, the budget database's procedures take: the
+// establishment's number, the chapter, account and management codes, the
+// attached establishments' numbers, the sub-category codes and the chapter
+// types and services are written in capitals. A number that cannot be
+// written so (longer than its column once in capitals) refuses the run
+// before anything is removed.
 
 #include "Montant.h"
 
@@ -60,6 +68,8 @@ public:
     QString Refus() const { return FRefus; }
     // The source lines set aside (an amount without entry date).
     int LignesEcartees() const { return FLignesEcartees; }
+    // What the success box tells: the establishment and what was counted.
+    QString MessageReussite() const;
 
     // Values of the run, known once the source establishment is read.
     QChar TypePlan() const { return FTypePlan; }
@@ -99,16 +109,19 @@ private:
     [[noreturn]] void Refuse(const QString &Raison);
     // Refuses a target key already written from another source key.
     void CleUnique(const QString &Cible, const QString &Source, const QString &Ligne);
-    // A chapter or account code: in capitals, cut (logged) and padded to its column.
-    QVariant CodeMajuscules(const QString &Param, const QVariant &Value);
+    // A text in capitals, as Texte gives it.
+    QVariant Majuscules(const QString &Param, const QVariant &Value, bool Code = false);
     // An amount of the source as it is: NULL or more than four decimals refuse the run.
     Montant MontantExact(const QVariant &Value, const QString &Colonne, const QString &Ligne);
+    // The imputation's budgeted amount; a NULL one is 0, logged and counted.
+    Montant MontantBudgete(const QString &Ligne);
     QString TableCible(TKind Kind) const;
 
     TdmMain &FdmMain;
     TdmMigrateVuloMy &FSource;
     TdmMigrateVek &FVek;
-    QString FEtab;
+    QString FEtab;         // in the budget database
+    QString FEtabSource;   // as the source spells it
     QChar FTypePlan = u'A';
     int FTypeEtab = 1;
     QString FTableCible;
@@ -117,4 +130,5 @@ private:
     QHash<QString, QString> FCles;   // table and target key -> source key
     QString FRefus;
     int FLignesEcartees = 0;
+    int FBudgetesAbsents = 0;
 };

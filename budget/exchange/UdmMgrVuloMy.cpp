@@ -176,12 +176,17 @@ QString TdmMigrateVuloMy::EtabSelectionne() const
     return DataModuleHelpers::TrimRight(qrEtabMy->value(QStringLiteral("ETABLISSEMENT_ID")).toString());
 }
 
+QString TdmMigrateVuloMy::EtabBudget(const QString &EtabSource)
+{
+    return EtabSource.trimmed().toUpper();
+}
+
 bool TdmMigrateVuloMy::dsEtabVudUridChange()
 {
     const QString etab = EtabSelectionne();
     if (etab.isEmpty())
         return false;
-    if (!FdmMain.IsMigrated(etab))
+    if (!FdmMain.IsMigrated(EtabBudget(etab)))
         return false;
     LogWarning(QStringLiteral("KWEN : L' établissement %1 a déjà effectué sa migration.").arg(etab), kDetailAssistant);
     return true;

@@ -43,8 +43,12 @@ public:
     // establishment is already migrated into the budget database (the
     // warning is then logged). False without a row.
     bool dsEtabVudUridChange();
-    // ETABLISSEMENT_ID of the grid's current row; empty without one.
+    // ETABLISSEMENT_ID of the grid's current row, as the source spells it;
+    // empty without one.
     QString EtabSelectionne() const;
+    // The number a source establishment has in the budget database: in
+    // capitals, as the budget database's procedures take it.
+    static QString EtabBudget(const QString &EtabSource);
 
     // What the checks of an establishment end in.
     enum class TControle {

@@ -100,6 +100,7 @@ struct TargetColumn
     bool nullable = true;
     bool hasDefault = false;
     int padTo = 0;              // a fixed-width code
+    bool capitals = false;      // a code or a chapter type
 };
 
 struct IntegerRange
@@ -140,6 +141,7 @@ TargetColumn DescribeColumn(const QSqlQuery &row)
         column.kind = ColumnKind::Text;
         column.length = row.value(2).toLongLong();
         column.padTo = FixedCodeWidth(column.name);
+        column.capitals = column.padTo > 0 || column.name.compare(u"TYPE_CHAPITRE", Qt::CaseInsensitive) == 0;
     } else if (type == u"decimal") {
         column.kind = ColumnKind::Decimal;
         column.precision = row.value(3).toInt();
@@ -206,7 +208,7 @@ QString TextOf(const QVariant &value)
 
 QVariant TextValue(const TargetColumn &column, const QVariant &value)
 {
-    QString text = TextOf(value);
+    QString text = column.capitals ? TextOf(value).toUpper() : TextOf(value);
     if (text.size() < column.padTo)
         text = text.leftJustified(column.padTo, u' ');
     if (text.size() > column.length)

@@ -137,6 +137,25 @@ protected:
         QStringList m_undo;
     };
 
+    // The source spelling the full case's number 0311234Y in lower case,
+    // wherever it keeps it; changes for SourceChanges.
+    static QList<std::pair<const char *, const char *>> numeroEnMinuscules()
+    {
+        static const QList<QByteArray> statements = [] {
+            QList<QByteArray> sql;
+            for (const char *table : {"ETABLISSEMENTS", "CHAPITRES", "CODES_GESTIONS", "OPERATIONS", "SACD_SUPPORTES",
+                                      "LIGNES_SAH", "RUBRIQUES_MARCHES", "EMPLOIS"})
+                for (const char *numero : {"0311234y", "0311234Y"})
+                    sql << QByteArray("UPDATE ") + table + " SET ETABLISSEMENT_ID = '" + numero
+                               + "' WHERE ETABLISSEMENT_ID = '0311234Y'";
+            return sql;
+        }();
+        QList<std::pair<const char *, const char *>> changes;
+        for (qsizetype i = 0; i < statements.size(); i += 2)
+            changes.append(std::pair(statements[i].constData(), statements[i + 1].constData()));
+        return changes;
+    }
+
     // Every row of every table of the budget database, in a stable order.
     static QString contenuBase()
     {

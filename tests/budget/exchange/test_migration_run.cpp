@@ -8,6 +8,7 @@
 
 #include "AmountMask.h"
 #include "DbfFixtures.h"
+#include "EntryLineRewrite.h"
 #include "FormatSettings.h"
 #include "MigrationRun.h"
 #include "PiecesGeneralesReport.h"
@@ -257,7 +258,8 @@ namespace {
 
 // Odd source data: a run refuses what it cannot copy as it is, naming the
 // row, and leaves every table as it was; what it can copy it copies exactly,
-// codes in capitals; the lines it may set aside it counts.
+// codes in capitals, so that the entry's procedure takes the lines it wrote;
+// the lines it may set aside and the budgeted amounts it takes as 0 it counts.
 TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
 {
     using Changes = QList<std::pair<const char *, const char *>>;
@@ -276,6 +278,16 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
         "ALTER TABLE LIGNES_OPERATIONS MODIFY MONTANT DECIMAL(18,4)"};
     const char *ligneB = "SELECT CAST(MONTANT AS CHAR) FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = '0311234Y' "
                          "AND CHAPITRE_ID = 'B'";
+    // Every number of an establishment the run wrote, that is not in capitals.
+    const char *numerosMinuscules =
+        "SELECT COUNT(*) FROM (SELECT ETABLISSEMENT_ID AS E FROM ETABLISSEMENTS UNION ALL SELECT ETABLISSEMENT_ID "
+        "FROM MIGRATE UNION ALL SELECT ETABLISSEMENT_ID FROM CHAPITRES UNION ALL SELECT ETABLISSEMENT_ID FROM "
+        "CHAPITRES_MONTANTS UNION ALL SELECT ETABLISSEMENT_ID FROM LIGNES_BUDGETAIRES UNION ALL SELECT "
+        "ETABLISSEMENT_ID FROM CODE_GESTIONS UNION ALL SELECT ETABLISSEMENT_ID FROM ETAB_SACD UNION ALL SELECT ETAB_ID "
+        "FROM ETAB_SACD UNION ALL SELECT ETABLISSEMENT_ID FROM CONSEIL_ADMINISTRATION UNION ALL SELECT "
+        "ETABLISSEMENT_ID FROM SOUS_CATEGORIES UNION ALL SELECT ETABLISSEMENT_ID FROM RUBRIQUES_MARCHES UNION ALL "
+        "SELECT ETABLISSEMENT_ID FROM NOMENCLATURES_MARCHES UNION ALL SELECT ETABLISSEMENT_ID FROM RECAP_EMPLOIS) X "
+        "WHERE BINARY E <> BINARY UPPER(E)";
     struct Case
     {
         const char *title;
@@ -284,6 +296,9 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
         int ecartees;
         const char *sql;        // what an accepted run stored
         QStringList rows;
+        int budgetesNuls = 0;   // imputations without budgeted amount, taken as 0
+        const char *ligne = nullptr;   // a line it wrote, which the entry's procedure then takes
+        const char *etab = "0311234Y"; // the number as the source spells it
     };
     const QList<Case> cases = {
         // Cut to seven characters both would be 6061234: in the chart first.
@@ -309,10 +324,14 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
            "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}},
          {"Imputation 4, ligne d'opération 15 (établissement 0311234Y, chapitre B, compte 6011, code de gestion !PAR!)",
           "montant MONTANT absent"}, 0, nullptr, {}},
-        {"imputation sans montant budgété",
-         {{"UPDATE IMPUTATIONS SET BUDGETISE = NULL WHERE IMPUTATION_ID = 4",
-           "UPDATE IMPUTATIONS SET BUDGETISE = 80 WHERE IMPUTATION_ID = 4"}},
-         {"Imputation 4, ligne d'opération 5 (", "montant BUDGETISE absent"}, 0, nullptr, {}},
+        // Imputation 6 has no operation line.
+        {"imputations sans montant budgété",
+         {{"UPDATE IMPUTATIONS SET BUDGETISE = NULL WHERE IMPUTATION_ID IN (4, 6)",
+           "UPDATE IMPUTATIONS SET BUDGETISE = IF(IMPUTATION_ID = 4, 80, 300) WHERE IMPUTATION_ID IN (4, 6)"}},
+         {}, 1,
+         "SELECT TRIM(CHAPITRE_ID), CAST(MONTANT AS CHAR), CAST(MONTANT_DBM AS CHAR) FROM LIGNES_BUDGETAIRES "
+         "WHERE ETABLISSEMENT_ID = '0311234Y' AND GESTION_ID IN ('!PAR!', 'SPORT') ORDER BY 1",
+         {QStringLiteral("B|80.0000|0.0000"), QStringLiteral("RG|0.0000|0.0000")}, 2},
         {"cinquième décimale",
          {sixDecimales,
           {"UPDATE LIGNES_OPERATIONS SET MONTANT = 80.00005 WHERE LIGNE_OPERATION_ID = 5",
@@ -337,12 +356,54 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
          "WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'b') X ORDER BY 1",
          {QStringLiteral("C2010[B  ]"), QStringLiteral("C2011[B  ]"), QStringLiteral("L[B  ]"),
           QStringLiteral("M2010[B  ]")}},
+        {"code de gestion en minuscules",
+         {{"UPDATE CODES_GESTIONS SET CODE_GESTION = 'eco' WHERE CODE_GESTION_ID = 1",
+           "UPDATE CODES_GESTIONS SET CODE_GESTION = 'ECO' WHERE CODE_GESTION_ID = 1"}},
+         {}, 1,
+         "SELECT CONCAT('G[', GESTION_ID, ']') FROM CODE_GESTIONS WHERE ETABLISSEMENT_ID = '0311234Y' "
+         "AND GESTION_ID = 'ECO' UNION ALL SELECT CONCAT('L[', GESTION_ID, ']') FROM LIGNES_BUDGETAIRES "
+         "WHERE ETABLISSEMENT_ID = '0311234Y' AND GESTION_ID = 'ECO'",
+         {QStringLiteral("G[ECO  ]"), QStringLiteral("L[ECO  ]")}, 0, "CHAPITRE_ID = 'A1' AND COMPTE_ID = '6068'"},
+        {"deux codes de gestion égaux en majuscules",
+         {{"INSERT INTO CODES_GESTIONS VALUES (11, '0311234Y', 'eco', 'Économat bis')",
+           "DELETE FROM CODES_GESTIONS WHERE CODE_GESTION_ID = 11"}},
+         {"Code de gestion ", "la clé « ECO » de CODE_GESTIONS"}, 0, nullptr, {}},
+        {"type de chapitre en minuscules",
+         {{"UPDATE CHAPITRES_REFERENCES SET UTILISATION = 'd' WHERE CHAPITRE_REFERENCE_ID = 'A1'",
+           "UPDATE CHAPITRES_REFERENCES SET UTILISATION = 'D' WHERE CHAPITRE_REFERENCE_ID = 'A1'"},
+          {"UPDATE CHAPITRES SET UTILISATION = 'd' WHERE CHAPITRE_ID = 101",
+           "UPDATE CHAPITRES SET UTILISATION = 'D' WHERE CHAPITRE_ID = 101"}},
+         {}, 1,
+         "SELECT DISTINCT CONCAT(T, '[', TYPE_CHAPITRE, ']') FROM (SELECT 'C' AS T, TYPE_CHAPITRE FROM CHAPITRES "
+         "WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'A1' UNION ALL SELECT 'L', TYPE_CHAPITRE FROM "
+         "LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'A1' UNION ALL SELECT 'M', "
+         "TYPE_CHAPITRE FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = '0311234Y' AND CHAPITRE_ID = 'A1') X "
+         "ORDER BY 1",
+         {QStringLiteral("C[D]"), QStringLiteral("L[D]"), QStringLiteral("M[D]")}, 0,
+         "CHAPITRE_ID = 'A1' AND COMPTE_ID = '6063'"},
+        {"établissement rattaché et sous-catégorie en minuscules",
+         {{"UPDATE SACD_SUPPORTES SET SACD_ID = '0311240e'", "UPDATE SACD_SUPPORTES SET SACD_ID = '0311240E'"},
+          {"UPDATE LIGNES_SAH SET CODE_SAH = 'in0' WHERE CODE_SAH = 'IN0'",
+           "UPDATE LIGNES_SAH SET CODE_SAH = 'IN0' WHERE CODE_SAH = 'in0'"}},
+         {}, 1,
+         "SELECT CONCAT('R[', ETAB_ID, ']') FROM ETAB_SACD WHERE ETABLISSEMENT_ID = '0311234Y' UNION ALL "
+         "SELECT CONCAT('S[', SAH_ID, ']') FROM SOUS_CATEGORIES WHERE ETABLISSEMENT_ID = '0311234Y' ORDER BY 1",
+         {QStringLiteral("R[0311240E]"), QStringLiteral("S[CM]"), QStringLiteral("S[IN0]")}},
+        {"numéro d'établissement en minuscules", numeroEnMinuscules(), {}, 1, numerosMinuscules, {QStringLiteral("0")}, 0,
+         "CHAPITRE_ID = 'A1' AND COMPTE_ID = '6068'", "0311234y"},
+        // Eight characters that capitals make nine.
+        {"numéro d'établissement trop long en majuscules",
+         {{"UPDATE ETABLISSEMENTS SET ETABLISSEMENT_ID = '0311234ß' WHERE ETABLISSEMENT_ID = '0311234Y'",
+           "UPDATE ETABLISSEMENTS SET ETABLISSEMENT_ID = '0311234Y' WHERE ETABLISSEMENT_ID = '0311234ß'"}},
+         {"Numéro d'établissement « 0311234ß » incorrect"}, 0, nullptr, {}, 0, nullptr, "0311234ß"},
         // A later decision's line of 20 on chapter B, beside the fixture's one.
         {"deux montants sans date de saisie",
          {{"INSERT INTO LIGNES_OPERATIONS VALUES (16, 3, 4, 20)",
            "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 16"}},
          {}, 2, ligneB, {QStringLiteral("80.0000")}},
     };
+    dm->KeyIniFile->SetKey(QStringLiteral("VEK\\MIGRATE"));
+    dm->KeyIniFile->WriteValue(QStringLiteral("SousCategories"), QStringLiteral("O"));
     // An establishment migrated before: a refusal keeps it as it was.
     ASSERT_TRUE(migre(kEtab));
     for (const Case &c : cases) {
@@ -352,7 +413,7 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
         Issue issue;
         {
             const SourceChanges changes(c.changes);
-            issue = migreRun(kEtab);
+            issue = migreRun(QString::fromUtf8(c.etab));
         }
         EXPECT_EQ(issue.ok, c.refus.isEmpty()) << issue.refus.toStdString();
         for (const QString &nomme : c.refus)
@@ -368,6 +429,19 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
                             QStringLiteral("KWEN : %1 ligne(s) budgétaire(s) sans date de saisie non reprise(s) pour "
                                            "l'établissement 0311234Y").arg(c.ecartees)));
         EXPECT_EQ(lignes(QString::fromUtf8(c.sql)), c.rows);
+        const auto budgeteNul = [](const LoggedMessage &m) {
+            return m.type == u"Avertissement" && m.msg.endsWith(QStringLiteral(" : montant budgété absent, repris à 0"));
+        };
+        EXPECT_EQ(std::count_if(logged.cbegin(), logged.cend(), budgeteNul), c.budgetesNuls);
+        EXPECT_EQ(journal(QStringLiteral("Avertissement"),
+                          QStringLiteral("KWEN : %1 imputation(s) sans montant budgété reprise(s) à 0 pour "
+                                         "l'établissement 0311234Y").arg(c.budgetesNuls)),
+                  c.budgetesNuls > 0);
+        if (c.ligne) {
+            EXPECT_EQ(ReecritLigneBudgetaire(*dm, TestDatabase::shared().admin(),
+                                             QStringLiteral("ETABLISSEMENT_ID = '0311234Y' AND ") + QString::fromUtf8(c.ligne)),
+                      0);
+        }
     }
 }
 

@@ -472,4 +472,32 @@ TEST_F(MigrationWizardTest, ClosingAfterASuccessCommits)
     EXPECT_EQ(TypeSACDEtabCourant, u'A');
 }
 
+// A source that spells the establishment's number in lower case and leaves
+// an imputation without budgeted amount: the establishment is migrated under
+// its number in capitals, the one the working establishment has, and the
+// success box counts the amount taken as 0.
+TEST_F(MigrationWizardTest, ANumberInLowerCaseIsMigratedInCapitalsAndANullBudgetIsCounted)
+{
+    etablissementPresent(kEtab, QStringLiteral("C"));
+    EtabCourant = kEtab;
+    TypeSACDEtabCourant = u'C';
+    const SourceChanges minuscules(numeroEnMinuscules());
+    const SourceChange budgete(QStringLiteral("UPDATE IMPUTATIONS SET BUDGETISE = NULL WHERE IMPUTATION_ID = 4"),
+                               QStringLiteral("UPDATE IMPUTATIONS SET BUDGETISE = 80 WHERE IMPUTATION_ID = 4"));
+    WhenShown<TfrmAssistImport>([](TfrmAssistImport &w) { jusquAuTerme(w, QStringLiteral("0311234y")); });
+    WhenShown<TdlgMigrateMy>([](TdlgMigrateMy &d) { d.Timer1->setInterval(0); });
+    action("mmImportation")->trigger();
+    EXPECT_EQ(textes(), QStringList{kReussite + QStringLiteral("\n1 imputation(s) sans montant budgété reprise(s) à 0, "
+                                                               "consulter le log.")});
+    EXPECT_FALSE(dm->InTransaction());
+    EXPECT_EQ(lignes(QStringLiteral("SELECT CONCAT(ETABLISSEMENT_ID, '|', STATUT) FROM MIGRATE")),
+              QStringList{QStringLiteral("0311234Y|O")});
+    EXPECT_EQ(lignes(QStringLiteral("SELECT CONCAT(ETABLISSEMENT_ID, '|', TYPE_SACD) FROM ETABLISSEMENTS")),
+              QStringList{QStringLiteral("0311234Y|A")});
+    EXPECT_EQ(valeur(QStringLiteral("SELECT CONCAT(CAST(MONTANT AS CHAR), '|', CAST(MONTANT_DBM AS CHAR)) FROM "
+                                    "LIGNES_BUDGETAIRES WHERE CHAPITRE_ID = 'B'")),
+              QStringLiteral("80.0000|0.0000"));
+    EXPECT_EQ(TypeSACDEtabCourant, u'A');
+}
+
 } // namespace

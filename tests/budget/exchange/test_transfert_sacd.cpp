@@ -3,6 +3,7 @@
 // a user drives them: the entry sent and received, the agreement sent back and
 // received, the board's result; each zip read back by Python's zipfile and
 // dbfread, each row read back against the sender's.
+#include "EntryLineRewrite.h"
 #include "ExchangeFixture.h"
 #include "VekBatchMove.h"
 
@@ -383,6 +384,40 @@ TEST_F(TransfertSACD, ReceivedRowsAreThoseOfTheSelectionsResultFiles)
         query.releaseResult();
     }
     EXPECT_EQ(Received(), direct);
+}
+
+// An agreement whose codes and types a peer wrote in lower case: the lines
+// and chapter amounts received hold them in capitals, as the entry's
+// procedure takes them.
+TEST_F(TransfertSACD, ReceivedCodesAreStoredInCapitals)
+{
+    ASSERT_EQ(Attached(1, 1), int(mrOk)) << ShownTexts().toStdString();
+    ASSERT_EQ(Supporting(0, 1), int(mrOk)) << ShownTexts().toStdString();
+    Sql(support, QStringLiteral("UPDATE LIGNES_TRANSFERTS SET CHAPITRE_ID = LOWER(CHAPITRE_ID), "
+                                "GESTION_ID = LOWER(GESTION_ID), TYPE_CHAPITRE = LOWER(TYPE_CHAPITRE) "
+                                "WHERE ETABLISSEMENT = '0000003D'"));
+    ASSERT_EQ(Supporting(1, 2), int(mrOk)) << ShownTexts().toStdString();
+    ASSERT_EQ(Records(ReadZip(ZipOf(QStringLiteral("AcSaisie"))), QStringLiteral("LB.DBF")).first().value(3),
+              QStringLiteral("a1")) << "the agreement holds the codes in lower case";
+    ASSERT_EQ(Attached(0, 2), int(mrOk)) << ShownTexts().toStdString();
+    // The first line and chapter amount of the year whose codes or type are not in capitals.
+    EXPECT_EQ(Value(sacd, QStringLiteral("select concat_ws('|', chapitre_id, compte_id, gestion_id, type_chapitre) "
+                                         "from lignes_budgetaires where annee = 2011 and binary concat(chapitre_id, "
+                                         "compte_id, gestion_id, type_chapitre) <> binary upper(concat(chapitre_id, "
+                                         "compte_id, gestion_id, type_chapitre))"))
+                  .toStdString(),
+              "");
+    EXPECT_EQ(Value(sacd, QStringLiteral("select concat_ws('|', chapitre_id, type_chapitre) from chapitres_montants "
+                                         "where annee = 2011 and binary concat(chapitre_id, type_chapitre) <> "
+                                         "binary upper(concat(chapitre_id, type_chapitre))"))
+                  .toStdString(),
+              "");
+    EXPECT_EQ(Value(sacd, QStringLiteral("select count(*) from lignes_budgetaires where annee = 2011")),
+              QStringLiteral("4"));
+    Use(sacd);
+    EXPECT_EQ(ReecritLigneBudgetaire(*sacd.dm, sacd.db->admin(),
+                                     QStringLiteral("annee = 2011 and compte_id = '6064' and gestion_id = 'FORM1'")),
+              0);
 }
 
 TEST_F(TransfertSACD, AnAttachedEstablishmentOfThisDatabaseKeepsItsProcurement)
