@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -128,7 +129,9 @@ private:
     void AjouteSousCategorie(const QString &genre);
     void ModifieSousCategorie(const QString &genre);
     void SupprimeSousCategorie(const QString &genre);
-    bool SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement);
+    // The sub-category's dialog, whose OK runs `ecrit` with what was typed.
+    bool SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement,
+                             const std::function<bool(const QString &, const QString &)> &ecrit);
     void EchecEcriture(const VekError &erreur, const QString &journal);
     int IdCourant(const QString &genre) const;
 
