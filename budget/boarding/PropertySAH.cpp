@@ -576,6 +576,18 @@ bool TfrmPropertySAH::SaisieSousCategorie(const QString &genre, int mode, QStrin
     return ShowSS_Cat_Libelle(mode, libelle, this, ecrit) == mrOk;
 }
 
+bool TfrmPropertySAH::Ecrit(const std::function<void()> &ecriture, const QString &echec, const QString &succes)
+{
+    try {
+        ecriture();
+    } catch (const VekError &erreur) {
+        EchecEcriture(erreur, echec);
+        return false;
+    }
+    LogInfo(succes, kDetailTable);
+    return true;
+}
+
 void TfrmPropertySAH::EchecEcriture(const VekError &erreur, const QString &journal)
 {
     const auto *base = dynamic_cast<const DatabaseError *>(&erreur);
@@ -602,14 +614,9 @@ void TfrmPropertySAH::AjouteSousCategorie(const QString &genre)
     QString libelle, etablissement;
     int id = -1;
     const auto insere = [&](const QString &l, const QString &e) {
-        try {
-            id = FDonnees->Insere(genre, l, e);
-        } catch (const VekError &erreur) {
-            EchecEcriture(erreur, QStringLiteral("Impossible d'insérer l'enregistrement dans SOUS_CATEGORIES: "));
-            return false;
-        }
-        LogInfo(QStringLiteral("Insertion de l'enregistrement dans SOUS_CATEGORIES réussie"), kDetailTable);
-        return true;
+        return Ecrit([&] { id = FDonnees->Insere(genre, l, e); },
+                     QStringLiteral("Impossible d'insérer l'enregistrement dans SOUS_CATEGORIES: "),
+                     QStringLiteral("Insertion de l'enregistrement dans SOUS_CATEGORIES réussie"));
     };
     if (!SaisieSousCategorie(genre, 0, libelle, etablissement, insere))
         return;
@@ -628,14 +635,9 @@ void TfrmPropertySAH::ModifieSousCategorie(const QString &genre)
     QString etablissement =
         TrimRight(donnees->valueAt(ligne, donnees->columnOf(QStringLiteral("ETABLISSEMENT"))).toString());
     const auto modifie = [&](const QString &l, const QString &e) {
-        try {
-            FDonnees->Modifie(id, genre, l, e);
-        } catch (const VekError &erreur) {
-            EchecEcriture(erreur, QStringLiteral("Impossible de modifier l'enregistrement dans SOUS_CATEGORIES: "));
-            return false;
-        }
-        LogInfo(QStringLiteral("Modification de l'enregistrement dans SOUS_CATEGORIES réussie"), kDetailTable);
-        return true;
+        return Ecrit([&] { FDonnees->Modifie(id, genre, l, e); },
+                     QStringLiteral("Impossible de modifier l'enregistrement dans SOUS_CATEGORIES: "),
+                     QStringLiteral("Modification de l'enregistrement dans SOUS_CATEGORIES réussie"));
     };
     if (!SaisieSousCategorie(genre, 1, libelle, etablissement, modifie))
         return;

@@ -132,6 +132,9 @@ private:
     // The sub-category's dialog, whose OK runs `ecrit` with what was typed.
     bool SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement,
                              const std::function<bool(const QString &, const QString &)> &ecrit);
+    // One write of a sub-category: its success logged, its failure shown and
+    // logged with `echec`; true once written.
+    bool Ecrit(const std::function<void()> &ecriture, const QString &echec, const QString &succes);
     void EchecEcriture(const VekError &erreur, const QString &journal);
     int IdCourant(const QString &genre) const;
 

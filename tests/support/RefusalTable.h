@@ -7,6 +7,7 @@
 // what it wrote is stored.
 
 #include "MessageVek.h"
+#include "StringGridMod1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -70,6 +71,21 @@ inline void TypeText(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Delete);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Typed into a cell of the grid as the keyboard would, then Enter: the first
+// key to the grid, the next ones to the editor it opens over the cell.
+inline void TypeCell(TStringGridMod *grid, int col, int row, const QString &text)
+{
+    ASSERT_TRUE(grid->SetCurrentCell(col, row));
+    grid->setFocus();
+    const auto target = [grid]() -> QWidget * {
+        auto *editor = grid->findChild<QLineEdit *>();
+        return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : grid;
+    };
+    for (const QChar c : text)
+        QTest::keyClick(target(), c.toLatin1());
+    QTest::keyClick(target(), Qt::Key_Return);
 }
 
 inline bool Within(const QWidget *widget, const QWidget *focus)

@@ -11,7 +11,6 @@
 #include "RefusalTable.h"
 #include "SAHDialog.h"
 
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <functional>
 
@@ -209,19 +208,9 @@ TEST_F(SAHDialogTest, TheDeductionIsCappedByTheLineAndWrittenInIt)
         attente.stop();
         (void)QTest::qWaitForWindowActive(d);
         vus << d->stMontantRec->text() << d->stTauxPcc->text() << d->windowTitle();
-        // Typed into the cell as the keyboard would, then Enter: the first key
-        // to the grid, the next ones to the editor it opens over the cell.
         const auto saisie = [&](int col, int row, const char *texte) {
             boxes.expect({});
-            EXPECT_TRUE(d->SGM->SetCurrentCell(col, row));
-            d->SGM->setFocus();
-            const auto cible = [d]() -> QWidget * {
-                auto *editeur = d->SGM->findChild<QLineEdit *>();
-                return editeur && editeur->isVisible() ? static_cast<QWidget *>(editeur) : d->SGM;
-            };
-            for (const char *c = texte; *c; ++c)
-                QTest::keyClick(cible(), *c);
-            QTest::keyClick(cible(), Qt::Key_Return);
+            TypeCell(d->SGM, col, row, QString::fromLatin1(texte));
             return boxes.texts();
         };
         const auto refuse = [&](int col, const char *texte, const QString &boite) {

@@ -1,28 +1,29 @@
-// Every dialog whose OK runs a check that may refuse, driven by real clicks
-// while the family's real message box runs its own event loop, answered by a
-// timer as a user answers it: a refusal keeps the dialog open with what was
-// typed and the focus on the field to correct; once corrected, OK closes the
-// dialog with its result.
+// Every dialog of the establishment and boarding features whose OK runs a
+// check or a write that may refuse, driven by real clicks while the family's
+// real message box runs its own event loop, answered by a timer as a user
+// answers it: a refusal keeps the dialog open with what was typed and the
+// focus on the field to correct; once corrected, OK closes the dialog with
+// its result and what it wrote is stored.
 #include "BoardingFixture.h"
-#include "RefusalTable.h"
 
 #include "ChargesCommunes.h"
-#include "InfoEtab.h"
 #include "ImageComboBox.h"
+#include "InfoEtab.h"
 #include "InitEtab.h"
 #include "NumberEdit.h"
 #include "PropertyApp.h"
 #include "PropertySAH.h"
 #include "ProprietesSAHService.h"
 #include "RadioGroup.h"
+#include "RefusalTable.h"
 #include "SACD.h"
 #include "SS_Cat_Lib_Etab.h"
 #include "SelectEtab.h"
 #include "SelectVersement.h"
-#include "UdmVersement.h"
-#include "Versement.h"
 #include "StringGridMod1.h"
 #include "UBoutonsVek.h"
+#include "UdmVersement.h"
+#include "Versement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,21 +35,6 @@
 #include <QTabWidget>
 
 namespace {
-
-// Typed into a cell of the grid as the keyboard would, then Enter: the first
-// key to the grid, the next ones to the editor it opens over the cell.
-void TypeCell(TStringGridMod *grid, int col, int row, const QString &text)
-{
-    ASSERT_TRUE(grid->SetCurrentCell(col, row));
-    grid->setFocus();
-    const auto target = [grid]() -> QWidget * {
-        auto *editor = grid->findChild<QLineEdit *>();
-        return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : grid;
-    };
-    for (const QChar c : text)
-        QTest::keyClick(target(), c.toLatin1());
-    QTest::keyClick(target(), Qt::Key_Return);
-}
 
 class DialogRefusals : public BoardingFixture
 {
