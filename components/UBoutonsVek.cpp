@@ -74,6 +74,16 @@ void SetFormModalResult(QWidget *widget, int result)
         Qt::QueuedConnection);
 }
 
+bool WriteBeforeClosing(QWidget *form, const std::function<bool()> &write, QWidget *fault)
+{
+    if (!write || write())
+        return true;
+    SetFormModalResult(form, mrNone);
+    if (fault)
+        fault->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 TBoutonVekBase::TBoutonVekBase(const Look &look, QWidget *parent)
     : QPushButton(look.caption, parent), FModalResult(look.modalResult), FRole(look.role),
       FGlyphSide(look.glyphSide)

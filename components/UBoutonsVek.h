@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 // Sets the modal result of the form that holds the widget. Set during a click
 // of a standard button, it is decided once every handler of that click has
 // returned, so a handler may take it back by setting mrNone, even after a
@@ -13,6 +15,13 @@
 // event loop that ran the click: no nested event loop (message box, wait
 // window) ever closes the form.
 void SetFormModalResult(QWidget *widget, int result);
+
+// Writes what a form's OK accepted while the form is still open, from the
+// click of that OK. A write that answers false has shown and logged its
+// refusal: the click's result is then taken back, so the form stays with what
+// was typed, and `fault`, the field the refusal is about, takes the focus.
+// True once written, or when there is nothing to write.
+bool WriteBeforeClosing(QWidget *form, const std::function<bool()> &write, QWidget *fault);
 
 // What the standard buttons share: a modal result given to the form when
 // clicked, the default role (Enter) or the cancel role (Esc), and a glyph on

@@ -100,6 +100,8 @@ void TfrmPassword::BoutonOK1Click()
 {
     if (FReponse.isEmpty() || edMDP->text().trimmed() != FReponse) {
         MessageDlgVek(QStringLiteral("Mot de passe incorrect."), mkWarning, mbOK);
+        // The answer stays as typed, ready to be corrected.
+        edMDP->setFocus();
         return;
     }
     done(mrOk);

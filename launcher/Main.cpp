@@ -196,14 +196,16 @@ void TfrmLanceur::CheckBoxClick(QCheckBox *sender)
 
 void TfrmLanceur::BoutonLancerClick()
 {
-    for (const QCheckBox *checkBox : std::as_const(FCheckBoxes)) {
+    for (QCheckBox *checkBox : std::as_const(FCheckBoxes)) {
         if (!checkBox->isChecked())
             continue;
         const QString cle = CleDuTag(checkBox->property("tag").toInt());
         // No argument, no shell; the program's own folder as its current folder.
-        // Nothing is reported: the launcher stays as it is.
-        if (FCommandes.contains(cle))
-            QProcess::startDetached(FCommandes.value(cle), {}, FDossiers.value(cle));
+        // The launcher stays as it is; a program that does not start is said.
+        if (FCommandes.contains(cle) && !QProcess::startDetached(FCommandes.value(cle), {}, FDossiers.value(cle))) {
+            MessageDlgVek(QStringLiteral("Impossible de lancer \"%1\".").arg(FCommandes.value(cle)), mkWarning, mbOK);
+            checkBox->setFocus();
+        }
         return;
     }
 }

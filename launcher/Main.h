@@ -2,7 +2,7 @@
 // The launcher's window: one check box a program for the previous, current
 // and coming fiscal year, at most one checked, and "Lancer" to start it. The
 // slots are prepared once, when the window is made; a slot whose program is
-// not found stays disabled.
+// not found stays disabled, and a program that does not start is said.
 
 #include <QMap>
 #include <QString>

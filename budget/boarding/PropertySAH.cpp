@@ -568,11 +568,24 @@ bool TfrmPropertySAH::DeleteSousCategoriesSAH(const QStringList &genres)
     return true;
 }
 
-bool TfrmPropertySAH::SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement)
+bool TfrmPropertySAH::SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement,
+                                          const std::function<bool(const QString &, const QString &)> &ecrit)
 {
     if (SousCategoriesSAH::EstExterne(genre))
-        return ShowSS_Cat_Lib_Etab(mode, libelle, etablissement, this) == mrOk;
-    return ShowSS_Cat_Libelle(mode, libelle, this) == mrOk;
+        return ShowSS_Cat_Lib_Etab(mode, libelle, etablissement, this, ecrit) == mrOk;
+    return ShowSS_Cat_Libelle(mode, libelle, this, ecrit) == mrOk;
+}
+
+bool TfrmPropertySAH::Ecrit(const std::function<void()> &ecriture, const QString &echec, const QString &succes)
+{
+    try {
+        ecriture();
+    } catch (const VekError &erreur) {
+        EchecEcriture(erreur, echec);
+        return false;
+    }
+    LogInfo(succes, kDetailTable);
+    return true;
 }
 
 void TfrmPropertySAH::EchecEcriture(const VekError &erreur, const QString &journal)
@@ -599,16 +612,14 @@ int TfrmPropertySAH::IdCourant(const QString &genre) const
 void TfrmPropertySAH::AjouteSousCategorie(const QString &genre)
 {
     QString libelle, etablissement;
-    if (!SaisieSousCategorie(genre, 0, libelle, etablissement))
-        return;
     int id = -1;
-    try {
-        id = FDonnees->Insere(genre, libelle, etablissement);
-    } catch (const VekError &e) {
-        EchecEcriture(e, QStringLiteral("Impossible d'insérer l'enregistrement dans SOUS_CATEGORIES: "));
+    const auto insere = [&](const QString &l, const QString &e) {
+        return Ecrit([&] { id = FDonnees->Insere(genre, l, e); },
+                     QStringLiteral("Impossible d'insérer l'enregistrement dans SOUS_CATEGORIES: "),
+                     QStringLiteral("Insertion de l'enregistrement dans SOUS_CATEGORIES réussie"));
+    };
+    if (!SaisieSousCategorie(genre, 0, libelle, etablissement, insere))
         return;
-    }
-    LogInfo(QStringLiteral("Insertion de l'enregistrement dans SOUS_CATEGORIES réussie"), kDetailTable);
     FDonnees->Rouvre(genre, id);
     MajListe(genre);
 }
@@ -623,15 +634,13 @@ void TfrmPropertySAH::ModifieSousCategorie(const QString &genre)
     QString libelle = TrimRight(donnees->valueAt(ligne, donnees->columnOf(QStringLiteral("LIBELLE"))).toString());
     QString etablissement =
         TrimRight(donnees->valueAt(ligne, donnees->columnOf(QStringLiteral("ETABLISSEMENT"))).toString());
-    if (!SaisieSousCategorie(genre, 1, libelle, etablissement))
+    const auto modifie = [&](const QString &l, const QString &e) {
+        return Ecrit([&] { FDonnees->Modifie(id, genre, l, e); },
+                     QStringLiteral("Impossible de modifier l'enregistrement dans SOUS_CATEGORIES: "),
+                     QStringLiteral("Modification de l'enregistrement dans SOUS_CATEGORIES réussie"));
+    };
+    if (!SaisieSousCategorie(genre, 1, libelle, etablissement, modifie))
         return;
-    try {
-        FDonnees->Modifie(id, genre, libelle, etablissement);
-    } catch (const VekError &e) {
-        EchecEcriture(e, QStringLiteral("Impossible de modifier l'enregistrement dans SOUS_CATEGORIES: "));
-        return;
-    }
-    LogInfo(QStringLiteral("Modification de l'enregistrement dans SOUS_CATEGORIES réussie"), kDetailTable);
     FDonnees->Rouvre(genre, id);
     MajListe(genre);
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -128,7 +129,12 @@ private:
     void AjouteSousCategorie(const QString &genre);
     void ModifieSousCategorie(const QString &genre);
     void SupprimeSousCategorie(const QString &genre);
-    bool SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement);
+    // The sub-category's dialog, whose OK runs `ecrit` with what was typed.
+    bool SaisieSousCategorie(const QString &genre, int mode, QString &libelle, QString &etablissement,
+                             const std::function<bool(const QString &, const QString &)> &ecrit);
+    // One write of a sub-category: its success logged, its failure shown and
+    // logged with `echec`; true once written.
+    bool Ecrit(const std::function<void()> &ecriture, const QString &echec, const QString &succes);
     void EchecEcriture(const VekError &erreur, const QString &journal);
     int IdCourant(const QString &genre) const;
 

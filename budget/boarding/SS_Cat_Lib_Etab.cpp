@@ -24,7 +24,6 @@ TfrmSS_Cat_Lib_Etab::TfrmSS_Cat_Lib_Etab(int Mode, const QString &Libelle, const
     lbEtab->setBuddy(edEtab);
     Champs()->addRow(lbEtab, edEtab);
     connect(edEtab, &QLineEdit::textChanged, this, [this] { MajOK(); });
-    connect(btOK, &QPushButton::clicked, this, &TfrmSS_Cat_Lib_Etab::btOKClick);
     setTabOrder(edLib, edEtab);
     edLib->setFocus();
     MajOK();
@@ -42,18 +41,22 @@ void TfrmSS_Cat_Lib_Etab::MajOK()
         btOK->setEnabled(!Libelle().isEmpty() && IsValidNumEtab(Etablissement()));
 }
 
-void TfrmSS_Cat_Lib_Etab::btOKClick()
+bool TfrmSS_Cat_Lib_Etab::Accepte()
 {
-    if (Etablissement() == EtabCourant) {
-        SetFormModalResult(btOK, mrNone);
-        MsgInfo(QStringLiteral("Numéro incorrect, il correspond à votre établissement de constatation."));
-        edEtab->setFocus();
-    }
+    if (Etablissement() != EtabCourant)
+        return true;
+    SetFormModalResult(btOK, mrNone);
+    MsgInfo(QStringLiteral("Numéro incorrect, il correspond à votre établissement de constatation."));
+    edEtab->setFocus();
+    return false;
 }
 
-int ShowSS_Cat_Lib_Etab(int Mode, QString &Libelle, QString &Etablissement, QWidget *parent)
+int ShowSS_Cat_Lib_Etab(int Mode, QString &Libelle, QString &Etablissement, QWidget *parent,
+                        const TEcritureSousCategorie &Ecrit)
 {
     TfrmSS_Cat_Lib_Etab dialog(Mode, Libelle, Etablissement, parent);
+    if (Ecrit)
+        dialog.Ecriture = [&] { return Ecrit(dialog.Libelle(), dialog.Etablissement()); };
     const int resultat = dialog.exec();
     if (resultat == mrOk) {
         Libelle = dialog.Libelle();

@@ -17,10 +17,10 @@ public:
 
 protected:
     void MajOK() override;
-
-private:
-    void btOKClick();
+    bool Accepte() override;
 };
 
-// Shows the dialog modally: its modal result; on mrOk both texts are returned.
-int ShowSS_Cat_Lib_Etab(int Mode, QString &Libelle, QString &Etablissement, QWidget *parent = nullptr);
+// Shows the dialog modally: its modal result. OK runs `Ecrit` with both texts
+// and closes only once it answers true; both are then returned.
+int ShowSS_Cat_Lib_Etab(int Mode, QString &Libelle, QString &Etablissement, QWidget *parent = nullptr,
+                        const TEcritureSousCategorie &Ecrit = {});

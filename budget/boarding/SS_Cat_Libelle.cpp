@@ -45,6 +45,11 @@ TfrmSS_Cat_Libelle::TfrmSS_Cat_Libelle(const QString &caption, int helpContext, 
     layout->addLayout(FChamps);
     layout->addLayout(RightAlignedButtons({btOK, btCancel, btHelp}));
     connect(edLib, &QLineEdit::textChanged, this, [this] { MajOK(); });
+    // A refused sub-category is about its label, unique among the kinds.
+    connect(btOK, &QPushButton::clicked, this, [this] {
+        if (Accepte())
+            WriteBeforeClosing(this, Ecriture, edLib);
+    });
     edLib->setFocus();
 }
 
@@ -58,9 +63,11 @@ void TfrmSS_Cat_Libelle::MajOK()
     btOK->setEnabled(!Libelle().isEmpty());
 }
 
-int ShowSS_Cat_Libelle(int Mode, QString &Libelle, QWidget *parent)
+int ShowSS_Cat_Libelle(int Mode, QString &Libelle, QWidget *parent, const TEcritureSousCategorie &Ecrit)
 {
     TfrmSS_Cat_Libelle dialog(Mode, Libelle, parent);
+    if (Ecrit)
+        dialog.Ecriture = [&] { return Ecrit(dialog.Libelle(), QString()); };
     const int resultat = dialog.exec();
     if (resultat == mrOk)
         Libelle = dialog.Libelle();

@@ -139,11 +139,11 @@ void TfrmSelectVersement::Add()
 {
     TVersement versement;
     versement.DateConvention = QDate::currentDate();
-    if (ShowVersement(FdmMain, 0, versement, this) != mrOk)
+    const auto cree = [this](const TVersement &v) { return FVersement.Enregistre(v, false); };
+    if (ShowVersement(FdmMain, 0, versement, this, cree) != mrOk)
         return;
-    if (FVersement.Enregistre(versement, false))
-        ReopenAtKey(FVersement.tqSelectVersement, QStringLiteral("ETABLISSEMENT_ID;ETABLISSEMENT"),
-                    {EtabCourant, versement.Etablissement}, {EtabCourant});
+    ReopenAtKey(FVersement.tqSelectVersement, QStringLiteral("ETABLISSEMENT_ID;ETABLISSEMENT"),
+                {EtabCourant, versement.Etablissement}, {EtabCourant});
 }
 
 void TfrmSelectVersement::Modify()
@@ -151,11 +151,11 @@ void TfrmSelectVersement::Modify()
     if (!HasRow())
         return;
     TVersement versement = Courant();
-    if (ShowVersement(FdmMain, 1, versement, this) != mrOk)
+    const auto modifie = [this](const TVersement &v) { return FVersement.Enregistre(v, true); };
+    if (ShowVersement(FdmMain, 1, versement, this, modifie) != mrOk)
         return;
-    if (FVersement.Enregistre(versement, true))
-        ReopenAtKey(FVersement.tqSelectVersement, QStringLiteral("ETABLISSEMENT_ID;ETABLISSEMENT"),
-                    {EtabCourant, versement.Etablissement}, {EtabCourant});
+    ReopenAtKey(FVersement.tqSelectVersement, QStringLiteral("ETABLISSEMENT_ID;ETABLISSEMENT"),
+                {EtabCourant, versement.Etablissement}, {EtabCourant});
 }
 
 void TfrmSelectVersement::View()

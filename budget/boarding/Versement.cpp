@@ -1,5 +1,6 @@
 #include "Versement.h"
 
+#include "Cp1252.h"
 #include "DBTools.h"
 #include "DialogLayout.h"
 #include "Globales.h"
@@ -83,6 +84,7 @@ TfrmVersement::TfrmVersement(TdmMain &dm, QWidget *parent) : QDialog(parent), Fd
     layout->addWidget(convention);
     layout->addLayout(RightAlignedButtons({BtOK, BtCancel, BtHelp}));
     connect(edPatronyme, &QLineEdit::textChanged, this, &TfrmVersement::edPatronymeChange);
+    connect(BtOK, &QPushButton::clicked, this, &TfrmVersement::BtOKClick);
 
     tqSAHLibelle = new SqlDataSet(QString::fromLatin1(kSAHLibelle), this);
     FdmMain.AttachDataSets(this);
@@ -151,11 +153,29 @@ void TfrmVersement::edPatronymeChange()
     BtOK->setEnabled(edEtablissement->currentIndex() >= 0 && !edPatronyme->text().isEmpty());
 }
 
-int ShowVersement(TdmMain &dm, int Mode, TVersement &Versement, QWidget *parent)
+void TfrmVersement::BtOKClick()
+{
+    if (Ecriture)
+        WriteBeforeClosing(this, [this] { return Ecriture(Saisie()); }, ChampFautif());
+}
+
+// A text the database cannot hold is the usual refusal; otherwise the row's
+// host when it is being chosen, else its name.
+QWidget *TfrmVersement::ChampFautif() const
+{
+    for (QLineEdit *edit : {edPatronyme, edAdresse1, edAdresse2, edCode_postal, edVille})
+        if (!Cp1252::canEncode(edit->text()))
+            return edit;
+    return FMode == 0 ? static_cast<QWidget *>(edEtablissement) : edPatronyme;
+}
+
+int ShowVersement(TdmMain &dm, int Mode, TVersement &Versement, QWidget *parent,
+                  const std::function<bool(const TVersement &)> &Ecrit)
 {
     TfrmVersement dialog(dm, parent);
     dialog.SetMode(Mode);
     dialog.Remplit(Versement);
+    dialog.Ecriture = Ecrit;
     const int result = dialog.exec();
     if (result == mrOk)
         Versement = dialog.Saisie();

@@ -342,12 +342,18 @@ void TfrmChapitreProperty::btOKClick()
             return;
         }
     }
-    if (!IsValide())
+    if (!IsValide()) {
         SetFormModalResult(this, mrNone);
+        return;
+    }
+    // A refused new amount is about its chapter; a refused change about the amount.
+    const bool surChapitre = Mode == 0 && cbChapitres->isEnabled();
+    WriteBeforeClosing(this, Ecriture, surChapitre ? static_cast<QWidget *>(cbChapitres) : edMontant);
 }
 
 int ShowChapitreProperty(bool ChapitreDonne, int Mode, QString &Chapitre, Montant MontantAAllouer,
-                         Montant MontantAlloue, Montant /*MontantSaisi*/, Montant &Montant, QString &TypeChapitre)
+                         Montant MontantAlloue, Montant /*MontantSaisi*/, Montant &Montant, QString &TypeChapitre,
+                         const TEcritureChapitreMontant &Ecrit)
 {
     TfrmChapitreProperty dialog(QApplication::activeWindow());
     dialog.SetMode(Mode);
@@ -366,12 +372,18 @@ int ShowChapitreProperty(bool ChapitreDonne, int Mode, QString &Chapitre, Montan
         MsgError(QStringLiteral("Impossible de lire la liste des chapitres disponibles."));
         return mrCancel;
     }
+    const auto type = [&dialog, &TypeChapitre] {
+        const int item = dialog.rgTypeChapitre->ItemIndex();
+        if (item < 0)
+            return TypeChapitre;
+        return item == TfrmChapitreProperty::Recettes ? QStringLiteral("R") : QStringLiteral("D");
+    };
+    if (Ecrit)
+        dialog.Ecriture = [&] { return Ecrit(dialog.CodeChapitre(), dialog.MontantEntre(), type()); };
     const int result = dialog.exec();
     if (result == mrOk) {
         Chapitre = dialog.CodeChapitre();
-        const int type = dialog.rgTypeChapitre->ItemIndex();
-        if (type >= 0)
-            TypeChapitre = type == TfrmChapitreProperty::Recettes ? QStringLiteral("R") : QStringLiteral("D");
+        TypeChapitre = type();
         Montant = dialog.MontantEntre();
     }
     return result;

@@ -2,14 +2,16 @@
 // The chapter amount dialog: which chapter, receipt or expense, and how much.
 // A new chapter amount is chosen among the chapters that may still take one;
 // an amount that is zero, negative or below what the boarding service
-// allocated (and still has to allocate) is refused. The dialog writes
-// nothing: the budget window writes the amount through SPINSERTUPDATECHAPMONT.
+// allocated (and still has to allocate) is refused. OK writes the amount
+// through the budget window's write (SPINSERTUPDATECHAPMONT) while the dialog
+// is open; a refused amount keeps the dialog as typed.
 
 #include "Montant.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class SqlDataSet;
@@ -24,11 +26,14 @@ class TValidComboBox;
 // Shows the dialog modally and returns its modal result. ChapitreDonne: the
 // caller presets the chapter (its combo is then disabled). Mode 0 create,
 // 1 modify, 2 view. The three amounts are the chapter's amount still to be
-// allocated, allocated automatically, and the total of its lines. On OK the
-// chapter code, the amount and the type ('R' or 'D') are returned; otherwise
-// the var arguments stay as they were.
+// allocated, allocated automatically, and the total of its lines. OK runs
+// `Ecrit` with the chapter code, the amount and the type ('R' or 'D') and
+// closes only once it answers true; they are then returned. Otherwise the var
+// arguments stay as they were.
+using TEcritureChapitreMontant = std::function<bool(const QString &Chapitre, Montant Montant, const QString &Type)>;
 int ShowChapitreProperty(bool ChapitreDonne, int Mode, QString &Chapitre, Montant MontantAAllouer,
-                         Montant MontantAlloue, Montant MontantSaisi, Montant &Montant, QString &TypeChapitre);
+                         Montant MontantAlloue, Montant MontantSaisi, Montant &Montant, QString &TypeChapitre,
+                         const TEcritureChapitreMontant &Ecrit = {});
 
 // Fills the combo with one item per row of the query: the named fields'
 // values, each padded to its field's size, joined by " - "; each item carries
@@ -86,6 +91,9 @@ public:
     TBoutonOK *BtOK;
     TBoutonAnnuler *BtCancel;
     TBoutonAide *BtHelp;
+    // Writes the amount, from OK once its checks passed; false (the refusal
+    // shown) keeps the dialog. None: OK only closes.
+    std::function<bool()> Ecriture;
 
 public slots:
     void done(int result) override;

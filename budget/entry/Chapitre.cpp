@@ -97,11 +97,13 @@ void TfrmChapitre::BtOKClick()
     if (rgCodeService->ItemIndex() != ServiceSpecial && rgTypeChapitre->ItemIndex() < 0) {
         SetFormModalResult(this, mrNone);
         MsgInfo(QStringLiteral("Vous devez préciser si c'est un chapitre de dépenses ou de recettes"));
+        return;
     }
+    Ecrit();
 }
 
 int ShowChapitre(int Mode, QString &Code, QString &Libelle, QString &CodeService, QString &TypeChapitre,
-                 const QString &Reserve, int Immobilier, int Restauration)
+                 const QString &Reserve, int Immobilier, int Restauration, const TEcritureChapitre &Ecrit)
 {
     TfrmChapitre dialog(QApplication::activeWindow());
     dialog.SetMode(Mode);
@@ -111,6 +113,10 @@ int ShowChapitre(int Mode, QString &Code, QString &Libelle, QString &CodeService
     dialog.cbRestauration->setChecked(Restauration == 1);
     dialog.cbImmobilier->setChecked(Immobilier == 1);
     dialog.cbReserve->setChecked(IsChapitreAvecReserve(StatutEtabCourant, DataModuleHelpers::FirstChar(Reserve)));
+    if (Ecrit)
+        dialog.Ecriture = [&] {
+            return Ecrit(dialog.edCode->text(), dialog.edLib->text(), dialog.CodeService(), dialog.TypeChapitre());
+        };
     const int result = dialog.exec();
     if (result == mrOk) {
         Code = dialog.edCode->text();

@@ -1,7 +1,7 @@
 #pragma once
 // The chapter dialog: creates, modifies or shows one chapter of the working
 // establishment (number, label, service, type, and its catering, real-estate
-// and reserve marks, shown only).
+// and reserve marks, shown only); OK writes it through its caller's write.
 
 #include "CodeLabelDialog.h"
 
@@ -40,11 +40,16 @@ private:
     void MajTypeChapitre();
 };
 
-// Shows the dialog modally and returns its modal result. On OK the number and
-// label are returned as typed and the service and type as codes; otherwise the
-// var arguments stay as they were.
+// Writes a chapter; false once its refusal has been shown.
+using TEcritureChapitre = std::function<bool(const QString &Code, const QString &Libelle, const QString &CodeService,
+                                             const QString &TypeChapitre)>;
+
+// Shows the dialog modally and returns its modal result. OK runs `Ecrit` with
+// the number and label as typed and the service and type as codes, and closes
+// only once it answers true; they are then returned. Otherwise the var
+// arguments stay as they were.
 int ShowChapitre(int Mode, QString &Code, QString &Libelle, QString &CodeService, QString &TypeChapitre,
-                 const QString &Reserve, int Immobilier, int Restauration);
+                 const QString &Reserve, int Immobilier, int Restauration, const TEcritureChapitre &Ecrit = {});
 
 // Whether a chapter's RESERVE mark means "with reserves" for an establishment
 // of that legal status: 'D' or 'S' for an attached establishment ('3'), 'A' or

@@ -34,6 +34,7 @@ TfrmCodeGestion::TfrmCodeGestion(QWidget *parent)
     setObjectName(QStringLiteral("frmCodeGestion"));
     Build({});
     connect(edCode, &QLineEdit::textChanged, this, &TfrmCodeGestion::edCodeChange);
+    connect(BtOK, &QPushButton::clicked, this, &TfrmCodeGestion::Ecrit);
     edCodeChange(edCode->text());
 }
 
@@ -59,15 +60,18 @@ void TfrmCodeGestion::edCodeChange(const QString &text)
     edCode->clear();
 }
 
-int ShowCodeGestion(int Mode, QString &Code, QString &Libelle)
+int ShowCodeGestion(int Mode, QString &Code, QString &Libelle, const TEcritureCodeGestion &Ecrit)
 {
     TfrmCodeGestion dialog(QApplication::activeWindow());
     dialog.SetMode(Mode);
     dialog.edCode->setText(Code);
     dialog.edLib->setText(Libelle);
+    const auto code = [&dialog] { return dialog.edCode->text().toUpper().left(kLargeurCodeGestion); };
+    if (Ecrit)
+        dialog.Ecriture = [&] { return Ecrit(code(), dialog.edLib->text()); };
     const int result = dialog.exec();
     if (result == mrOk) {
-        Code = dialog.edCode->text().toUpper().left(kLargeurCodeGestion);
+        Code = code();
         Libelle = dialog.edLib->text();
     }
     return result;

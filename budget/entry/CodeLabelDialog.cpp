@@ -109,3 +109,8 @@ void CodeLabelDialog::ApplyMode(int mode, const QString &caption)
         break;
     }
 }
+
+bool CodeLabelDialog::Ecrit()
+{
+    return WriteBeforeClosing(this, Ecriture, Mode == 0 ? edCode : edLib);
+}

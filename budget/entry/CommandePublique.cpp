@@ -117,6 +117,19 @@ void TfrmCommandePublique::Build()
     layout->addWidget(prevision);
     layout->addLayout(buttons);
     resize(520, sizeHint().height());
+    for (QPushButton *button : {static_cast<QPushButton *>(BtOK), static_cast<QPushButton *>(btAppliquer),
+                                static_cast<QPushButton *>(btSuivant)})
+        connect(button, &QPushButton::clicked, this, &TfrmCommandePublique::Ecrit);
+}
+
+// A refused creation is about the heading and procedure chosen, a refused
+// modification about the amount, the only field it changes.
+void TfrmCommandePublique::Ecrit()
+{
+    if (!Ecriture)
+        return;
+    QWidget *fautif = FMode == 1 || FMode == 4 ? static_cast<QWidget *>(edMontant) : cbListRubrique;
+    WriteBeforeClosing(this, [this] { return Ecriture(Saisie()); }, fautif);
 }
 
 QString TfrmCommandePublique::TexteRubrique(const QString &Code, const QString &Libelle)
@@ -329,7 +342,8 @@ void TfrmCommandePublique::cbProcedureExit()
     MajBoutons();
 }
 
-int ShowCommandePublique(int Mode, TSaisieCommandePublique &Saisie)
+int ShowCommandePublique(int Mode, TSaisieCommandePublique &Saisie,
+                         const std::function<bool(const TSaisieCommandePublique &)> &Ecrit)
 {
     if (!dmSelectCommPuB)
         throw ServiceUnavailable(QStringLiteral("La saisie de la commande publique"));
@@ -337,6 +351,7 @@ int ShowCommandePublique(int Mode, TSaisieCommandePublique &Saisie)
     dialog.SetMode(Mode);
     if (Mode == 1 || Mode == 2 || Mode == 4)
         dialog.Affiche(Saisie);
+    dialog.Ecriture = Ecrit;
     const int result = dialog.exec();
     if (result == mrOk || result == mrYes)
         Saisie = dialog.Saisie();

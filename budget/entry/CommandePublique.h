@@ -1,9 +1,11 @@
 #pragma once
 // The forecast dialog "Gestion des Commandes Publiques": creates (modes 0
 // and 3), modifies the amount of (1 and 4) or shows (2) one forecast row: a
-// heading, a purchase procedure and the amount. It writes nothing itself but
-// a heading created on the spot. OK, Appliquer and Suivant follow one rule:
-// a heading and a procedure of the lists, and an amount above zero.
+// heading, a purchase procedure and the amount. OK, Appliquer and Suivant
+// follow one rule: a heading and a procedure of the lists, and an amount
+// above zero; each writes the row through its caller's write while the dialog
+// is open, and a refused row keeps the dialog as typed. A heading may be
+// created on the spot.
 
 #include "Montant.h"
 
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class TBoutonAide;
@@ -61,6 +64,9 @@ public:
     TBoutonAnnuler *BtCancel;
     TBoutonAide *BtHelp;
 
+    // Writes the row the dialog holds; false once its refusal has been shown.
+    std::function<bool(const TSaisieCommandePublique &)> Ecriture;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,6 +74,8 @@ protected:
 private:
     void Build();
     void MajBoutons();
+    // OK, Appliquer and Suivant: the row written, or the dialog kept.
+    void Ecrit();
     // The heading whose item the combo's text is; -1 when the text is no item.
     int RubriqueConnue() const;
     void AfficheCategorie(QChar Categorie);
@@ -84,7 +92,9 @@ private:
     bool FCreation = false;
 };
 
-// Shows the dialog in the mode with the row given; on OK (1) or Appliquer and
-// Suivant (6) gives back what it holds, otherwise leaves Saisie as it was.
-// The modal result.
-int ShowCommandePublique(int Mode, TSaisieCommandePublique &Saisie);
+// Shows the dialog in the mode with the row given. OK (1), Appliquer and
+// Suivant (6) run `Ecrit` with what it holds and close only once it answers
+// true; Saisie then takes what it holds, otherwise it stays as it was. The
+// modal result.
+int ShowCommandePublique(int Mode, TSaisieCommandePublique &Saisie,
+                         const std::function<bool(const TSaisieCommandePublique &)> &Ecrit = {});

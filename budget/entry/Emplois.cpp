@@ -99,6 +99,9 @@ TfrmEmplois::TfrmEmplois(QWidget *parent) : QDialog(parent)
 
     connect(edNombre, &QLineEdit::textChanged, this, &TfrmEmplois::edNombreChange);
     connect(edNature, &QLineEdit::textChanged, this, &TfrmEmplois::edNatureChange);
+    // A refused post is about its nature, the key of the summary's rows.
+    for (QPushButton *button : {static_cast<QPushButton *>(BtOK), static_cast<QPushButton *>(btAppliquer)})
+        connect(button, &QPushButton::clicked, this, [this] { WriteBeforeClosing(this, Ecriture, edNature); });
 }
 
 void TfrmEmplois::SetMode(int AMode)
@@ -185,18 +188,21 @@ void TfrmEmplois::MajBoutons()
     btAppliquer->setEnabled(enabled);
 }
 
-int ShowEmplois(int Mode, QString &Nature, QString &Commentaire, Montant &Nombre)
+int ShowEmplois(int Mode, QString &Nature, QString &Commentaire, Montant &Nombre, const TEcritureEmploi &Ecrit)
 {
     TfrmEmplois dialog(QApplication::activeWindow());
     dialog.SetMode(Mode);
     dialog.edNature->setText(Nature);
     dialog.mmComment->setText(Commentaire);
     dialog.edNombre->setText(Nombre.toString(kDecimales, QChar(), separateur()));
+    const auto nombre = [&dialog] { return StrToMontant(dialog.edNombre->text().trimmed()); };
+    if (Ecrit)
+        dialog.Ecriture = [&] { return Ecrit(dialog.edNature->text(), dialog.mmComment->text(), nombre()); };
     const int result = dialog.exec();
     if (result == mrOk || result == mrYes) {
         Nature = dialog.edNature->text();
         Commentaire = dialog.mmComment->text();
-        Nombre = StrToMontant(dialog.edNombre->text().trimmed());
+        Nombre = nombre();
     }
     return result;
 }

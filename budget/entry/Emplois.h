@@ -1,7 +1,8 @@
 #pragma once
 // The post dialog "Gestion des emplois": creates (modes 0 and 3), modifies
-// (1) or shows (2) one post of the staff summary. It writes nothing. OK and
-// Appliquer stay disabled until the post has a nature and a number from 0.01
+// (1) or shows (2) one post of the staff summary; OK and Appliquer write it
+// through the caller's write while the dialog is open, and a refused post
+// keeps the dialog as typed. OK and Appliquer stay disabled until the post has a nature and a number from 0.01
 // to 999 with at most two decimals; the number edit takes nothing else,
 // typed, pasted or dropped.
 
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class TBoutonAide;
@@ -42,6 +44,9 @@ public:
     TBoutonAppliquer *btAppliquer;
     TBoutonAide *BtHelp;
     bool NombreValide = false;
+    // Writes the post typed, from OK and Appliquer; false (the refusal shown)
+    // keeps the dialog. None: they only close.
+    std::function<bool()> Ecriture;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,7 +58,11 @@ private:
     int FMode = 0;
 };
 
-// Shows the dialog in the mode with the post given; on OK (mrOk) or Appliquer
-// (mrYes) gives back the nature, the comment and the number typed, otherwise
-// leaves them as they were. The modal result.
-int ShowEmplois(int Mode, QString &Nature, QString &Commentaire, Montant &Nombre);
+// Writes a post; false once its refusal has been shown.
+using TEcritureEmploi = std::function<bool(const QString &Nature, const QString &Commentaire, Montant Nombre)>;
+
+// Shows the dialog in the mode with the post given. OK (mrOk) and Appliquer
+// (mrYes) run `Ecrit` with the nature, the comment and the number typed and
+// close only once it answers true; they are then given back, otherwise left
+// as they were. The modal result.
+int ShowEmplois(int Mode, QString &Nature, QString &Commentaire, Montant &Nombre, const TEcritureEmploi &Ecrit = {});

@@ -418,15 +418,14 @@ bool TfrmLines::VerifieGestion(int &Resultat)
 
 int TfrmLines::CreeCodeGestion(const QString &Code, const QString &Libelle)
 {
+    if (!FCodesGestion)
+        return -1;
     QString code = Code.trimmed();
     QString libelle = Libelle.trimmed();
-    if (ShowCodeGestion(0, code, libelle) != mrOk)
+    // The write logs and says its outcome itself; a refusal keeps the code's dialog.
+    const auto ecrit = [this](const QString &c, const QString &l) { return FCodesGestion->Ajouter(c, l); };
+    if (ShowCodeGestion(0, code, libelle, ecrit) != mrOk)
         return -1;
-    // The write logs and says its outcome itself.
-    if (!FCodesGestion || !FCodesGestion->Ajouter(code, libelle)) {
-        cbGestion->setEditText(QString());
-        return -1;
-    }
     try {
         ChargeGestions();
     } catch (const VekError &error) {
@@ -533,9 +532,14 @@ void TfrmLines::btOKClick(int modalResult)
     }
     if (!IsValide())
         return;
-    Ligne.Montant = MontantSaisi();
-    Ligne.Compte = CompteSaisi();
-    Ligne.Gestion = GestionSaisie();
+    TLigneBudget ligne = Ligne;
+    ligne.Montant = MontantSaisi();
+    ligne.Compte = CompteSaisi();
+    ligne.Gestion = GestionSaisie();
+    // A line refused as already entered is one account with the same code.
+    if (Ecriture && !WriteBeforeClosing(this, [&] { return Ecriture(ligne); }, cbGestion))
+        return;
+    Ligne = ligne;
     done(modalResult);
 }
 
@@ -590,7 +594,8 @@ void TfrmLines::paintEvent(QPaintEvent *event)
 
 // --- Entry -----------------------------------------------------------------------
 
-int ShowLines(int Mode, int X, int Y, TLigneBudget &Ligne, TInfoChapitre *InfoChapitre)
+int ShowLines(int Mode, int X, int Y, TLigneBudget &Ligne, TInfoChapitre *InfoChapitre,
+              const std::function<bool(const TLigneBudget &)> &Ecrit)
 {
     if (!InfoChapitre || !dmMain || !dmSaisie)
         return mrCancel;
@@ -609,6 +614,7 @@ int ShowLines(int Mode, int X, int Y, TLigneBudget &Ligne, TInfoChapitre *InfoCh
                  qMax(ecran.top(), qMin(Y, ecran.bottom() + 1 - taille.height())));
     dialog->InfoChapitre = InfoChapitre;
     dialog->Ligne = Ligne;
+    dialog->Ecriture = Ecrit;
     try {
         dialog->FormShow();
     } catch (const VekError &error) {

@@ -3,14 +3,16 @@
 // amount). It offers only the accounts that suit the chapter, enforces that
 // an account is entered once without code or several times with distinct
 // codes, creates an unknown code on the spot and shows the running year's
-// amount of the same account and code. It writes no line: the budget window
-// writes it through SPINSERTUPDATELIGNES from what the dialog returns.
+// amount of the same account and code. OK and "Appliquer" write the line
+// through the budget window's write (SPINSERTUPDATELIGNES) while the dialog is
+// open; a refused line keeps the dialog as typed.
 
 #include "LigneBudget.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class CodesGestionData;
 class QLabel;
@@ -71,6 +73,9 @@ public:
     int Mode = 0;                           // 0 add, 1 modify, 3 next line after "Appliquer"
     TInfoChapitre *InfoChapitre = nullptr;  // not owned
     TLigneBudget Ligne;
+    // Writes the line, from OK and "Appliquer" once the checks passed; false
+    // (the refusal shown) keeps the dialog. None: they only close.
+    std::function<bool(const TLigneBudget &)> Ecriture;
     // 0 the account has its line without code, 1 a code is required, 2 free.
     unsigned char EtatGestion = 2;
     bool CodeCree = false;
@@ -117,7 +122,9 @@ private:
 
 // Shows the dialog modally at (X, Y), kept on the screen, and returns its
 // modal result: mrOk, mrYes for "Appliquer", mrCancel. Mode 0 add, 1 modify,
-// 3 add the next line after "Appliquer". On OK or "Appliquer" the line's
-// Compte (at most 7), Gestion (at most 5, empty for none) and Montant are
-// returned; the labels are not updated.
-int ShowLines(int Mode, int X, int Y, TLigneBudget &Ligne, TInfoChapitre *InfoChapitre);
+// 3 add the next line after "Appliquer". OK and "Appliquer" run `Ecrit` with
+// the line and close only once it answers true; the line's Compte (at most
+// 7), Gestion (at most 5, empty for none) and Montant are then returned; the
+// labels are not updated.
+int ShowLines(int Mode, int X, int Y, TLigneBudget &Ligne, TInfoChapitre *InfoChapitre,
+              const std::function<bool(const TLigneBudget &)> &Ecrit = {});

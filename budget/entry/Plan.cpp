@@ -42,6 +42,7 @@ TfrmPlan::TfrmPlan(QWidget *parent)
 
     connect(edCode, &QLineEdit::textChanged, this, &TfrmPlan::edCodeChange);
     connect(edLib, &QLineEdit::textChanged, this, &TfrmPlan::edLibChange);
+    connect(BtOK, &QPushButton::clicked, this, &TfrmPlan::Ecrit);
 }
 
 void TfrmPlan::SetMode(int AMode)
@@ -94,7 +95,8 @@ void TfrmPlan::edLibChange()
         BtOK->setEnabled(!edLib->text().trimmed().isEmpty());
 }
 
-int ShowPlan(int Mode, QString &Code, QString &Libelle, QString &TypeUtilisation, int &OpCapital)
+int ShowPlan(int Mode, QString &Code, QString &Libelle, QString &TypeUtilisation, int &OpCapital,
+             const TEcritureCompte &Ecrit)
 {
     TfrmPlan dialog(QApplication::activeWindow());
     dialog.edCode->setText(Code);
@@ -102,6 +104,11 @@ int ShowPlan(int Mode, QString &Code, QString &Libelle, QString &TypeUtilisation
     dialog.SetMode(Mode);
     dialog.SetTypeUtilisation(TypeUtilisation);
     dialog.cbOperationCapital->setChecked(OpCapital == 1);
+    if (Ecrit)
+        dialog.Ecriture = [&] {
+            return Ecrit(dialog.edCode->text(), dialog.edLib->text(), dialog.TypeUtilisation(),
+                         dialog.cbOperationCapital->isChecked() ? 1 : 0);
+        };
     const int result = dialog.exec();
     if (result == mrOk) {
         Code = dialog.edCode->text();

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,7 @@ TfrmReserve::TfrmReserve(TdmReserve &dm, QWidget *parent) : QDialog(parent), Fdm
     connect(rgTypeReserve, &TRadioGroup::Clicked, this, &TfrmReserve::rgTypeReserveClick);
     connect(cbChapitre, &TValidComboBox::OnChange, this, &TfrmReserve::cbChapitreChange);
     connect(cbChapitre, &QComboBox::currentTextChanged, this, &TfrmReserve::cbChapitreChange);
+    connect(BtOK, &QPushButton::clicked, this, &TfrmReserve::BtOKClick);
 }
 
 TNumberEdit *TfrmReserve::CreeMontant(const char *name)
@@ -131,6 +133,7 @@ void TfrmReserve::SetMode(int AMode)
 
 void TfrmReserve::Affiche(const QString &Libelle, const TReserve &Reserve)
 {
+    FLigne = Reserve.Ligne;
     const bool special = !Libelle.trimmed().isEmpty();
     rgTypeReserve->SetItemIndex(special ? ServiceSpecial : ServiceGeneral);
     if (special)
@@ -157,6 +160,23 @@ TReserve TfrmReserve::Saisie() const
     reserve.Autorise = edMontantAutorise->Value();
     reserve.Propose = edMontantPropose->Value();
     return reserve;
+}
+
+// A refused new line is about its service or chapter (one line each); a
+// refused modification about its amounts, all it changes.
+void TfrmReserve::BtOKClick()
+{
+    if (FMode != 0 && FMode != 1)
+        return;
+    TReserve reserve = Saisie();
+    reserve.Ligne = FLigne;
+    QWidget *fautif = rgTypeReserve->Item(ServiceGeneral);
+    if (FMode == 1)
+        fautif = edMontantBilan;
+    else if (IsServiceSpecial())
+        fautif = cbChapitre;
+    WriteBeforeClosing(
+        this, [&] { return FMode == 0 ? FdmReserve.Ajouter(reserve) : FdmReserve.Modifier(reserve); }, fautif);
 }
 
 bool TfrmReserve::IsServiceSpecial() const

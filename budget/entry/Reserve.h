@@ -1,7 +1,8 @@
 #pragma once
 // The reserve dialog "Réserves": creates (mode 0), modifies (1) or shows (2)
-// one reserve line, the general service's or a special-service chapter's. It
-// writes nothing. A new line is a special-service one once the general line
+// one reserve line, the general service's or a special-service chapter's. OK
+// writes the line while the dialog is open; a refused line keeps the dialog
+// as typed. A new line is a special-service one once the general line
 // exists; the chapters offered are the establishment's chapters with reserves
 // that no line uses yet; a new general line proposes the budget imbalance as
 // its withdrawal.
@@ -67,15 +68,18 @@ private:
     void FormShow();
     void rgTypeReserveClick();
     void cbChapitreChange();
+    void BtOKClick();
     bool IsServiceSpecial() const;
     QString TexteZero() const;
 
     TdmReserve &FdmReserve;
     Montant FDesequilibre;
     int FMode = 0;
+    int FLigne = 0;
 };
 
-// Shows the dialog in the mode with the line given; on OK (mrOk) gives back
-// the line typed (its number kept), otherwise leaves it as it was. The modal
+// Shows the dialog in the mode with the line given. OK creates (mode 0) or
+// modifies (1) the line and closes once it is written (mrOk), giving back the
+// line typed (its number kept); otherwise the line stays as it was. The modal
 // result.
 int ShowReserve(TdmReserve &dm, int Mode, TReserve &Reserve);

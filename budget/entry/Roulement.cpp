@@ -70,10 +70,10 @@ void TfrmRoulement::MajTotal()
     edTotal->SetValue(Saisie().FondsDeRoulement());
 }
 
+// The row is the three balances: a refusal sends the user back to the first.
 void TfrmRoulement::BtOKClick()
 {
-    if (!FdmReserve.EnregistrerRoulement(Saisie()))
-        SetFormModalResult(this, mrNone);
+    WriteBeforeClosing(this, [this] { return FdmReserve.EnregistrerRoulement(Saisie()); }, EdCredit_Compte);
 }
 
 int ShowRoulement(TdmReserve &dm)

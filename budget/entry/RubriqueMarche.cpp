@@ -32,6 +32,7 @@ TfrmRubriqueMarche::TfrmRubriqueMarche(QWidget *parent)
     connect(edCode, &QLineEdit::textChanged, this, &TfrmRubriqueMarche::MajOK);
     connect(edCode, &QLineEdit::textEdited, this, &TfrmRubriqueMarche::EdCodeChange);
     connect(edLib, &QLineEdit::textChanged, this, &TfrmRubriqueMarche::MajOK);
+    connect(BtOK, &QPushButton::clicked, this, &TfrmRubriqueMarche::Ecrit);
 }
 
 void TfrmRubriqueMarche::SetMode(int AMode)
@@ -88,25 +89,6 @@ void TfrmRubriqueMarche::showEvent(QShowEvent *event)
         BtCancel->setFocus();
 }
 
-namespace {
-
-int Creation(TfrmRubriqueMarche &dialog, QString &Code, QString &Libelle, QChar &Categorie)
-{
-    dialog.SetCategorie(u'F');
-    dialog.edCode->setText(Code.trimmed());
-    if (dialog.exec() != mrOk)
-        return mrCancel;
-    TRubriqueMarche rubrique{dialog.edCode->text(), dialog.edLib->text(), dialog.Categorie()};
-    if (dmSelectRubriqueMarche->Inserer(rubrique) == TInsertionRubrique::Echec)
-        return mrCancel;
-    Code = rubrique.Code;
-    Libelle = rubrique.Libelle;
-    Categorie = rubrique.Categorie;
-    return mrOk;
-}
-
-} // namespace
-
 int ShowRubriqueMarche(int Mode, QString &Code, QString &Libelle, QChar &Categorie)
 {
     if (Mode < 0 || Mode > 2)
@@ -115,15 +97,26 @@ int ShowRubriqueMarche(int Mode, QString &Code, QString &Libelle, QChar &Categor
         throw ServiceUnavailable(QStringLiteral("La gestion des rubriques de marchés"));
     TfrmRubriqueMarche dialog(QApplication::activeWindow());
     dialog.SetMode(Mode);
-    if (Mode == 0)
-        return Creation(dialog, Code, Libelle, Categorie);
-    dialog.edCode->setText(Code);
-    dialog.edLib->setText(Libelle);
-    dialog.SetCategorie(Categorie);
-    const int result = dialog.exec();
-    if (Mode == 1 && result == mrOk) {
-        Libelle = dialog.edLib->text();
-        dmSelectRubriqueMarche->Modifier(Code, Libelle);
+    if (Mode == 0) {
+        dialog.SetCategorie(u'F');
+        dialog.edCode->setText(Code.trimmed());
+        dialog.Ecriture = [&dialog] {
+            return dmSelectRubriqueMarche->Inserer({dialog.edCode->text(), dialog.edLib->text(), dialog.Categorie()});
+        };
+    } else {
+        dialog.edCode->setText(Code);
+        dialog.edLib->setText(Libelle);
+        dialog.SetCategorie(Categorie);
+        if (Mode == 1)
+            dialog.Ecriture = [&] { return dmSelectRubriqueMarche->Modifier(Code, dialog.edLib->text()); };
     }
+    const int result = dialog.exec();
+    if (result != mrOk)
+        return Mode == 0 ? int(mrCancel) : result;
+    if (Mode == 0) {
+        Code = dialog.edCode->text().trimmed();
+        Categorie = dialog.Categorie();
+    }
+    Libelle = dialog.edLib->text();
     return result;
 }

@@ -34,11 +34,11 @@ private:
     void EdCodeChange(const QString &text);
 };
 
-// Shows the dialog and writes the heading as the mode asks. Its answer:
-// - mode 0: 1 when the heading is stored once the dialog ends (created, or
-//   found already there: Libelle and Categorie are then the stored ones), 2
-//   when the insertion failed or the dialog was cancelled; on 1 Code, Libelle
-//   and Categorie are the heading's;
+// Shows the dialog; OK writes the heading as the mode asks while the dialog
+// is open, and a refused write (a code already taken among them) keeps it as
+// typed. Its answer:
+// - mode 0: 1 once the heading is created, Code, Libelle and Categorie then
+//   the heading's (the code without surrounding blanks); 2 when cancelled;
 // - modes 1 and 2: the dialog's modal result (1 OK, 2 cancel), the label
 //   written on OK in mode 1;
 // - 0 without showing anything for another mode.

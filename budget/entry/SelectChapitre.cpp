@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
+#include <functional>
 
 namespace {
 
@@ -64,10 +65,10 @@ void TfrmSelectChapitre::Add()
     if (!mmSelectionAdd->isEnabled())
         return;
     QString code, libelle, service = QStringLiteral("G"), type = QStringLiteral("R");
-    if (ShowChapitre(0, code, libelle, service, type, QStringLiteral(" "), 0, 0) != mrOk)
+    const auto ajoute = std::bind_front(&ChapitresData::Ajouter, &Data());
+    if (ShowChapitre(0, code, libelle, service, type, QStringLiteral(" "), 0, 0, ajoute) != mrOk)
         return;
-    if (Data().Ajouter(code, libelle, service, type))
-        ReopenAtKey(&List(), ChapitresData::ChampsCle(), ChapitresData::ValeursCle(code), Data().Parametres());
+    ReopenAtKey(&List(), ChapitresData::ChampsCle(), ChapitresData::ValeursCle(code), Data().Parametres());
 }
 
 void TfrmSelectChapitre::Modify()
@@ -75,11 +76,12 @@ void TfrmSelectChapitre::Modify()
     if (!mmSelectionModify->isEnabled() || !HasRow())
         return;
     TChapitreLigne ligne = Data().LigneCourante();
+    const auto modifie = std::bind_front(&ChapitresData::Modifier, &Data());
     if (ShowChapitre(1, ligne.Code, ligne.Libelle, ligne.CodeService, ligne.TypeChapitre, ligne.Reserve,
-                     ligne.Immobilier, ligne.Restauration) != mrOk)
+                     ligne.Immobilier, ligne.Restauration, modifie)
+        != mrOk)
         return;
-    if (Data().Modifier(ligne.Code, ligne.Libelle, ligne.CodeService, ligne.TypeChapitre))
-        ReopenKeepingRow(&List(), Data().Parametres());
+    ReopenKeepingRow(&List(), Data().Parametres());
 }
 
 void TfrmSelectChapitre::View()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <functional>
 
 namespace {
 
@@ -47,11 +48,10 @@ void TfrmSelectCodeGestion::Add()
     if (!mmSelectionAdd->isEnabled())
         return;
     QString code, libelle;
-    if (ShowCodeGestion(0, code, libelle) != mrOk)
+    if (ShowCodeGestion(0, code, libelle, std::bind_front(&CodesGestionData::Ajouter, &Data())) != mrOk)
         return;
-    code = code.trimmed();
-    if (Data().Ajouter(code, libelle))
-        ReopenAtKey(&List(), CodesGestionData::ChampsCle(), CodesGestionData::ValeursCle(code), Data().Parametres());
+    ReopenAtKey(&List(), CodesGestionData::ChampsCle(), CodesGestionData::ValeursCle(code.trimmed()),
+                Data().Parametres());
 }
 
 void TfrmSelectCodeGestion::Modify()
@@ -59,10 +59,9 @@ void TfrmSelectCodeGestion::Modify()
     if (!mmSelectionModify->isEnabled() || !HasRow())
         return;
     TCodeGestionLigne ligne = Data().LigneCourante();
-    if (ShowCodeGestion(1, ligne.Code, ligne.Libelle) != mrOk)
+    if (ShowCodeGestion(1, ligne.Code, ligne.Libelle, std::bind_front(&CodesGestionData::Modifier, &Data())) != mrOk)
         return;
-    if (Data().Modifier(ligne.Code, ligne.Libelle))
-        ReopenKeepingRow(&List(), Data().Parametres());
+    ReopenKeepingRow(&List(), Data().Parametres());
 }
 
 void TfrmSelectCodeGestion::View()

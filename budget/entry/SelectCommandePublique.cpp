@@ -96,26 +96,23 @@ void TfrmSelectCommandePublique::RefreshAt(const QString &code, const QString &p
     }
 }
 
-// Appliquer writes the row and opens the next creation at once, also after a
-// row that already existed.
+// Appliquer writes the row and opens the next creation at once; a row that
+// already exists keeps the dialog.
 void TfrmSelectCommandePublique::Add()
 {
     if (!mmSelectionAdd->isEnabled())
         return;
+    const auto insere = [this](const TSaisieCommandePublique &s) {
+        return FData.Inserer({s.Rubrique, s.LibelleRubrique, s.Procedure, s.Categorie, s.Montant, s.MontantN});
+    };
     for (;;) {
-        const TNomenclatureMarche courante = FData.Courante();
         TSaisieCommandePublique saisie;
-        const int result = ShowCommandePublique(AjoutEnChaine ? 3 : 0, saisie);
+        const int result = ShowCommandePublique(AjoutEnChaine ? 3 : 0, saisie, insere);
         if (result != mrOk && result != mrYes) {
             AjoutEnChaine = false;
             return;
         }
-        const bool written = FData.Inserer({saisie.Rubrique, saisie.LibelleRubrique, saisie.Procedure,
-                                            saisie.Categorie, saisie.Montant, saisie.MontantN});
-        if (written)
-            RefreshAt(saisie.Rubrique, saisie.Procedure);
-        else
-            RefreshAt(courante.CodeRubrique, courante.Procedure);
+        RefreshAt(saisie.Rubrique, saisie.Procedure);
         AjoutEnChaine = result == mrYes;
         if (!AjoutEnChaine)
             return;
@@ -130,12 +127,14 @@ void TfrmSelectCommandePublique::Modify()
     while (HasRow()) {
         const TNomenclatureMarche ligne = FData.Courante();
         TSaisieCommandePublique saisie = SaisieDe(ligne);
-        const int result = ShowCommandePublique(ModifEnChaine ? 4 : 1, saisie);
+        const auto modifie = [this, &ligne](const TSaisieCommandePublique &s) {
+            return FData.Modifier(ligne.CodeRubrique, ligne.Procedure, s.Montant);
+        };
+        const int result = ShowCommandePublique(ModifEnChaine ? 4 : 1, saisie, modifie);
         if (result != mrOk && result != mrYes) {
             ModifEnChaine = false;
             return;
         }
-        FData.Modifier(ligne.CodeRubrique, ligne.Procedure, saisie.Montant);
         RefreshAt(ligne.CodeRubrique, ligne.Procedure);
         SqlDataSet &list = List();
         ModifEnChaine = result == mrYes && list.recNo() + 1 < list.recordCount();

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <functional>
 
 namespace {
 
@@ -113,21 +114,21 @@ void TfrmSelectEmplois::EdatteindreChange(const QString &text)
     FData->Liste().locatePrefix(kNature, text.left(kLargeurNature));
 }
 
-// Appliquer saves the post and opens the next creation at once, also when
-// that post was refused.
+// Appliquer saves the post and opens the next creation at once; a refused
+// post keeps its dialog.
 void TfrmSelectEmplois::Add()
 {
     for (;;) {
         QString nature, commentaire;
         Montant nombre;
-        const int result = ShowEmplois(AjoutEnChaine ? 3 : 0, nature, commentaire, nombre);
+        const int result = ShowEmplois(AjoutEnChaine ? 3 : 0, nature, commentaire, nombre,
+                                       std::bind_front(&RecapEmploisData::Ajouter, FData));
         if (result != mrOk && result != mrYes) {
             AjoutEnChaine = false;
             return;
         }
-        if (FData->Ajouter(nature, commentaire, nombre))
-            ReopenAtKey(&FData->Liste(), QStringLiteral("NATURE;ETABLISSEMENT_ID"), {nature.toUpper(), EtabCourant},
-                        FData->Parametres());
+        ReopenAtKey(&FData->Liste(), QStringLiteral("NATURE;ETABLISSEMENT_ID"), {nature.toUpper(), EtabCourant},
+                    FData->Parametres());
         AjoutEnChaine = result == mrYes;
         if (!AjoutEnChaine)
             return;
@@ -139,10 +140,11 @@ void TfrmSelectEmplois::Modify()
     if (!FData->HasRow())
         return;
     TEmploi emploi = FData->Courant();
-    if (ShowEmplois(1, emploi.Nature, emploi.Commentaire, emploi.Nombre) != mrOk)
+    if (ShowEmplois(1, emploi.Nature, emploi.Commentaire, emploi.Nombre,
+                    std::bind_front(&RecapEmploisData::Modifier, FData, emploi.Id))
+        != mrOk)
         return;
-    if (FData->Modifier(emploi.Id, emploi.Nature, emploi.Commentaire, emploi.Nombre))
-        ReopenAtKey(&FData->Liste(), QStringLiteral("EMPLOI_ID;ETABLISSEMENT_ID"), {emploi.Id, EtabCourant},
+    ReopenAtKey(&FData->Liste(), QStringLiteral("EMPLOI_ID;ETABLISSEMENT_ID"), {emploi.Id, EtabCourant},
                     FData->Parametres());
 }
 

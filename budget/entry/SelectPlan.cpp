@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <functional>
 
 namespace {
 
@@ -43,10 +44,10 @@ void TfrmSelectPlan::Add()
         return;
     QString code, libelle, utilisation = QStringLiteral("D");
     int capital = 0;
-    if (ShowPlan(0, code, libelle, utilisation, capital) != mrOk)
+    const auto ajoute = std::bind_front(&PlanComptesData::Ajouter, &Data());
+    if (ShowPlan(0, code, libelle, utilisation, capital, ajoute) != mrOk)
         return;
-    if (Data().Ajouter(code, libelle, utilisation, capital))
-        ReopenAtKey(&List(), PlanComptesData::ChampsCle(), PlanComptesData::ValeursCle(code), Data().Parametres());
+    ReopenAtKey(&List(), PlanComptesData::ChampsCle(), PlanComptesData::ValeursCle(code), Data().Parametres());
 }
 
 void TfrmSelectPlan::Modify()
@@ -54,10 +55,10 @@ void TfrmSelectPlan::Modify()
     if (!mmSelectionModify->isEnabled() || !HasRow())
         return;
     TCompteLigne ligne = Data().LigneCourante();
-    if (ShowPlan(1, ligne.Code, ligne.Libelle, ligne.TypeUtilisation, ligne.OpCapital) != mrOk)
+    const auto modifie = std::bind_front(&PlanComptesData::Modifier, &Data());
+    if (ShowPlan(1, ligne.Code, ligne.Libelle, ligne.TypeUtilisation, ligne.OpCapital, modifie) != mrOk)
         return;
-    if (Data().Modifier(ligne.Code, ligne.Libelle, ligne.TypeUtilisation, ligne.OpCapital))
-        ReopenKeepingRow(&List(), Data().Parametres());
+    ReopenKeepingRow(&List(), Data().Parametres());
 }
 
 void TfrmSelectPlan::View()

@@ -170,8 +170,7 @@ void TfrmSelectReserve::Add()
     TReserve reserve;
     if (ShowReserve(FdmReserve, 0, reserve) != mrOk)
         return;
-    if (FdmReserve.Ajouter(reserve))
-        ReopenAtKey(FdmReserve.tqSelectReserve, kCle, {EtabCourant, reserve.Libelle}, FdmReserve.Parametres());
+    ReopenAtKey(FdmReserve.tqSelectReserve, kCle, {EtabCourant, reserve.Libelle}, FdmReserve.Parametres());
 }
 
 void TfrmSelectReserve::Modify()
@@ -181,8 +180,7 @@ void TfrmSelectReserve::Modify()
     TReserve reserve = FdmReserve.Courant();
     if (ShowReserve(FdmReserve, 1, reserve) != mrOk)
         return;
-    if (FdmReserve.Modifier(reserve))
-        ReopenAtKey(FdmReserve.tqSelectReserve, kCle, {EtabCourant, reserve.Libelle}, FdmReserve.Parametres());
+    ReopenAtKey(FdmReserve.tqSelectReserve, kCle, {EtabCourant, reserve.Libelle}, FdmReserve.Parametres());
 }
 
 void TfrmSelectReserve::View()

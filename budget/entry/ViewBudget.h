@@ -59,6 +59,9 @@ public:
     bool IsChapitreEquilibre(QTreeWidgetItem *Noeud) const;
     void EditChapitre(int Mode, const QString &Chapitre, Montant MontantAAllouer, Montant MontantAlloue,
                       Montant MontantSaisi, Montant Montant, const QString &TypeChapitre);
+    // The write of EditChapitre: SPINSERTUPDATECHAPMONT for the chapter's
+    // amount, its answers shown and logged. True when the amount was written.
+    bool WriteChapitre(int Mode, const QString &chapitre, Montant montant, const QString &type);
     void ModifyChapitre(QTreeWidgetItem *Noeud, bool AvecTotal);
     void EditLigne(int Mode);
     QPoint GetLinesDialogPos() const;

@@ -87,10 +87,22 @@ void TfrmViewBudget::EditChapitre(int Mode, const QString &Chapitre, Montant Mon
     QString chapitre = Chapitre;
     QString type = TypeChapitre;
     ::Montant montant = Montant;
+    const auto ecrit = [this, Mode](const QString &c, ::Montant m, const QString &t) {
+        return WriteChapitre(Mode, c, m, t);
+    };
     const int result = ShowChapitreProperty(!Chapitre.isEmpty(), Mode, chapitre, MontantAAllouer, MontantAlloue,
-                                            MontantSaisi, montant, type);
+                                            MontantSaisi, montant, type, Mode == 2 ? TEcritureChapitreMontant() : ecrit);
     if (result != mrOk || Mode == 2)
         return;
+    DonneesPerimees = true;
+    ChapitreAReselectionner = chapitre;
+    TypeAReselectionner = type;
+    OpenNode(type == QStringLiteral("D") ? NoeudDepenses : NoeudRecettes);
+    OpenCumuls();
+}
+
+bool TfrmViewBudget::WriteChapitre(int Mode, const QString &chapitre, ::Montant montant, const QString &type)
+{
     SqlStoredProc &procedure = *dmSaisie->spInsertUpdateChapMont;
     procedure.setParam(QStringLiteral("ACREATE"), Mode);
     procedure.setParam(QStringLiteral("AETAB"), EtabCourant);
@@ -102,20 +114,16 @@ void TfrmViewBudget::EditChapitre(int Mode, const QString &Chapitre, Montant Mon
         Execute(procedure, QStringLiteral("Impossible d'insérer %1 dans CHAPITRES_MONTANTS").arg(chapitre),
                 QStringLiteral("Erreur de création du nouveau chapitre"), kDetailChapitre);
     if (!code)
-        return;
+        return false;
     if (*code != 0) {
         LogError(QStringLiteral("Impossible d'insérer %1 dans CHAPITRES_MONTANTS (Code:%2)").arg(chapitre).arg(*code),
                  kDetailChapitre);
         MsgError(QStringLiteral("Erreur de création du nouveau chapitre"));
-        return;
+        return false;
     }
     LogInfo(QStringLiteral("Insertion de %1 réussie dans CHAPITRES_MONTANTS (Code:%2)").arg(chapitre).arg(0),
             kDetailChapitre);
-    DonneesPerimees = true;
-    ChapitreAReselectionner = chapitre;
-    TypeAReselectionner = type;
-    OpenNode(type == QStringLiteral("D") ? NoeudDepenses : NoeudRecettes);
-    OpenCumuls();
+    return true;
 }
 
 void TfrmViewBudget::mmDeleteClick()
@@ -228,10 +236,9 @@ void TfrmViewBudget::EditLigne(int Mode)
         ligne.Montant = montantAffiche(stMontantReste->text());
     }
 
-    const int result = ShowLines(Mode, position.x(), position.y(), ligne, ChapitreCourant);
+    const auto ecrit = [&](const TLigneBudget &typee) { return WriteLigne(Mode, typee, oldCompte, oldGestion); };
+    const int result = ShowLines(Mode, position.x(), position.y(), ligne, ChapitreCourant, ecrit);
     if (result != mrOk && result != mrYes)
-        return;
-    if (!WriteLigne(Mode, ligne, oldCompte, oldGestion))
         return;
     DonneesPerimees = true;
     noeud = OpenNode(Selected());

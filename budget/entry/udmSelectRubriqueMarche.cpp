@@ -111,56 +111,28 @@ QString TdmSelectRubriqueMarche::CodeSuivant() const
     return TrimRight(liste.valueAt(row, liste.columnOf(QStringLiteral("CODE"))).toString());
 }
 
-std::optional<TRubriqueMarche> TdmSelectRubriqueMarche::Lire(const QString &Code)
+bool TdmSelectRubriqueMarche::Inserer(const TRubriqueMarche &Rubrique)
 {
-    SqlDataSet query(QStringLiteral("select CODE, LIBELLE, CATEGORIE from RUBRIQUES_MARCHES "
-                                    "where ETABLISSEMENT_ID = :AEtab and CODE = :ACode"),
-                     nullptr);
-    query.setConnectionName(FdmMain.MyConnection());
-    query.setParam(QStringLiteral("AEtab"), EtabCourant);
-    query.setParam(QStringLiteral("ACode"), Code.trimmed());
-    query.open();
-    if (query.isEmpty())
-        return std::nullopt;
-    const QString categorie = TrimRight(query.value(QStringLiteral("CATEGORIE")).toString());
-    return TRubriqueMarche{TrimRight(query.value(QStringLiteral("CODE")).toString()),
-                           TrimRight(query.value(QStringLiteral("LIBELLE")).toString()),
-                           categorie.isEmpty() ? QChar() : categorie.at(0)};
-}
-
-TInsertionRubrique TdmSelectRubriqueMarche::Inserer(TRubriqueMarche &Rubrique)
-{
-    const QString code = Rubrique.Code.trimmed();
     try {
         DataModuleHelpers::ExecStatement(FdmMain.MyConnection(),
                                     QStringLiteral("INSERT INTO RUBRIQUES_MARCHES (ETABLISSEMENT_ID, CODE, LIBELLE, "
                                                    "CATEGORIE) VALUES (:sEtab, :code, :Libelle, :Categorie)"),
                                     {{QStringLiteral("sEtab"), EtabCourant},
-                                     {QStringLiteral("code"), code},
+                                     {QStringLiteral("code"), Rubrique.Code.trimmed()},
                                      {QStringLiteral("Libelle"), Rubrique.Libelle},
                                      {QStringLiteral("Categorie"), QString(Rubrique.Categorie)}});
-        LogInfo(QStringLiteral("Insertion de l'enregistrement dans RUBRIQUES_MARCHES réussie"), kDetail);
-        Rubrique.Code = code;
-        return TInsertionRubrique::Inseree;
     } catch (const DatabaseError &error) {
-        if (!isDuplicateKey(error)) {
-            LogError(QStringLiteral("Impossible d'insérer l'enregistrement dans RUBRIQUES_MARCHES: ") + error.message(),
-                     QStringLiteral("TfrmRubriqueMarche "));
-            MsgError(QStringLiteral("Mise à jour de la Table impossible"));
-            return TInsertionRubrique::Echec;
+        if (isDuplicateKey(error)) {
+            MsgWarning(QStringLiteral("La rubrique existe déjà pour l'établissement."));
+            return false;
         }
-    }
-    MsgWarning(QStringLiteral("La rubrique existe déjà pour l'établissement."));
-    try {
-        if (const std::optional<TRubriqueMarche> stored = Lire(code)) {
-            Rubrique = *stored;
-            return TInsertionRubrique::Existante;
-        }
-    } catch (const DatabaseError &error) {
-        LogError(QStringLiteral("Impossible de lire la rubrique existante dans RUBRIQUES_MARCHES: ") + error.message(),
+        LogError(QStringLiteral("Impossible d'insérer l'enregistrement dans RUBRIQUES_MARCHES: ") + error.message(),
                  QStringLiteral("TfrmRubriqueMarche "));
+        MsgError(QStringLiteral("Mise à jour de la Table impossible"));
+        return false;
     }
-    return TInsertionRubrique::Echec;
+    LogInfo(QStringLiteral("Insertion de l'enregistrement dans RUBRIQUES_MARCHES réussie"), kDetail);
+    return true;
 }
 
 bool TdmSelectRubriqueMarche::Modifier(const QString &Code, const QString &Libelle)

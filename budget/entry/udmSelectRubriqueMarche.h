@@ -10,19 +10,12 @@
 
 #include <QChar>
 #include <QString>
-#include <optional>
 
 struct TRubriqueMarche
 {
     QString Code;
     QString Libelle;
     QChar Categorie;      // 'F', 'S', 'T'
-};
-
-enum class TInsertionRubrique {
-    Inseree,      // the heading is new
-    Existante,    // the code was taken: the heading stored is given back
-    Echec,        // nothing stored; logged and shown
 };
 
 class TdmSelectRubriqueMarche : public StructureListData
@@ -49,12 +42,10 @@ public:
     TRubriqueMarche Courante() const;
     // The code of the row after the current one, the current one's on the last row.
     QString CodeSuivant() const;
-    // The working establishment's heading of that code, if stored.
-    std::optional<TRubriqueMarche> Lire(const QString &Code);
 
-    // The code is stored without surrounding blanks. On a code already taken
-    // the user is warned and `Rubrique` becomes the heading stored.
-    TInsertionRubrique Inserer(TRubriqueMarche &Rubrique);
+    // The code is stored without surrounding blanks. A code already taken is
+    // refused with a warning, any other failure logged and shown: false.
+    bool Inserer(const TRubriqueMarche &Rubrique);
     // Only the label of a heading changes.
     bool Modifier(const QString &Code, const QString &Libelle);
     // Refused, with a warning, while a forecast row uses the heading.

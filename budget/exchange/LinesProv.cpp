@@ -114,11 +114,10 @@ int TfrmLinesProv::CreerCode(const QString &Code)
 {
     QString code = Code.trimmed();
     QString libelle;
-    if (ShowCodeGestion(0, code, libelle) != mrOk)
-        return -1;
-    // The write logs and shows its own outcome.
+    // The write logs and shows its own outcome; a refusal keeps the code's dialog.
     CodesGestionData codes(FdmMain);
-    if (!codes.Ajouter(code, libelle.trimmed()))
+    if (ShowCodeGestion(0, code, libelle, [&codes](const QString &c, const QString &l) { return codes.Ajouter(c, l.trimmed()); })
+        != mrOk)
         return -1;
     ChargerCodes();
     cbGestion->setEditText(code.trimmed().leftJustified(5, u' ') + QStringLiteral(" - ") + libelle.trimmed());
@@ -183,6 +182,9 @@ void TfrmLinesProv::OKClick()
     VerifierCode(resultat);
     if (resultat != 0)
         MsgError(kErreurCreation);
+    // A line refused by the table is one code twice on the account.
+    if (!WriteBeforeClosing(this, Ecriture, cbGestion))
+        return;
     done(mrOk);
 }
 
@@ -209,7 +211,8 @@ void TfrmLinesProv::mouseMoveEvent(QMouseEvent *event)
 }
 
 int ShowLinesProv(TdmMain &dm, BudgetProvisoire &data, int X, int Y, int Mode, Montant &Montant_, QString &Code,
-                  bool CodeNulAdmis, const QString &Compte, const QString &Chapitre, QWidget *parent)
+                  bool CodeNulAdmis, const QString &Compte, const QString &Chapitre, QWidget *parent,
+                  const std::function<bool(const QString &Code, Montant Montant)> &Ecrit)
 {
     TfrmLinesProv dialog(dm, data, parent);
     dialog.Mode = Mode;
@@ -232,6 +235,8 @@ int ShowLinesProv(TdmMain &dm, BudgetProvisoire &data, int X, int Y, int Mode, M
         dialog.cbGestion->setEditText(QString());
     }
     dialog.edMontant->SetValue(Montant_);
+    if (Ecrit)
+        dialog.Ecriture = [&dialog, &Ecrit] { return Ecrit(dialog.Code(), dialog.edMontant->Value()); };
     const int resultat = dialog.exec();
     if (resultat == mrOk) {
         Code = dialog.Code();

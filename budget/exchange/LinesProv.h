@@ -6,6 +6,7 @@
 #include "Montant.h"
 
 #include <QDialog>
+#include <functional>
 
 class BudgetProvisoire;
 class QComboBox;
@@ -30,6 +31,9 @@ public:
     TBoutonOK *BtOK;
     TBoutonAnnuler *BtCancel;
     TBoutonAide *BoutonAide1;
+    // Writes the line, from OK once its code is checked; false (the refusal
+    // shown) keeps the dialog. None: OK only closes.
+    std::function<bool()> Ecriture;
 
     void ChargerCodes();
     // Creates a typed unknown code; Resultat is that creation's outcome (0
@@ -56,7 +60,9 @@ private:
     QPoint FDepart;
 };
 
-// Shows the dialog at (X, Y) kept on the screen; on OK, Montant and Code are
-// what was entered.
+// Shows the dialog at (X, Y) kept on the screen. OK runs `Ecrit` with the code
+// and the amount entered and closes only once it answers true; Montant and
+// Code are then what was entered.
 int ShowLinesProv(TdmMain &dm, BudgetProvisoire &data, int X, int Y, int Mode, Montant &Montant_, QString &Code,
-                  bool CodeNulAdmis, const QString &Compte, const QString &Chapitre, QWidget *parent = nullptr);
+                  bool CodeNulAdmis, const QString &Compte, const QString &Chapitre, QWidget *parent = nullptr,
+                  const std::function<bool(const QString &Code, Montant Montant)> &Ecrit = {});

@@ -292,12 +292,13 @@ void TfrmViewNewBudget::AjouterLigne()
     Montant montant;
     QString code;
     const QPoint p = PositionDialogue();
-    if (ShowLinesProv(FdmMain, *FData, p.x(), p.y(), 0, montant, code, lvLignes->topLevelItemCount() == 0,
-                      compte->text(0), chapitre->text(0), this)
-        != mrOk)
-        return;
     const QString type = chapitre->parent() == NodeRecettes ? QStringLiteral("R") : QStringLiteral("D");
-    if (FData->InsererLigne(chapitre->text(0), compte->text(0), type, code, montant))
+    const auto insere = [&](const QString &c, Montant m) {
+        return FData->InsererLigne(chapitre->text(0), compte->text(0), type, c, m);
+    };
+    if (ShowLinesProv(FdmMain, *FData, p.x(), p.y(), 0, montant, code, lvLignes->topLevelItemCount() == 0,
+                      compte->text(0), chapitre->text(0), this, insere)
+        == mrOk)
         AfficherLignes(compte);
     MajBoutons();
 }
@@ -314,12 +315,13 @@ void TfrmViewNewBudget::ModifierLigne()
     QString code = ancien;
     const bool nulAdmis = lvLignes->topLevelItemCount() == 1 || lvLignes->topLevelItem(0)->text(0).trimmed().isEmpty();
     const QPoint p = PositionDialogue();
-    if (ShowLinesProv(FdmMain, *FData, p.x(), p.y(), 1, montant, code, nulAdmis, compte->text(0), chapitre->text(0),
-                      this)
-        != mrOk)
-        return;
     const QString type = chapitre->parent() == NodeRecettes ? QStringLiteral("R") : QStringLiteral("D");
-    if (FData->ModifierLigne(chapitre->text(0), compte->text(0), type, code, ancien, montant))
+    const auto modifie = [&](const QString &c, Montant m) {
+        return FData->ModifierLigne(chapitre->text(0), compte->text(0), type, c, ancien, m);
+    };
+    if (ShowLinesProv(FdmMain, *FData, p.x(), p.y(), 1, montant, code, nulAdmis, compte->text(0), chapitre->text(0),
+                      this, modifie)
+        == mrOk)
         AfficherLignes(compte);
     MajBoutons();
 }

@@ -80,18 +80,18 @@ void TfrmInfoEtab::ApresSACD()
 
 void TfrmInfoEtab::btAddClick()
 {
+    const auto ajoute = [this](const QString &numero) {
+        return ExecuteSACD(
+            [&] { return FDonnees->AjouteSACD(numero); },
+            {QStringLiteral("Erreur de procédure stockée Ajout d'un établissement SACD"),
+             QStringLiteral("Impossible d'insérer %1, %2 dans ETAB_SACD (Code:%3)").arg(numero, FEtab),
+             QStringLiteral("Insertion d'un établissement SACD"),
+             QStringLiteral("Erreur de création du nouveau établissement SACD."),
+             QStringLiteral("Insertion de %1, %2 réussie dans ETAB_SACD (Code:%3)").arg(numero, FEtab),
+             QStringLiteral("Insertion d'un établissement SACD")});
+    };
     QString numero;
-    if (!ShowSACD(numero, FEtab, this))
-        return;
-    const bool fait = ExecuteSACD(
-        [&] { return FDonnees->AjouteSACD(numero); },
-        {QStringLiteral("Erreur de procédure stockée Ajout d'un établissement SACD"),
-         QStringLiteral("Impossible d'insérer %1, %2 dans ETAB_SACD (Code:%3)").arg(numero, FEtab),
-         QStringLiteral("Insertion d'un établissement SACD"),
-         QStringLiteral("Erreur de création du nouveau établissement SACD."),
-         QStringLiteral("Insertion de %1, %2 réussie dans ETAB_SACD (Code:%3)").arg(numero, FEtab),
-         QStringLiteral("Insertion d'un établissement SACD")});
-    if (fait)
+    if (ShowSACD(numero, FEtab, this, ajoute))
         ApresSACD();
 }
 

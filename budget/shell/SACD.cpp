@@ -41,18 +41,23 @@ void TfrmSACD::BtOKClick()
         refus = QStringLiteral("Le numéro %1 est incorrect.").arg(numero);
     else if (numero == FEtabSupport)
         refus = QStringLiteral("Le numéro %1 est le même que l'établissement support (%2).").arg(numero, FEtabSupport);
-    if (refus.isEmpty())
+    if (refus.isEmpty()) {
+        if (Ecriture)
+            WriteBeforeClosing(this, [this, &numero] { return Ecriture(numero); }, edSACD);
         return;
+    }
     // The number stays as typed, ready to be corrected.
     SetFormModalResult(BtOK, mrNone);
     MsgWarning(refus);
     edSACD->setFocus();
 }
 
-bool ShowSACD(QString &Numero, const QString &EtabSupport, QWidget *parent)
+bool ShowSACD(QString &Numero, const QString &EtabSupport, QWidget *parent,
+              const std::function<bool(const QString &)> &Ecrit)
 {
     TfrmSACD dialog(EtabSupport, parent);
     dialog.edSACD->setText(Numero);
+    dialog.Ecriture = Ecrit;
     if (dialog.exec() != mrOk)
         return false;
     Numero = dialog.edSACD->text();

@@ -1,9 +1,12 @@
 #pragma once
 // The small dialog in which the number of an attached establishment is typed:
 // a valid establishment code other than the supporting establishment's own.
+// OK writes it through the caller's write while the dialog is open; a refused
+// number stays as typed.
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QGroupBox;
 class QLineEdit;
@@ -20,6 +23,9 @@ public:
     QLineEdit *edSACD;
     TBoutonOK *BtOK;
     TBoutonAnnuler *BtCancel;
+    // Writes the number once checked; false (the refusal shown) keeps the
+    // dialog. None: OK only closes.
+    std::function<bool(const QString &)> Ecriture;
 
 private:
     void BtOKClick();
@@ -27,5 +33,7 @@ private:
     QString FEtabSupport;
 };
 
-// Shows the dialog with Numero in its edit: True and the typed number on OK.
-bool ShowSACD(QString &Numero, const QString &EtabSupport, QWidget *parent = nullptr);
+// Shows the dialog with Numero in its edit. OK runs `Ecrit` with the number
+// typed and closes only once it answers true: True and the number then.
+bool ShowSACD(QString &Numero, const QString &EtabSupport, QWidget *parent = nullptr,
+              const std::function<bool(const QString &)> &Ecrit = {});

@@ -5,6 +5,7 @@
 
 #include "MessageVek.h"
 #include "QtPrinters.h"
+#include "RefusalTable.h"
 #include "Registry.h"
 #include "TestEnvironment.h"
 #include "UBoutonsVek.h"
@@ -86,6 +87,26 @@ TEST_F(FormulaireAcces, WithoutTheInstallationsKeyNoAnswerIsRight)
     form.btAnnuler->click();
     QApplication::processEvents();
     EXPECT_EQ(form.result(), int(mrCancel));
+}
+
+// A wrong answer met as the user meets it: the real box in its own loop, the
+// answer kept as typed and focused to be corrected; the right one opens.
+TEST(AccesProtege, AWrongAnswerKeepsTheFormWithTheAnswerToCorrect)
+{
+    RunRefusalCase({"wrong answer",
+                    "Ostrel::TfrmPassword",
+                    [] { Ostrel::TfrmPassword(kCle).exec(); },
+                    [](QDialog &d) { return static_cast<Ostrel::TfrmPassword &>(d).BoutonOK1; },
+                    [](QDialog &d) { TypeText(static_cast<Ostrel::TfrmPassword &>(d).edMDP, QStringLiteral("FAUX")); },
+                    {},
+                    {QStringLiteral("Mot de passe incorrect.")},
+                    [](QDialog &d) { return QStringList{static_cast<Ostrel::TfrmPassword &>(d).edMDP->text()}; },
+                    [](QDialog &d) { return d.focusWidget() == static_cast<Ostrel::TfrmPassword &>(d).edMDP; },
+                    [](QDialog &d) {
+                        auto &form = static_cast<Ostrel::TfrmPassword &>(d);
+                        TypeText(form.edMDP, DeriveMotDePasse(form.Code(), kCle));
+                    },
+                    mrOk});
 }
 
 TEST(AccesProtege, HelperStartsWithTheCodeFromVersionOnePointOne)

@@ -2,6 +2,7 @@
 // name, and the initialisation wizard that makes the database from it: its
 // pages and buttons, its last page on success and on failure.
 #include "AssistInitialisation.h"
+#include "RefusalTable.h"
 #include "SauvRestFixture.h"
 #include "UBoutonsVek.h"
 
@@ -99,6 +100,36 @@ TEST_F(Initialisation, TheWizardMakesTheDatabaseFromItsInitialImage)
     EXPECT_TRUE(faite.droits.join(u'\n').contains(QStringLiteral("GRANT EXECUTE ON PROCEDURE `%1`.`SPCOMPTE`").arg(cible),
                                                   Qt::CaseInsensitive))
         << faite.droits.join(u'\n').toStdString();
+}
+
+// Leaving the wizard before its end asks first; "Non", in the real box's own
+// loop, keeps it on its page; the initialisation then runs and "Fermer" ends it.
+TEST_F(Initialisation, LeavingRefusedKeepsTheWizardOnItsPage)
+{
+    imageInitiale();
+    listeAvec(cible);
+    start();
+    choose(QStringLiteral("Base initiale"));
+    // The wizard and its boxes as the user meets them.
+    fenetres.reset();
+    SetMessageDlgResponder(nullptr);
+    using Assistant = Ostrel::TfrmAssistInitialisation;
+    RunRefusalCase({"leaving refused",
+                    "Ostrel::TfrmAssistInitialisation",
+                    [this] { form->sbInit->click(); },
+                    [](QDialog &d) -> QAbstractButton * {
+                        auto &a = static_cast<Assistant &>(d);
+                        return a.btAnnuler->isVisible() ? static_cast<QAbstractButton *>(a.btAnnuler) : a.btFermer;
+                    },
+                    [](QDialog &d) { static_cast<Assistant &>(d).btSuivant->click(); },
+                    {QStringLiteral("Non")},
+                    {QStringLiteral("Quitter \"Assistant d'initialisation de la base\" sans terminer l'opération en "
+                                    "cours\u00A0?")},
+                    [](QDialog &d) { return QStringList{QString::number(static_cast<Assistant &>(d).PageCourante())}; },
+                    [](QDialog &d) { return static_cast<Assistant &>(d).PageCourante() == 1; },
+                    [](QDialog &d) { QTest::mouseClick(static_cast<Assistant &>(d).btTerminer, Qt::LeftButton); },
+                    mrCancel,
+                    [this] { return baseExiste(cible); }});
 }
 
 TEST_F(Initialisation, AnImageOfAnotherDatabaseEndsOnTheFailurePage)

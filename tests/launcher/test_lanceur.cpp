@@ -5,6 +5,7 @@
 #include "Main.h"
 
 #include "MessageVek.h"
+#include "RefusalTable.h"
 #include "Registry.h"
 #include "SingleInstance.h"
 #include "TestEnvironment.h"
@@ -245,6 +246,34 @@ TEST_F(Lanceur, OneBoxAtATimeAndLancerStartsTheCheckedProgramInItsFolder)
     EXPECT_EQ(lignes, (QStringList{local(QStringLiteral("C:\\Kwen")), QStringLiteral("0")}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(box("cbQuillmar")->isChecked());
+}
+
+// A program that no longer starts (its file made unusable since the launcher
+// came up) is said in the real box, answered in its own loop; the launcher
+// stays with the box checked and focused, and starts the program once usable.
+TEST_F(Lanceur, AProgramThatDoesNotStartIsSaidAndTheLauncherStays)
+{
+    installationDesExercices();
+    ouvre();
+    SetMessageDlgResponder({});
+    const QString programme = form->Commande(QStringLiteral("SECTION_KWEN"));
+    ASSERT_FALSE(programme.isEmpty());
+    const QFile::Permissions droits = QFile::permissions(programme);
+    ASSERT_TRUE(QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner));
+    BoxAnswers answers;
+    box("cbQuillmar")->click();
+    QTest::mouseClick(form->BoutonLancer, Qt::LeftButton);
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Impossible de lancer \"%1\".").arg(programme)});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(box("cbQuillmar")->isChecked());
+    EXPECT_EQ(form->focusWidget(), box("cbQuillmar"));
+
+    ASSERT_TRUE(QFile::setPermissions(programme, droits));
+    answers.expect({});
+    QTest::mouseClick(form->BoutonLancer, Qt::LeftButton);
+    const QString trace = env->path(QStringLiteral("lance.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(trace); }, 20000)) << "the program did not start";
+    EXPECT_TRUE(answers.texts().isEmpty());
 }
 
 TEST_F(Lanceur, AnnulerEndsWithOneAndClosingWithZero)

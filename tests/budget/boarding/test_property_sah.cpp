@@ -71,7 +71,8 @@ protected:
         return found;
     }
 
-    // "Ajouter..." of a list, the label (and establishment) typed in its dialog.
+    // "Ajouter..." of a list, the label (and establishment) typed in its
+    // dialog; a dialog kept open by a refusal is then cancelled.
     static void ajoute(TfrmPropertySAH &w, const char *genre, const QString &libelle, const QString &autre = {})
     {
         quandModal([libelle, autre](QDialog *shown) {
@@ -81,6 +82,8 @@ protected:
             if (auto *externe = qobject_cast<TfrmSS_Cat_Lib_Etab *>(shown))
                 externe->edEtab->setText(autre);
             clique(dialog->btOK);
+            if (dialog->isVisible())
+                clique(dialog->btCancel);
         });
         w.Ajouter(QLatin1String(genre))->trigger();
     }
@@ -349,6 +352,8 @@ TEST_F(PropertySAHTest, ALabelIsRefusedWhenAnyKindHasItAlready)
         EXPECT_EQ(dialog->edLib->text(), QStringLiteral("Professeurs"));
         dialog->edLib->setText(QStringLiteral("INTERNES"));
         clique(dialog->btOK);
+        EXPECT_TRUE(dialog->isVisible());
+        clique(dialog->btCancel);
     });
     w.Modifier(QStringLiteral("CM"))->trigger();
     ASSERT_EQ(dialogs.size(), 1);

@@ -8,6 +8,7 @@
 #include "ErrorSAH.h"
 #include "ModalWindows.h"
 #include "NumberEdit.h"
+#include "RefusalTable.h"
 #include "SAHDialog.h"
 
 #include <QPlainTextEdit>
@@ -190,25 +191,49 @@ protected:
     }
 };
 
+// The caps met as the user meets them: a value above its cap is told in the
+// real box, answered in its own loop, and the dialog stays with the other
+// cells as typed, the refused cell back at 0 and still the current one, to be
+// typed again; OK then writes the table's total in its line.
 TEST_F(SAHDialogTest, TheDeductionIsCappedByTheLineAndWrittenInIt)
 {
+    SetMessageDlgResponder(nullptr);
+    BoxAnswers boxes;
     QStringList vus;
-    ASSERT_TRUE(ouvreDeduction([&](TfrmSAHDialog &d) {
-        vus << d.stMontantRec->text() << d.stTauxPcc->text() << d.windowTitle();
-        saisit(d.SGM, 1, 1, QStringLiteral("6000"));
-        vus << d.SGM->Cells(1, 1);
-        saisit(d.SGM, 1, 1, QStringLiteral("3000"));
-        saisit(d.SGM, 2, 1, QStringLiteral("25"));
-        vus << d.SGM->Cells(2, 1);
-        saisit(d.SGM, 2, 1, QStringLiteral("10"));
-        saisit(d.SGM, 1, 2, QStringLiteral("2000"));
-        saisit(d.SGM, 2, 2, QStringLiteral("20"));
-        vus << d.stTotalSGM->text();
-        QTest::mouseClick(d.BtOK, Qt::LeftButton);
-    }));
-    EXPECT_EQ(vus, QStringList({"5000.00", "20.00", "Saisie d'un tableau annexe du Service", "0", "0", "700.00"}));
-    EXPECT_EQ(textes(), QStringList({"Vous devez saisir un nombre inférieur ou égal à 5000.00.",
-                                     "Vous devez saisir un nombre inférieur ou égal à 20.00."}));
+    QTimer attente;
+    QObject::connect(&attente, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TfrmSAHDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        attente.stop();
+        (void)QTest::qWaitForWindowActive(d);
+        vus << d->stMontantRec->text() << d->stTauxPcc->text() << d->windowTitle();
+        const auto saisie = [&](int col, int row, const char *texte) {
+            boxes.expect({});
+            TypeCell(d->SGM, col, row, QString::fromLatin1(texte));
+            return boxes.texts();
+        };
+        const auto refuse = [&](int col, const char *texte, const QString &boite) {
+            EXPECT_EQ(saisie(col, 1, texte), QStringList{boite});
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->SGM->Cells(col, 1), QStringLiteral("0"));
+            EXPECT_TRUE(Within(d->SGM, d->focusWidget()) && d->SGM->Col() == col && d->SGM->Row() == 1)
+                << d->SGM->Col() << "," << d->SGM->Row();
+        };
+        refuse(1, "6000", QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 5000.00."));
+        EXPECT_TRUE(saisie(1, 1, "3000").isEmpty());
+        refuse(2, "25", QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 20.00."));
+        EXPECT_EQ(d->SGM->Cells(1, 1), QStringLiteral("3000"));
+        for (const auto &[col, row, texte] : {std::tuple{2, 1, "10"}, {1, 2, "2000"}, {2, 2, "20"}})
+            EXPECT_TRUE(saisie(col, row, texte).isEmpty());
+        vus << d->stTotalSGM->text();
+        QTest::mouseClick(d->BtOK, Qt::LeftButton);
+    });
+    attente.start(10);
+    montre(P::PCC);
+    cliqueDeduction(3);
+    attente.stop();
+    EXPECT_EQ(vus, QStringList({"5000.00", "20.00", "Saisie d'un tableau annexe du Service", "700.00"}));
     EXPECT_EQ(montant(3), QStringLiteral("700"));
     EXPECT_EQ(assistant->stTotalPCC->text(), QStringLiteral("300.00"));
 }

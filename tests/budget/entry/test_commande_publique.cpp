@@ -114,30 +114,30 @@ TEST_F(CommandePubliqueTest, TheButtonsFollowOneRuleWhateverHandlerRanLast)
     EXPECT_TRUE(dialogs.isEmpty());
 }
 
-// Appliquer writes and opens the next creation at once, also after a row
-// that existed already; Cancel there ends the chain.
-TEST_F(CommandePubliqueTest, AnExistingRowIsToldAndTheChainGoesOn)
+// Appliquer writes and opens the next creation at once; a row that existed
+// already is told and keeps its dialog as typed; Cancel there ends the chain.
+TEST_F(CommandePubliqueTest, AnExistingRowIsToldAndKeepsItsDialog)
 {
     prevision(QStringLiteral("ENTR"), 10, "500");
     auto *window = ouvre<TfrmSelectCommandePublique>(TFenetre::CommandePublique);
     ASSERT_NE(window, nullptr);
-    int modeTroisiemeDialogue = -1;
+    QList<int> modes;
     OnEachDialog<TfrmCommandePublique>({
-        [](TfrmCommandePublique &dlg) {
-            EXPECT_EQ(dlg.Mode(), 0);
+        [&modes](TfrmCommandePublique &dlg) {
+            modes << dlg.Mode();
             Saisit(dlg, QStringLiteral("PAP"), kAppel, QStringLiteral("1500"), dlg.btAppliquer);
         },
-        [](TfrmCommandePublique &dlg) {
-            EXPECT_EQ(dlg.Mode(), 3);
+        [&modes](TfrmCommandePublique &dlg) {
+            modes << dlg.Mode();
             Saisit(dlg, QStringLiteral("ENTR"), kAdaptee, QStringLiteral("900"), dlg.btAppliquer);
-        },
-        [&modeTroisiemeDialogue](TfrmCommandePublique &dlg) {
-            modeTroisiemeDialogue = dlg.Mode();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(dlg.edMontant->Value(), Montant::fromUnits(900));
             QTest::mouseClick(dlg.BtCancel, Qt::LeftButton);
         },
     });
     window->mmSelectionAdd->trigger();
-    EXPECT_EQ(modeTroisiemeDialogue, 3);
+    EXPECT_EQ(modes, (QList<int>{0, 3}));
     EXPECT_FALSE(window->AjoutEnChaine);
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Cette prévision de marché existe déjà.")});
     EXPECT_EQ(previsions(), QStringLiteral("ENTR|10|500.0000|0.0000;PAP|40|1500.0000|0.0000"));
@@ -146,8 +146,9 @@ TEST_F(CommandePubliqueTest, AnExistingRowIsToldAndTheChainGoesOn)
 }
 
 // A heading typed that is not in the list is created from the dialog: a new
-// one is chosen with its category; one the server refuses leaves the row
-// impossible to save; a code already stored takes that heading as stored.
+// one is chosen with its category; one the server refuses, and a code already
+// stored, keep the heading's dialog (cancelled here) and leave the row
+// impossible to save.
 TEST_F(CommandePubliqueTest, AHeadingTypedIsCreatedOnTheSpot)
 {
     struct Case
@@ -166,10 +167,8 @@ TEST_F(CommandePubliqueTest, AHeadingTypedIsCreatedOnTheSpot)
          QStringLiteral("NEUF|10|250.0000|0.0000")},
         {"insertion refusée", QStringLiteral("BAD"), QStringLiteral("Mauvais"), 0, true, QString(), QString(),
          {kCreer, QStringLiteral("Mise à jour de la Table impossible")}, QString()},
-        {"code existant tapé", QStringLiteral("ENTR"), QStringLiteral("Autre"), 0, false,
-         QStringLiteral("ENTR     - Entretien"), QStringLiteral("Services"),
-         {kCreer, QStringLiteral("La rubrique existe déjà pour l'établissement.")},
-         QStringLiteral("ENTR|10|250.0000|0.0000")},
+        {"code existant tapé", QStringLiteral("ENTR"), QStringLiteral("Autre"), 0, false, QString(), QString(),
+         {kCreer, QStringLiteral("La rubrique existe déjà pour l'établissement.")}, QString()},
     };
     auto *window = ouvre<TfrmSelectCommandePublique>(TFenetre::CommandePublique);
     ASSERT_NE(window, nullptr);
@@ -193,14 +192,15 @@ TEST_F(CommandePubliqueTest, AHeadingTypedIsCreatedOnTheSpot)
             ShowActive(&dlg);
             EXPECT_EQ(dlg.cbListRubrique->currentText(), c.rubriqueChoisie.isEmpty() ? c.code : c.rubriqueChoisie);
             EXPECT_EQ(dlg.edCategorie->text(), c.categorieAffichee);
-            // The code refused keeps the focus: the user erases it.
-            if (c.refus) {
+            // The code not created keeps the focus: the user erases it.
+            const bool cree = !c.rubriqueChoisie.isEmpty();
+            if (!cree) {
                 EXPECT_TRUE(dlg.cbListRubrique->hasFocus());
                 TypeInCombo(dlg.cbListRubrique, QString());
             }
             ChoisitProcedure(dlg, kAdaptee);
             Type(dlg.edMontant, QStringLiteral("250"));
-            EXPECT_EQ(dlg.BtOK->isEnabled(), !c.refus);
+            EXPECT_EQ(dlg.BtOK->isEnabled(), cree);
             QTest::mouseClick(dlg.BtOK, Qt::LeftButton);
         });
         window->mmSelectionAdd->trigger();

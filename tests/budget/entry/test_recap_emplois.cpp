@@ -191,8 +191,8 @@ TEST_F(RecapEmploisTest, TheButtonsFollowTheNatureInEveryModeThatEditsIt)
     EXPECT_TRUE(dialog.BtCancel->hasFocus());
 }
 
-// Appliquer chains the creations, also past a duplicate nature, which is
-// refused with the list unchanged; natures go in capitals. A post removed
+// Appliquer chains the creations; a duplicate nature is refused with the
+// list unchanged and keeps its dialog; natures go in capitals. A post removed
 // meanwhile cannot be modified; a deletion asks first.
 TEST_F(RecapEmploisTest, TheWindowChainsCreationsAndRefusesADuplicateNature)
 {
@@ -214,14 +214,15 @@ TEST_F(RecapEmploisTest, TheWindowChainsCreationsAndRefusesADuplicateNature)
             QTest::keyClicks(d.edNature, QStringLiteral("AGENTS D'ENTRETIEN"));
             TypeNombre(d, QStringLiteral("2"));
             QTest::mouseClick(d.btAppliquer, Qt::LeftButton);
-        },
-        [&](TfrmEmplois &d) {
-            modes << d.Mode();
+            // The refused post keeps its dialog as typed; leaving it ends the chain.
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.edNature->text(), QStringLiteral("AGENTS D'ENTRETIEN"));
             QTest::mouseClick(d.BtCancel, Qt::LeftButton);
         },
     });
     window->mmSelectionAdd->trigger();
-    EXPECT_EQ(modes, (QList<int>{0, 3, 3}));
+    EXPECT_EQ(modes, (QList<int>{0, 3}));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Cet emplois existe déjà.")});
     EXPECT_EQ(dialogs.value(0).kind, int(mkWarning));
     EXPECT_EQ(postes(), QStringLiteral("AGENTS D'ENTRETIEN|Titulaires|3.00"));
@@ -236,6 +237,9 @@ TEST_F(RecapEmploisTest, TheWindowChainsCreationsAndRefusesADuplicateNature)
     OnEachDialog<TfrmEmplois>({[](TfrmEmplois &d) {
         QTest::keyClicks(d.mmComment, QStringLiteral(" et contractuels"));
         QTest::mouseClick(d.BtOK, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.BtCancel, Qt::LeftButton);
     }});
     window->mmSelectionModify->trigger();
     const QString echec =

@@ -29,9 +29,9 @@ protected:
     }
 };
 
-// A creation answers 1 only when the heading is stored afterwards: new, or
-// already there (then with its stored label and category); a refused insert
-// answers 2.
+// A creation answers 1 only when the heading it typed is stored; a code
+// already taken and a refused insert keep the dialog (then cancelled here):
+// 2, the heading stored left as it was.
 TEST_F(RubriquesMarchesTest, CreationAnswersWithTheHeadingStored)
 {
     rubrique(QStringLiteral("PAPIER"), QStringLiteral("Papeterie"), QStringLiteral("F"));
@@ -49,8 +49,8 @@ TEST_F(RubriquesMarchesTest, CreationAnswersWithTheHeadingStored)
     const Case cases[] = {
         {"blanc et minuscules", QStringLiteral(" ab"), QStringLiteral("Abonnements"), 1, false, mrOk,
          QStringLiteral("AB"), QStringLiteral("Abonnements"), u'S', QString()},
-        {"code déjà pris", QStringLiteral("papier"), QStringLiteral("Autre libelle"), 2, false, mrOk,
-         QStringLiteral("PAPIER"), QStringLiteral("Papeterie"), u'F', kExisteDeja},
+        {"code déjà pris", QStringLiteral("papier"), QStringLiteral("Autre libelle"), 2, false, mrCancel,
+         QStringLiteral("PAPIER"), QString(), u' ', kExisteDeja},
         {"insertion refusée", QStringLiteral("REFUS"), QStringLiteral("Refuse"), 2, true, mrCancel, QStringLiteral("REFUS"),
          QString(), u' ', QStringLiteral("Mise à jour de la Table impossible")},
     };

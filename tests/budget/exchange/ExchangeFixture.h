@@ -99,12 +99,7 @@ protected:
             logged << type + QStringLiteral(" ") + msg;
         });
         GlobalServerLog = &log;
-        SetMessageDlgResponder([this](const MessageDlgShown &m) {
-            shown.append({m.text, m.kind});
-            if (!answers.isEmpty())
-                return answers.takeFirst();
-            return int(m.buttons & mbYes ? mrYes : mrOk);
-        });
+        RepondAuxBoites();
         FormatSettings::current().setShortDateFormatFrom(QStringLiteral("dd/MM/yyyy"));
         MasqueMontant = QStringLiteral("0,.00");
         DateTravail = QDateTime(QDate(2010, 11, 15), QTime(9, 30));
@@ -235,6 +230,17 @@ protected:
 
     QString WorkFolder() const { return system.path() + QStringLiteral("/vek/Transf/Kwen"); }
     QString Subfolder(const QString &etab) const { return cle.path() + u'/' + etab; }
+
+    // The boxes recorded and answered instead of shown.
+    void RepondAuxBoites()
+    {
+        SetMessageDlgResponder([this](const MessageDlgShown &m) {
+            shown.append({m.text, m.kind});
+            if (!answers.isEmpty())
+                return answers.takeFirst();
+            return int(m.buttons & mbYes ? mrYes : mrOk);
+        });
+    }
 
     bool WasShown(const QString &text) const
     {

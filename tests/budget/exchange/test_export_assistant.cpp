@@ -11,6 +11,7 @@
 #include "NumberEdit.h"
 #include "PdfReadBack.h"
 #include "UdmExport.h"
+#include "RefusalTable.h"
 #include "ViewNewBudget.h"
 #include "UdmPrintBudget.h"
 #include "ZipTransfert.h"
@@ -365,16 +366,37 @@ TEST_F(ExportAssistant, ProvisionalEditor)
     });
     editor.mmModifier->trigger();
     ASSERT_TRUE(editor.btAjouter->isEnabled());
-    WhenShown<TfrmLinesProv>([](TfrmLinesProv &dialog) {
-        EXPECT_EQ(dialog.cbGestion->findText(QStringLiteral("FORM1"), Qt::MatchStartsWith), -1);   // used already
-        EXPECT_FALSE(dialog.BtOK->isEnabled());
+    // FORM1 typed again, not offered as the account uses it already: the
+    // table refuses the line, in the real box's own loop, and the dialog stays
+    // as typed until the code is corrected.
+    const auto tapeCode = [](TfrmLinesProv &dialog, const QString &code) {
         dialog.cbGestion->lineEdit()->setFocus();
-        QTest::keyClicks(dialog.cbGestion->lineEdit(), QStringLiteral("form2"));
-        EXPECT_EQ(dialog.cbGestion->currentText(), QStringLiteral("FORM2"));
-        Type(dialog.edMontant, QStringLiteral("300"));
-        QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
-    });
-    QTest::mouseClick(editor.btAjouter, Qt::LeftButton);
+        dialog.cbGestion->lineEdit()->clear();
+        QTest::keyClicks(dialog.cbGestion->lineEdit(), code);
+    };
+    SetMessageDlgResponder(nullptr);
+    RunRefusalCase(
+        {"provisional line: a code the account uses already",
+         "TfrmLinesProv",
+         [&editor] { QTest::mouseClick(editor.btAjouter, Qt::LeftButton); },
+         [](QDialog &d) { return static_cast<TfrmLinesProv &>(d).BtOK; },
+         [tapeCode](QDialog &d) {
+             auto &dialog = static_cast<TfrmLinesProv &>(d);
+             EXPECT_EQ(dialog.cbGestion->findText(QStringLiteral("FORM1"), Qt::MatchStartsWith), -1);   // used already
+             EXPECT_FALSE(dialog.BtOK->isEnabled());
+             tapeCode(dialog, QStringLiteral("form1"));
+             Type(dialog.edMontant, QStringLiteral("300"));
+         },
+         {},
+         {QStringLiteral("Impossible d'insérer l'enregistrement %1 dans LIGNES_PROVISOIRES.").arg(EtabCourant)},
+         [](QDialog &d) {
+             auto &dialog = static_cast<TfrmLinesProv &>(d);
+             return QStringList{dialog.cbGestion->currentText(), dialog.edMontant->Value().toString()};
+         },
+         [](QDialog &d) { return Within(static_cast<TfrmLinesProv &>(d).cbGestion, d.focusWidget()); },
+         [tapeCode](QDialog &d) { tapeCode(static_cast<TfrmLinesProv &>(d), QStringLiteral("form2")); },
+         mrOk});
+    RepondAuxBoites();
     ASSERT_EQ(editor.lvLignes->topLevelItemCount(), 2);
     EXPECT_EQ(editor.TotalLignes(), Montant::fromUnits(800));
     EXPECT_EQ(Rows(sacd, QStringLiteral("SELECT GESTION_ID, MONTANT FROM LIGNES_PROVISOIRES WHERE COMPTE_ID = '6061' "

@@ -1,11 +1,13 @@
-// Every dialog whose OK runs a check that may refuse, driven by real clicks
-// while the family's real message box runs its own event loop, answered by a
-// timer as a user answers it: a refusal keeps the dialog open with what was
-// typed and the focus on the field to correct; once corrected, OK closes the
-// dialog with its result.
+// Every dialog of the establishment and boarding features whose OK runs a
+// check or a write that may refuse, driven by real clicks while the family's
+// real message box runs its own event loop, answered by a timer as a user
+// answers it: a refusal keeps the dialog open with what was typed and the
+// focus on the field to correct; once corrected, OK closes the dialog with
+// its result and what it wrote is stored.
 #include "BoardingFixture.h"
 
 #include "ChargesCommunes.h"
+#include "ImageComboBox.h"
 #include "InfoEtab.h"
 #include "InitEtab.h"
 #include "NumberEdit.h"
@@ -13,11 +15,15 @@
 #include "PropertySAH.h"
 #include "ProprietesSAHService.h"
 #include "RadioGroup.h"
+#include "RefusalTable.h"
 #include "SACD.h"
 #include "SS_Cat_Lib_Etab.h"
 #include "SelectEtab.h"
+#include "SelectVersement.h"
 #include "StringGridMod1.h"
 #include "UBoutonsVek.h"
+#include "UdmVersement.h"
+#include "Versement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,81 +31,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 namespace {
-
-// Answers the family's message boxes as they show, each in its own modal
-// loop: the button of the next answer ("OK" once the answers run out) is
-// pressed, and the box's text kept.
-class BoxAnswers
-{
-public:
-    BoxAnswers()
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { poll(); });
-        FTimer.start(10);
-    }
-    void expect(QStringList answers)
-    {
-        FAnswers = std::move(answers);
-        FTexts.clear();
-    }
-    QStringList texts() const { return FTexts; }
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<TAideEscForm *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || FAnswered.contains(box))
-            return;
-        FAnswered.append(box);
-        const auto *message = box->findChild<QLabel *>(QStringLiteral("Message"));
-        FTexts << (message ? message->text() : QString());
-        const QString answer = FAnswers.isEmpty() ? QStringLiteral("OK") : FAnswers.takeFirst();
-        for (QPushButton *button : box->findChildren<QPushButton *>())
-            if (button->text().remove(u'&') == answer) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no button " << answer.toStdString();
-        box->done(mrCancel);
-    }
-
-    QTimer FTimer;
-    QStringList FAnswers, FTexts;
-    QList<QPointer<QDialog>> FAnswered;
-};
-
-void Type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    // Key by key, accented letters included.
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Typed into a cell of the grid as the keyboard would, then Enter: the first
-// key to the grid, the next ones to the editor it opens over the cell.
-void TypeCell(TStringGridMod *grid, int col, int row, const QString &text)
-{
-    ASSERT_TRUE(grid->SetCurrentCell(col, row));
-    grid->setFocus();
-    const auto target = [grid]() -> QWidget * {
-        auto *editor = grid->findChild<QLineEdit *>();
-        return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : grid;
-    };
-    for (const QChar c : text)
-        QTest::keyClick(target(), c.toLatin1());
-    QTest::keyClick(target(), Qt::Key_Return);
-}
-
-bool Within(const QWidget *widget, const QWidget *focus)
-{
-    return focus && (focus == widget || widget->isAncestorOf(focus));
-}
 
 class DialogRefusals : public BoardingFixture
 {
@@ -110,7 +45,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         ProprietesSAHService::Enregistre({});
-        // The real boxes, answered by BoxAnswers.
+        // The real boxes, answered by the table's runner.
         SetMessageDlgResponder(nullptr);
         dm->KeyIniFile->SetKey(QStringLiteral("VEK\\Migrate"));
         for (const auto &[key, val] : {std::pair{"CloseAfterMigrate", "O"}, {"Constante", "N"}, {"CodeGestion", "O"},
@@ -122,55 +57,6 @@ protected:
     {
         ProprietesSAHService::Enregistre({});
         BoardingFixture::TearDown();
-    }
-
-    struct Case
-    {
-        const char *name;
-        std::function<QDialog *()> open;             // the dialog as its command builds it
-        std::function<QAbstractButton *(QDialog &)> ok;
-        std::function<void(QDialog &)> typeRefused;  // what the user types, then refused
-        QStringList answers;                         // to the boxes of the refusal
-        QStringList boxes;                           // the boxes' texts
-        std::function<QStringList(QDialog &)> fields;
-        std::function<bool(QDialog &)> focusRight;
-        std::function<void(QDialog &)> correct;
-        int result;
-    };
-
-    // Runs one case through the dialog's own modal loop.
-    void run(const Case &c)
-    {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QDialog> dialog(c.open());
-        ASSERT_NE(dialog, nullptr);
-        BoxAnswers answers;
-        bool acted = false;
-        QTimer::singleShot(0, dialog.get(), [&] {
-            acted = true;
-            (void)QTest::qWaitForWindowActive(dialog.get());
-            c.typeRefused(*dialog);
-            const QStringList typed = c.fields(*dialog);
-            answers.expect(c.answers);
-            QTest::mouseClick(c.ok(*dialog), Qt::LeftButton);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(answers.texts(), c.boxes);
-            EXPECT_EQ(c.fields(*dialog), typed);
-            EXPECT_TRUE(c.focusRight(*dialog)) << (dialog->focusWidget() ? dialog->focusWidget()->metaObject()->className() : "none");
-            c.correct(*dialog);
-            answers.expect({});
-            QTest::mouseClick(c.ok(*dialog), Qt::LeftButton);
-            QTimer::singleShot(0, dialog.get(), [&] {
-                if (dialog->isVisible()) {
-                    ADD_FAILURE() << "still open after the correction: " << answers.texts().join(u'|').toStdString();
-                    dialog->done(-1);
-                }
-            });
-        });
-        const int result = dialog->exec();
-        EXPECT_TRUE(acted);
-        EXPECT_EQ(result, c.result);
     }
 };
 
@@ -184,14 +70,15 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
             texts << edit->text();
         return texts;
     };
-    const Case cases[] = {
+    const RefusalCase cases[] = {
         {"new establishment, wrong check letter",
-         [this] { return new TfrmInitEtab(*dm); },
+         "TfrmInitEtab",
+         [this] { TfrmInitEtab(*dm).exec(); },
          [](QDialog &d) { return static_cast<TfrmInitEtab &>(d).BtOK; },
          [mauvaiseCle](QDialog &d) {
              auto &w = static_cast<TfrmInitEtab &>(d);
-             Type(w.edNumero, mauvaiseCle);
-             Type(w.edPatronyme, QStringLiteral("LYCEE DU REFUS"));
+             TypeText(w.edNumero, mauvaiseCle);
+             TypeText(w.edPatronyme, QStringLiteral("LYCEE DU REFUS"));
          },
          {},
          {QStringLiteral("Numéro d'établissement incorrect.")},
@@ -200,12 +87,13 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
              return lineTexts({w.edNumero, w.edPatronyme});
          },
          [](QDialog &d) { return d.focusWidget() == static_cast<TfrmInitEtab &>(d).edNumero; },
-         [nouveau](QDialog &d) { Type(static_cast<TfrmInitEtab &>(d).edNumero, nouveau); },
+         [nouveau](QDialog &d) { TypeText(static_cast<TfrmInitEtab &>(d).edNumero, nouveau); },
          mrOk},
         {"establishment parameters, boarding service without sub-category",
+         "TfrmInfoEtab",
          [this] {
              admin(QStringLiteral("DELETE FROM SOUS_CATEGORIES WHERE ETABLISSEMENT_ID = '%1'").arg(etab));
-             return new TfrmInfoEtab(*dm);
+             TfrmInfoEtab(*dm).exec();
          },
          [](QDialog &d) { return static_cast<TfrmInfoEtab &>(d).BtOK; },
          [](QDialog &d) {
@@ -215,7 +103,7 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
              for (int page = 0; page < w.PageControl->count(); ++page)
                  if (w.PageControl->widget(page)->isAncestorOf(w.DBEdit3))
                      w.PageControl->setCurrentIndex(page);
-             Type(w.DBEdit3, QStringLiteral("12 RUE DES ECOLES"));
+             TypeText(w.DBEdit3, QStringLiteral("12 RUE DES ECOLES"));
              w.DBLookupComboBox2->setCurrentIndex(w.DBLookupComboBox2->count() - 1);
              w.DBRGSAH->Item(TfrmInfoEtab::Oui)->click();
          },
@@ -236,10 +124,11 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
          [](QDialog &d) { static_cast<TfrmInfoEtab &>(d).DBRGSAH->Item(TfrmInfoEtab::Non)->click(); },
          mrOk},
         {"shared charges above the open credits, leaving refused",
+         "TfrmChargesCommunes",
          [this] {
-             auto *w = new TfrmChargesCommunes(*dm);
-             w->Charge();
-             return w;
+             TfrmChargesCommunes w(*dm);
+             w.Charge();
+             w.exec();
          },
          [](QDialog &d) { return static_cast<TfrmChargesCommunes &>(d).btOK; },
          [](QDialog &d) {
@@ -260,14 +149,15 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
          },
          mrOk},
         {"application properties, wrong former password",
-         [this] { return new TfrmProperty(*dm); },
+         "TfrmProperty",
+         [this] { TfrmProperty(*dm).exec(); },
          [](QDialog &d) { return static_cast<TfrmProperty &>(d).btOK; },
          [](QDialog &d) {
              auto &w = static_cast<TfrmProperty &>(d);
              w.pcProperty->setCurrentWidget(w.tsUtilisateur);
-             Type(w.edOldMotPasse, QStringLiteral("FAUX"));
-             Type(w.edNewMotPasse, QStringLiteral("NOUVEAU1"));
-             Type(w.edConfMotPasse, QStringLiteral("NOUVEAU1"));
+             TypeText(w.edOldMotPasse, QStringLiteral("FAUX"));
+             TypeText(w.edNewMotPasse, QStringLiteral("NOUVEAU1"));
+             TypeText(w.edConfMotPasse, QStringLiteral("NOUVEAU1"));
          },
          {},
          {QStringLiteral("Ancien mot de passe incorrect.")},
@@ -286,15 +176,16 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
          },
          mrOk},
         {"boarding options, au pair staff out of bounds",
+         "TfrmPropertySAH",
          [this] {
              sousCategorie("IN0", QStringLiteral("Internes"));
-             return new TfrmPropertySAH(*dm);
+             TfrmPropertySAH(*dm).exec();
          },
          [](QDialog &d) { return static_cast<TfrmPropertySAH &>(d).BtOK; },
          [](QDialog &d) {
              auto &w = static_cast<TfrmPropertySAH &>(d);
              w.rbYesINTERNAT->click();
-             Type(w.edNBMAITRE, QStringLiteral("150"));
+             TypeText(w.edNBMAITRE, QStringLiteral("150"));
          },
          {},
          {QStringLiteral("Le nombre de maîtres au pair doit être compris entre 0 et 99.")},
@@ -303,15 +194,16 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
              return QStringList{w.edNBMAITRE->text(), QString::number(w.rbYesINTERNAT->isChecked())};
          },
          [](QDialog &d) { return d.focusWidget() == static_cast<TfrmPropertySAH &>(d).edNBMAITRE; },
-         [](QDialog &d) { Type(static_cast<TfrmPropertySAH &>(d).edNBMAITRE, QStringLiteral("2")); },
+         [](QDialog &d) { TypeText(static_cast<TfrmPropertySAH &>(d).edNBMAITRE, QStringLiteral("2")); },
          mrOk},
         {"sub-category of another establishment, the working one's number",
-         [] { return new TfrmSS_Cat_Lib_Etab(0, QString(), QString()); },
+         "TfrmSS_Cat_Lib_Etab",
+         [] { TfrmSS_Cat_Lib_Etab(0, QString(), QString()).exec(); },
          [](QDialog &d) { return static_cast<TfrmSS_Cat_Lib_Etab &>(d).btOK; },
          [this](QDialog &d) {
              auto &w = static_cast<TfrmSS_Cat_Lib_Etab &>(d);
-             Type(w.edLib, QStringLiteral("Hébergés au lycée voisin"));
-             Type(w.edEtab, etab);
+             TypeText(w.edLib, QStringLiteral("Hébergés au lycée voisin"));
+             TypeText(w.edEtab, etab);
          },
          {},
          {QStringLiteral("Numéro incorrect, il correspond à votre établissement de constatation.")},
@@ -320,24 +212,133 @@ TEST_F(DialogRefusals, ARefusalKeepsTheDialogAsTypedAndTheCorrectionCloses)
              return lineTexts({w.edLib, w.edEtab});
          },
          [](QDialog &d) { return d.focusWidget() == static_cast<TfrmSS_Cat_Lib_Etab &>(d).edEtab; },
-         [](QDialog &d) { Type(static_cast<TfrmSS_Cat_Lib_Etab &>(d).edEtab, code(7390002)); },
+         [](QDialog &d) { TypeText(static_cast<TfrmSS_Cat_Lib_Etab &>(d).edEtab, code(7390002)); },
          mrOk},
         {"attached establishment, invalid number",
-         [this] { return new TfrmSACD(etab); },
+         "TfrmSACD",
+         [this] { TfrmSACD(etab).exec(); },
          [](QDialog &d) { return static_cast<TfrmSACD &>(d).BtOK; },
-         [](QDialog &d) { Type(static_cast<TfrmSACD &>(d).edSACD, QStringLiteral("1234567Z")); },
+         [](QDialog &d) { TypeText(static_cast<TfrmSACD &>(d).edSACD, QStringLiteral("1234567Z")); },
          {},
          {QStringLiteral("Le numéro 1234567Z est incorrect.")},
          [lineTexts](QDialog &d) { return lineTexts({static_cast<TfrmSACD &>(d).edSACD}); },
          [](QDialog &d) { return d.focusWidget() == static_cast<TfrmSACD &>(d).edSACD; },
-         [](QDialog &d) { Type(static_cast<TfrmSACD &>(d).edSACD, code(7390003)); },
+         [](QDialog &d) { TypeText(static_cast<TfrmSACD &>(d).edSACD, code(7390003)); },
          mrOk},
     };
-    for (const Case &c : cases)
-        run(c);
+    for (const RefusalCase &c : cases)
+        RunRefusalCase(c);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ?"), {nouveau}), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT ADRESSE1 FROM ETABLISSEMENTS WHERE ETABLISSEMENT_ID = ?"), {etab}).toString().trimmed(),
               QStringLiteral("12 RUE DES ECOLES"));
+}
+
+// What the program's own connection sees, inside the transaction of a window
+// that writes in one (establishment parameters, boarding options).
+int CountInProgram(TdmMain &dm, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(dm.Connection());
+    EXPECT_TRUE(query.prepare(sql)) << sql.toStdString();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec() && query.next()) << sql.toStdString();
+    return query.value(0).toInt();
+}
+
+// The writes of the parameters' attached establishments, the boarding
+// options' sub-categories and the flat-rate payments, each refused by a row
+// the program wrote first.
+TEST_F(DialogRefusals, ARefusedWriteKeepsTheDialogAsTypedAndTheCorrectionIsStored)
+{
+    const QString rattache = code(7390011), autre = code(7390012), hote = code(7390013);
+    bound(QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '2' WHERE ETABLISSEMENT_ID = ?"), {etab});
+    admin(QStringLiteral("CALL SPINSERTETABSACD('%1', '%2', @c)").arg(rattache, etab));
+    sousCategorie("IN0", QStringLiteral("Internes"));
+    // A host named on the establishment's boarders' line, as the assistant saves it.
+    bound(QStringLiteral("INSERT INTO LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE, MONTANT_1, MONTANT_2) "
+                         "VALUES (?, 'INE', ?, 100, 50)"),
+          {etab, hote});
+    TdmVersement versement(*dm);
+    bool sacdEcrit = false, sousCategorieEcrite = false;
+    const RefusalCase cases[] = {
+        {"attached establishment: attached already",
+         "TfrmSACD",
+         [&] {
+             TfrmInfoEtab parametres(*dm);
+             parametres.show();
+             parametres.PageControl->setCurrentWidget(parametres.tsStatut);
+             parametres.btAdd->click();
+             sacdEcrit = CountInProgram(*dm, QStringLiteral("SELECT COUNT(*) FROM ETAB_SACD WHERE ETABLISSEMENT_ID = ? "
+                                                            "AND ETAB_ID = ?"),
+                                        {etab, autre}) == 1;
+         },
+         [](QDialog &d) { return static_cast<TfrmSACD &>(d).BtOK; },
+         [rattache](QDialog &d) { TypeText(static_cast<TfrmSACD &>(d).edSACD, rattache); },
+         {},
+         {QStringLiteral("Erreur de création du nouveau établissement SACD.")},
+         [](QDialog &d) { return QStringList{static_cast<TfrmSACD &>(d).edSACD->text()}; },
+         [](QDialog &d) { return d.focusWidget() == static_cast<TfrmSACD &>(d).edSACD; },
+         [autre](QDialog &d) { TypeText(static_cast<TfrmSACD &>(d).edSACD, autre); },
+         mrOk,
+         [&sacdEcrit] { return sacdEcrit; }},
+        {"boarding sub-category: a label another kind has",
+         "TfrmSS_Cat_Libelle",
+         [&] {
+             TfrmPropertySAH options(*dm);
+             options.show();
+             options.Ajouter(QStringLiteral("DF0"))->trigger();
+             sousCategorieEcrite =
+                 CountInProgram(*dm, QStringLiteral("SELECT COUNT(*) FROM SOUS_CATEGORIES WHERE ETABLISSEMENT_ID = ? "
+                                                    "AND SAH_ID = 'DF0' AND LIBELLE = 'Demi-pensionnaires'"),
+                                {etab}) == 1;
+         },
+         [](QDialog &d) { return static_cast<TfrmSS_Cat_Libelle &>(d).btOK; },
+         [](QDialog &d) { TypeText(static_cast<TfrmSS_Cat_Libelle &>(d).edLib, QStringLiteral("Internes")); },
+         {},
+         {QStringLiteral("Ce libellé existe déjà dans cette sous-catégorie ou dans une autre sous-catégorie.")},
+         [](QDialog &d) { return QStringList{static_cast<TfrmSS_Cat_Libelle &>(d).edLib->text()}; },
+         [](QDialog &d) { return d.focusWidget() == static_cast<TfrmSS_Cat_Libelle &>(d).edLib; },
+         [](QDialog &d) {
+             TypeText(static_cast<TfrmSS_Cat_Libelle &>(d).edLib, QStringLiteral("Demi-pensionnaires"));
+         },
+         mrOk,
+         [&sousCategorieEcrite] { return sousCategorieEcrite; }},
+        {"flat-rate payment: a name the database cannot hold",
+         "TfrmVersement",
+         [&] {
+             TfrmSelectVersement liste(*dm, versement);
+             liste.show();
+             ASSERT_TRUE(QTest::qWaitFor([&liste] { return liste.DataSet()->isOpen(); }, 10000));
+             liste.Add();
+         },
+         [](QDialog &d) { return static_cast<TfrmVersement &>(d).BtOK; },
+         [hote](QDialog &d) {
+             auto &w = static_cast<TfrmVersement &>(d);
+             w.edEtablissement->setCurrentIndex(w.edEtablissement->findText(hote));
+             TypeText(w.edPatronyme, QStringLiteral("Lycée Ωmega"));
+             TypeText(w.edAdresse1, QStringLiteral("3 rue du Port"));
+             TypeText(w.edCode_postal, QStringLiteral("33000"));
+             TypeText(w.edVille, QStringLiteral("BORDEAUX"));
+         },
+         {},
+         {QStringLiteral("Erreur de création du nouveau versement forfaitaire")},
+         [](QDialog &d) {
+             auto &w = static_cast<TfrmVersement &>(d);
+             return QStringList{w.edEtablissement->currentText(), w.edPatronyme->text(), w.edAdresse1->text(),
+                                w.edCode_postal->text(), w.edVille->text()};
+         },
+         [](QDialog &d) { return d.focusWidget() == static_cast<TfrmVersement &>(d).edPatronyme; },
+         [](QDialog &d) { TypeText(static_cast<TfrmVersement &>(d).edPatronyme, QStringLiteral("Lycée Omega")); },
+         mrOk,
+         [this, hote] {
+             return count(QStringLiteral("SELECT COUNT(*) FROM VersementForfaitaires WHERE ETABLISSEMENT_ID = ? "
+                                         "AND ETABLISSEMENT = ? AND PATRONYME = 'Lycée Omega' AND VILLE = 'BORDEAUX'"),
+                          {etab, hote})
+                 == 1;
+         }},
+    };
+    for (const RefusalCase &c : cases)
+        RunRefusalCase(c);
 }
 
 } // namespace

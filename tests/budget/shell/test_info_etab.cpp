@@ -88,7 +88,8 @@ protected:
         ProprietesSAHService::Enregistre(services);
     }
 
-    // "Ajouter..." with the number typed in the number dialog.
+    // "Ajouter..." with the number typed in the number dialog; a dialog kept
+    // open by a refusal is then cancelled.
     static void ajouteSACD(TfrmInfoEtab &dialog, const QString &numero)
     {
         quandModal([numero](QDialog *shown) {
@@ -96,6 +97,8 @@ protected:
             ASSERT_NE(sacd, nullptr);
             sacd->edSACD->setText(numero);
             clique(sacd->BtOK);
+            if (sacd->isVisible())
+                clique(sacd->BtCancel);
         });
         clique(dialog.btAdd);
     }

@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "Connexion.h"
+#include "RefusalTable.h"
 #include "Intro.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
@@ -246,6 +247,34 @@ TEST_F(Login, WrongPasswordThenTheRightOneInAnotherCase)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM `%1`.gen_chrono_sah")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM `%1`.gen_chrono_reserve")).toInt(), 1);
     EXPECT_EQ(GlobalServerLog, nullptr);
+}
+
+// A wrong password met as the user meets it, the real box in its own loop:
+// the login stays with the user's name, the password emptied (it is never
+// kept) and focused for the next try; the right one logs in once the wait
+// after the failure is over.
+TEST_F(Login, AWrongPasswordKeepsTheLoginWithItsNameAndTheRightOneEnters)
+{
+    SetMessageDlgResponder(nullptr);
+    RunRefusalCase({"wrong password",
+                    "TdlgConnexion",
+                    [this] { start(); },
+                    [](QDialog &d) { return static_cast<TdlgConnexion &>(d).BtOK; },
+                    [](QDialog &d) { TypeText(static_cast<TdlgConnexion &>(d).edPassword, QStringLiteral("faux")); },
+                    {},
+                    {QStringLiteral("Mot de passe incorrect")},
+                    [](QDialog &d) { return QStringList{static_cast<TdlgConnexion &>(d).edUserName->text()}; },
+                    [](QDialog &d) {
+                        auto &login = static_cast<TdlgConnexion &>(d);
+                        return d.focusWidget() == login.edPassword && login.edPassword->text().isEmpty();
+                    },
+                    [](QDialog &d) {
+                        auto &login = static_cast<TdlgConnexion &>(d);
+                        TypeText(login.edPassword, QStringLiteral("vek"));
+                        EXPECT_TRUE(QTest::qWaitFor([&login] { return login.BtOK->isEnabled(); }, 10000));
+                    },
+                    mrOk,
+                    [this] { return dm && dm->Connecte() && connecte() == QStringLiteral("O"); }});
 }
 
 TEST_F(Login, AFailureThatIsNotTheDatabasesIsShownAndLogged)
