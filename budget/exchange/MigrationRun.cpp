@@ -12,6 +12,8 @@
 #include "UdmMgrVuloMy.h"
 #include "VekError.h"
 
+#include <QScopeGuard>
+
 using DataModuleHelpers::LogError;
 using DataModuleHelpers::LogInfo;
 using DataModuleHelpers::LogWarning;
@@ -66,6 +68,8 @@ bool TMigrationRun::Execute(const QString &Etab)
     const QString suppression = QStringLiteral("Suppression des données de la table des établissements (%1)").arg(Etab);
     LogInfo(QStringLiteral("KWEN:") + suppression, kDetailProcedure);
     Status(suppression);
+    // From the clearing on, whatever the outcome, the budget is no longer the one shown.
+    const auto annonce = qScopeGuard([this] { FdmMain.SignaleBudgetModifie(FEtab); });
     try {
         const std::unique_ptr<SqlStoredProc> clear(
             FdmMain.CreateStoredProc(QStringLiteral("SPCLEARETABLISSEMENT"), {QStringLiteral("SETAB")}, {}));
