@@ -306,6 +306,7 @@ bool TdmSAH::GenerateLignesBudgetaires(const std::function<void()> &AvantMessage
         FdmMain.StartTrans();
         GenereTotaux();
         FdmMain.Commit();
+        FdmMain.SignaleBudgetModifie(EtabCourant);
         return true;
     } catch (const Arret &arret) {
         annule();
@@ -621,6 +622,7 @@ int TdmSAH::PurgeSAH(const QString &ChapRest)
         return -1;
     }
     if (code == 0) {
+        FdmMain.SignaleBudgetModifie(EtabCourant);
         LogInfo(QStringLiteral("Purge du SAH réussie."), kDetailPurge);
     } else {
         wait.restore();

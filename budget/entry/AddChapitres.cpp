@@ -55,6 +55,26 @@ void SetChapitreModifiable(QComboBox *combo, bool modifiable)
     combo->setEnabled(modifiable);
 }
 
+// The type a chapter of the list gives, and whether the user may change it:
+// a special-service chapter with one amount already takes the other type;
+// one without amount lets the user choose, receipts first.
+struct TypeDonne
+{
+    int item;
+    bool choix;
+};
+
+TypeDonne TypeDuChapitre(const TInfoChapitre &chapitre)
+{
+    if (chapitre.CodeService != kService)
+        return {TypeItemOf(chapitre.TypeChapitre), false};
+    if (chapitre.TypeChapitre == u'D')
+        return {TfrmChapitreProperty::Recettes, false};
+    if (chapitre.TypeChapitre == u'R')
+        return {TfrmChapitreProperty::Depenses, false};
+    return {TfrmChapitreProperty::Recettes, true};
+}
+
 bool IsInside(const QWidget *container, const QWidget *widget)
 {
     return widget && (widget == container || container->isAncestorOf(widget));
@@ -282,7 +302,25 @@ void TfrmChapitreProperty::MajBtOK()
 
 void TfrmChapitreProperty::cbChapitresChange()
 {
+    SuitChapitre();
     MajBtOK();
+}
+
+// The type follows the chapter the combo names, however it was chosen (a
+// click in the list, the keys, typing). It is set when the chapter changes,
+// so that the type the user chose for the same chapter stays; a text that
+// names no chapter of the list gives none.
+const TInfoChapitre *TfrmChapitreProperty::SuitChapitre()
+{
+    const int index = cbChapitres->findText(cbChapitres->currentText(), Qt::MatchFixedString);
+    const TInfoChapitre *chapitre = ChapitreOfItem(cbChapitres, index);
+    const TypeDonne type = chapitre ? TypeDuChapitre(*chapitre) : TypeDonne{-1, false};
+    if (index != FChapitreSuivi) {
+        rgTypeChapitre->SetItemIndex(type.item);
+        FChapitreSuivi = index;
+    }
+    rgTypeChapitre->setEnabled(type.choix);
+    return chapitre;
 }
 
 void TfrmChapitreProperty::cbChapitresEnter()
@@ -290,32 +328,21 @@ void TfrmChapitreProperty::cbChapitresEnter()
     rgTypeChapitre->setEnabled(false);
 }
 
-// The chosen chapter gives the type: a special-service chapter with one
-// amount already takes the other type; one without amount lets the user choose.
+// Leaving the combo: a text that names no chapter of the list keeps the
+// focus; a chapter whose type the user chooses hands it to that choice.
 void TfrmChapitreProperty::cbChapitresExit()
 {
     if (cbChapitres->currentText().isEmpty())
         return;
-    const int index = cbChapitres->findText(cbChapitres->currentText(), Qt::MatchFixedString);
-    const TInfoChapitre *chapitre = ChapitreOfItem(cbChapitres, index);
+    const TInfoChapitre *chapitre = SuitChapitre();
+    MajBtOK();
     if (!chapitre) {
         if (QApplication::focusWidget() != BtCancel)
             FocusReturn::TakeBack(cbChapitres);
         return;
     }
-    if (chapitre->CodeService != kService) {
-        rgTypeChapitre->setEnabled(false);
-        rgTypeChapitre->SetItemIndex(TypeItemOf(chapitre->TypeChapitre));
-    } else if (chapitre->TypeChapitre == u'D') {
-        rgTypeChapitre->SetItemIndex(Recettes);
-    } else if (chapitre->TypeChapitre == u'R') {
-        rgTypeChapitre->SetItemIndex(Depenses);
-    } else {
-        rgTypeChapitre->SetItemIndex(Recettes);
-        rgTypeChapitre->setEnabled(true);
+    if (TypeDuChapitre(*chapitre).choix)
         rgTypeChapitre->Item(Recettes)->setFocus(Qt::TabFocusReason);
-    }
-    MajBtOK();
 }
 
 void TfrmChapitreProperty::rgTypeChapitreEnter()

@@ -105,6 +105,7 @@ protected:
 
 private:
     void cbChapitresChange();
+    const TInfoChapitre *SuitChapitre();
     void cbChapitresEnter();
     void cbChapitresExit();
     void rgTypeChapitreEnter();
@@ -113,6 +114,7 @@ private:
     void FocusChanged(QWidget *old, QWidget *now);
     void FormClose();
 
+    int FChapitreSuivi = -1;   // the item whose type the group shows
     Montant FMontantDonne;
     QString FTexteDonne;
 };

@@ -173,6 +173,11 @@ TfrmViewBudget::TfrmViewBudget(TdmMain &dm, QWidget *parent) : QWidget(parent), 
     Splitter1->setSizes({129, 605});
     CreateMenus();
     BindMainWindow(true);
+    // What another part of the program writes into the budget shows at once.
+    connect(&FdmMain, &TdmMain::BudgetModifie, this, [this](const QString &Etab) {
+        if (Etab == EtabCourant)
+            Guarded(&TfrmViewBudget::RelitBudget);
+    });
 }
 
 TfrmViewBudget::~TfrmViewBudget()
@@ -631,13 +636,6 @@ QTreeWidgetItem *TfrmViewBudget::OpenNode(QTreeWidgetItem *Noeud)
     epInfoChapitre->setVisible(niveau > 1);
     // Filling the lines lets queued work run: no double click meanwhile.
     QScopedValueRollback<bool> detache(FDblClickDetache, FDblClickDetache || NiveauPrecedent == 1);
-    const auto openChapitres = [this] {
-        const QPointer<TfrmViewBudget> self(this);
-        OpenDeferred(dmSaisie->tqGetViewChapitres, {EtabCourant, AnneeExercice}, {}, {}, false, false, [self] {
-            if (self)
-                self->Guarded(&TfrmViewBudget::FillTree);
-        });
-    };
     if (niveau == 0) {
         if (!NoeudDepenses) {
             NoeudDepenses = new QTreeWidgetItem(Noeud, {QStringLiteral("Dépenses")});
@@ -645,10 +643,10 @@ QTreeWidgetItem *TfrmViewBudget::OpenNode(QTreeWidgetItem *Noeud)
             NoeudRecettes = new QTreeWidgetItem(Noeud, {QStringLiteral("Recettes")});
             SetItemPicture(NoeudRecettes, ImageList1, 2);
         }
-        openChapitres();
+        OpenChapitres();
     } else if (niveau == 1) {
         if (DonneesPerimees)
-            openChapitres();
+            OpenChapitres();
     } else {
         ChapitreCourant = Chapitre(Noeud);
         FiltreLignes(Noeud, DonneesPerimees);
@@ -666,6 +664,32 @@ QTreeWidgetItem *TfrmViewBudget::OpenNode(QTreeWidgetItem *Noeud)
     NiveauPrecedent = niveau;
     MajMenus();
     return Noeud;
+}
+
+void TfrmViewBudget::OpenChapitres()
+{
+    const QPointer<TfrmViewBudget> self(this);
+    OpenDeferred(dmSaisie->tqGetViewChapitres, {EtabCourant, AnneeExercice}, {}, {}, false, false, [self] {
+        if (self)
+            self->Guarded(&TfrmViewBudget::FillTree);
+    });
+}
+
+void TfrmViewBudget::RelitBudget()
+{
+    // The tree is not built yet: its first filling reads what is stored.
+    if (!NoeudDepenses)
+        return;
+    QTreeWidgetItem *noeud = Selected();
+    const TInfoChapitre *chapitre = Chapitre(noeud);
+    ChapitreAReselectionner = chapitre ? chapitre->Chapitre : QString();
+    TypeAReselectionner = chapitre ? chapitre->TypeChapitre
+                          : noeud == NoeudDepenses ? QStringLiteral("D")
+                          : noeud == NoeudRecettes ? QStringLiteral("R")
+                                                   : QString();
+    DonneesPerimees = true;
+    OpenChapitres();
+    OpenCumuls();
 }
 
 void TfrmViewBudget::FillLines()
@@ -708,6 +732,8 @@ void TfrmViewBudget::FillTree()
     QTreeWidgetItem *target = nullptr;
     if (!ChapitreAReselectionner.isEmpty())
         target = FindChapitreNode(ChapitreAReselectionner, TypeAReselectionner);
+    else if (!TypeAReselectionner.isEmpty())
+        target = TypeAReselectionner == QStringLiteral("D") ? NoeudDepenses : NoeudRecettes;
     ChapitreAReselectionner.clear();
     TypeAReselectionner.clear();
     if (!target)
@@ -734,7 +760,13 @@ void TfrmViewBudget::AddChapitreRow(int row)
     SetItemPicture(node, ImageList1, depense ? 3 : 4);
     node->setData(0, kChapitreRole, QVariant::fromValue(reinterpret_cast<quintptr>(chapitre.get())));
 
-    const QStringList columns{chapitre->Chapitre, text(1), TexteMontant(amount(3)), TexteMontant(amount(4))};
+    // The lists show each chapter's amount, the credits its type opens or
+    // the receipts it plans, so that their rows add up to the section totals;
+    // the total of its lines, which may still fall short of it (an amount the
+    // boarding service left to assign by hand), shows on the chapter itself.
+    const QString montant = TexteMontant(chapitre->Total);
+    const QString zero = TexteMontant(Montant());
+    const QStringList columns{chapitre->Chapitre, text(1), depense ? montant : zero, depense ? zero : montant};
     for (QTreeWidget *list : {depense ? ListViewChapitreDepense : ListViewChapitreRecette, ListViewInput}) {
         auto *item = new QTreeWidgetItem(list, columns);
         SetItemPicture(item, ImageList1, depense ? 3 : 4);

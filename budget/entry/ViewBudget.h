@@ -54,6 +54,9 @@ public:
     void Imprime();
     // Reopens the chapter view and the line query; the tree and lists stay.
     virtual void RefreshData();
+    // Reads the chapters and the section totals again and rebuilds the tree
+    // on the node that was selected: after a write the window did not make.
+    void RelitBudget();
 
     // --- Editing operations (ViewBudgetOperations.cpp) ----------------------
     bool IsChapitreEquilibre(QTreeWidgetItem *Noeud) const;
@@ -159,6 +162,8 @@ private:
     void TypeListKey(QTreeWidget *list, int key);
     void LinesKey(int key);
     void TreeViewDragDrop(const QString &code, const QString &type);
+    // Opens the chapter view on the next turn of the event loop, then fills the tree.
+    void OpenChapitres();
     void FillLines();
     void AddChapitreRow(int row);
     bool CanDeleteByKey() const;

@@ -13,6 +13,8 @@
 #include "UdmMgrVuloMy.h"
 #include "VekError.h"
 
+#include <QScopeGuard>
+
 using DataModuleHelpers::LogError;
 using DataModuleHelpers::LogInfo;
 using DataModuleHelpers::LogWarning;
@@ -68,6 +70,8 @@ bool TMigrationRun::Execute(const QString &Etab)
     FRefus.clear();
     FLignesEcartees = 0;
     FBudgetesAbsents = 0;
+    // From the clearing on, whatever the outcome, the budget is no longer the one shown.
+    const auto annonce = qScopeGuard([this] { FdmMain.SignaleBudgetModifie(FEtab); });
     try {
         if (FEtab.isEmpty() || FEtab.size() > kLargeurEtablissement || !Cp1252::canEncode(FEtab))
             Refuse(QStringLiteral("Numéro d'établissement « %1 » incorrect : écrit en majuscules, il ne tient pas "

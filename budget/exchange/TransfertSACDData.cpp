@@ -267,6 +267,7 @@ bool TransfertSACDData::RecoitAccord(int Type)
             return false;
         MajStatutTransfert(Type);
         unite.Valide();
+        FdmMain.SignaleBudgetModifie(EtabCourant);
         return true;
     } catch (const VekError &e) {
         Refus(e.message());

@@ -7,8 +7,10 @@
 #include "SqlErrors.h"
 #include "Tools.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -104,6 +106,7 @@ void TdmMain::Commit()
         return;
     // A commit that fails leaves no transaction behind on the server.
     FInTransaction = false;
+    const auto annonce = qScopeGuard([this] { AnnonceBudgetsModifies(); });
     QSqlDatabase db = Connection();
     if (!db.commit())
         throwDatabaseError(db.lastError());
@@ -114,9 +117,24 @@ void TdmMain::Rollback()
     if (!FInTransaction)
         return;
     FInTransaction = false;
+    const auto annonce = qScopeGuard([this] { AnnonceBudgetsModifies(); });
     QSqlDatabase db = Connection();
     if (!db.rollback())
         throwDatabaseError(db.lastError());
+}
+
+void TdmMain::SignaleBudgetModifie(const QString &Etab)
+{
+    if (!FBudgetsModifies.contains(Etab))
+        FBudgetsModifies.append(Etab);
+    if (!FInTransaction)
+        AnnonceBudgetsModifies();
+}
+
+void TdmMain::AnnonceBudgetsModifies()
+{
+    for (const QString &etab : std::exchange(FBudgetsModifies, {}))
+        emit BudgetModifie(etab);
 }
 
 // --- Data sets -----------------------------------------------------------

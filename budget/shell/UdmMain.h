@@ -62,6 +62,13 @@ public:
     void RollbackToSavepoint(const QString &Name);
     void ReleaseSavepoint(const QString &Name);
 
+    // --- What the windows show ------------------------------------------
+    // Tells the windows that Etab's budget (its chapter amounts or lines)
+    // was written by a part of the program other than the window showing
+    // it. Inside a transaction the news waits for its end, whichever way it
+    // ends, so that the windows read what stays.
+    void SignaleBudgetModifie(const QString &Etab);
+
     // --- Data sets ------------------------------------------------------
     void AttachDataSet(SqlDataSet *dataSet);
     // Every data set the component owns (its direct children), in order.
@@ -137,13 +144,20 @@ public:
     SqlDataSet *tqSelectMotdePasse = nullptr;
     SqlDataSet *qrVideID = nullptr;
 
+signals:
+    // Etab's budget changed; see SignaleBudgetModifie.
+    void BudgetModifie(const QString &Etab);
+
 private:
     QVariant ReadConstante(const QString &column);
     void UpdateConstantes(const QString &sql, const QVariantMap &values);
+    // The news held while the transaction lasted, given once it has ended.
+    void AnnonceBudgetsModifies();
 
     QString FConnectionName;
     ConnectionSettings FSettings;
     bool FInTransaction = false;
+    QStringList FBudgetsModifies;   // held until the transaction ends
 
     // Start-up, login and exit.
     void CreeComposantsDemarrage();

@@ -40,6 +40,7 @@ bool TdmMain::SupprimeEtablissement(const QString &Etab)
         MsgError(QStringLiteral("Impossible de supprimer %1").arg(Etab));
         return false;
     }
+    SignaleBudgetModifie(Etab);
     LogInfo(QStringLiteral("Suppression réussie de %1.").arg(Etab), kDetailProcedure);
 
     bool aucunEtablissement = false;

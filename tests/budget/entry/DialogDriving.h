@@ -1,7 +1,9 @@
 #pragma once
 // Driving the modal dialogs of the structure lists as a user would.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -65,4 +67,21 @@ void OnEachDialog(QList<std::function<void(D &)>> acts)
         act(*dialog);
     });
     timer->start(10);
+}
+
+// Picks the combo's item as the mouse does: a click on the arrow opens the
+// list, a click on the item chooses it and closes the list.
+inline void PickWithTheMouse(QComboBox *combo, int index)
+{
+    const QPoint arrow(combo->width() - combo->height() / 2, combo->height() / 2);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow);
+    QAbstractItemView *list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
+        return;
+    // A release that follows the opening too closely is not taken for a choice.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
 }

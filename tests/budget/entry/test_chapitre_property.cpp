@@ -13,6 +13,7 @@
 #include "ImageComboBox.h"
 #include "LigneBudget.h"
 #include "NumberEdit.h"
+#include "QtPrinters.h"
 #include "RadioGroup.h"
 #include "UBoutonsVek.h"
 #include "UdmSaisie.h"
@@ -249,7 +250,7 @@ protected:
 };
 
 // The chapters that may still take an amount, the type each one gets once
-// chosen, and whether the user may change it.
+// typed (before the combo is left), and whether the user may change it.
 TEST_F(ChapitrePropertyList, TheListAndTheTypeOfEachChapter)
 {
     const int chapitres = adminValue(QStringLiteral("SELECT COUNT(*) FROM CHAPITRES WHERE ETABLISSEMENT_ID = '%1' "
@@ -267,6 +268,7 @@ TEST_F(ChapitrePropertyList, TheListAndTheTypeOfEachChapter)
         QStringList listed;
         QString texte;
         int type = -2;
+        int typeTape = -2;   // before the combo is left
         bool choice = false;
         QWidget *focus = nullptr;
         QRadioButton *recettes = nullptr;
@@ -276,6 +278,7 @@ TEST_F(ChapitrePropertyList, TheListAndTheTypeOfEachChapter)
             EXPECT_TRUE(dlg.cbChapitres->currentText().isEmpty());
             QTest::keyClicks(dlg.cbChapitres, QString::fromLatin1(c.typed));
             texte = dlg.cbChapitres->currentText();
+            typeTape = dlg.rgTypeChapitre->ItemIndex();
             QTest::keyClick(dlg.cbChapitres, Qt::Key_Tab);
             type = dlg.rgTypeChapitre->ItemIndex();
             choice = dlg.rgTypeChapitre->isEnabled();
@@ -289,6 +292,7 @@ TEST_F(ChapitrePropertyList, TheListAndTheTypeOfEachChapter)
         EXPECT_TRUE(listed.contains(QStringLiteral("A2")));
         EXPECT_TRUE(texte.startsWith(QString::fromLatin1(c.code).leftJustified(3) + QStringLiteral(" - ")))
             << texte.toStdString();
+        EXPECT_EQ(typeTape, c.type);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(choice, c.choice);
         if (c.choice) {
@@ -296,6 +300,47 @@ TEST_F(ChapitrePropertyList, TheListAndTheTypeOfEachChapter)
         }
     }
     EXPECT_FALSE(dmSaisie->tqGetChapitreAvailable->isOpen());
+}
+
+// Chapters picked one after the other with the mouse from the combo's list,
+// the focus staying in the combo: each gives its type at once, OK follows,
+// and the last one comes back with its type.
+TEST_F(ChapitrePropertyList, TheTypeFollowsEachChapterPickedWithTheMouse)
+{
+    struct Pick { const char *code; int type; bool choice; };
+    const Pick picks[] = {
+        {"A2", TfrmChapitreProperty::Depenses, false},
+        {"RG", TfrmChapitreProperty::Recettes, false},
+        {"N", TfrmChapitreProperty::Recettes, true},     // special, no amount yet
+        {"R1", TfrmChapitreProperty::Recettes, false},   // special, expense already entered
+        {"A2", TfrmChapitreProperty::Depenses, false},
+    };
+    struct Seen { int type = -2; bool choice = false; bool ok = false; };
+    QList<Seen> seen;
+    const Resultat r = nouveau([&](TfrmChapitreProperty &dlg) {
+        Type(dlg.edMontant, QStringLiteral("100"));
+        for (const Pick &pick : picks) {
+            const int item = dlg.cbChapitres->findText(QString::fromLatin1(pick.code).leftJustified(3)
+                                                           + QStringLiteral(" - "),
+                                                       Qt::MatchStartsWith);
+            ASSERT_GE(item, 0) << pick.code;
+            PickWithTheMouse(dlg.cbChapitres, item);
+            EXPECT_EQ(dlg.cbChapitres->currentIndex(), item) << pick.code;
+            seen.append({dlg.rgTypeChapitre->ItemIndex(), dlg.rgTypeChapitre->isEnabled(), dlg.BtOK->isEnabled()});
+        }
+        if (dlg.BtOK->isEnabled())
+            QTest::mouseClick(dlg.BtOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(seen.size(), std::size(picks));
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pick " << i << " " << picks[i].code);
+        EXPECT_EQ(seen[i].type, picks[i].type);
+        EXPECT_EQ(seen[i].choice, picks[i].choice);
+        EXPECT_TRUE(seen[i].ok);
+    }
+    EXPECT_EQ(r.modalResult, int(mrOk));
+    EXPECT_EQ(r.chapitre, QStringLiteral("A2"));
+    EXPECT_EQ(r.type, QStringLiteral("D"));
 }
 
 // The chosen chapter comes back as its code with the type and amount entered;

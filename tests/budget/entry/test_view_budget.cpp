@@ -193,8 +193,9 @@ protected:
     std::unique_ptr<TdmPrintBudget> print;
 };
 
-// The root lists every chapter, a type node its chapters, a chapter its lines
-// with its amounts above them; the section totals are receipts less expenses.
+// The root lists every chapter with its amount, a type node its chapters, a
+// chapter its lines with its amounts above them; the section totals are
+// receipts less expenses.
 TEST_F(ViewBudgetTest, EachLevelShowsItsListAndTheSectionsTheirBalance)
 {
     chapitre(QStringLiteral("A1"), QStringLiteral("D"), "500");
@@ -211,10 +212,13 @@ TEST_F(ViewBudgetTest, EachLevelShowsItsListAndTheSectionsTheirBalance)
     EXPECT_TRUE(window->ListViewInput->isVisible());
     EXPECT_EQ(colonne(window->ListViewInput, 0),
               (QStringList{QStringLiteral("A1"), QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("RG")}));
+    // Each chapter's amount, also where no line makes it up yet (K1, K2).
     EXPECT_EQ(colonne(window->ListViewInput, 2),
-              (QStringList{QStringLiteral("500.00"), QStringLiteral("0.00"), QStringLiteral("0.00"),
+              (QStringList{QStringLiteral("500.00"), QStringLiteral("700.00"), QStringLiteral("0.00"),
                            QStringLiteral("0.00")}));
-    EXPECT_EQ(colonne(window->ListViewInput, 3).last(), QStringLiteral("700.00"));
+    EXPECT_EQ(colonne(window->ListViewInput, 3),
+              (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("500.00"),
+                           QStringLiteral("700.00")}));
     EXPECT_FALSE(window->epInfoChapitre->isVisible());
 
     // First section 500 / 700, second 700 / 500.

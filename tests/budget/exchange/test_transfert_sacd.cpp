@@ -20,8 +20,10 @@
 #include <QRegularExpression>
 
 #include "../entry/DialogDriving.h"
+#include "../entry/OverviewRows.h"
 #include "ImageComboBox.h"
 #include "SelectEtabSACD.h"
+#include "UdmSaisie.h"
 
 namespace {
 
@@ -155,9 +157,9 @@ protected:
     }
 
     // "&Réception..." of the attached establishment's main window, the wizard driven.
-    void ReceiveThroughMainWindow(int type)
+    void ReceiveThroughMainWindow(int type) { Receive(MainWindow(sacd), type); }
+    void Receive(TfrmMain &main, int type)
     {
-        TfrmMain &main = MainWindow(sacd);
         bool driven = false;
         // One separator typed after the folder changes nothing.
         const QString folder = cle.path() + u'/';
@@ -294,6 +296,37 @@ TEST_F(TransfertSACD, RoundTripBetweenTwoDatabases)
     EXPECT_EQ(Statut(), QStringLiteral("3"));
     EXPECT_EQ(Value(sacd, QStringLiteral("select result_ca from etablissements")), QStringLiteral("M"));
     EXPECT_TRUE(Files(WorkFolder()).isEmpty()) << Files(WorkFolder()).join(u'\n').toStdString();
+}
+
+// The agreement received while the budget window stands open, the support
+// having changed a line: the window shows the chapter amounts the reception
+// wrote, and its rows make its section totals.
+TEST_F(TransfertSACD, AnOpenBudgetWindowShowsTheReceivedAgreement)
+{
+    ASSERT_EQ(Attached(1, 1), int(mrOk)) << ShownTexts().toStdString();
+    ASSERT_EQ(Supporting(0, 1), int(mrOk)) << ShownTexts().toStdString();
+    Sql(support, QStringLiteral("UPDATE LIGNES_TRANSFERTS SET MONTANT = 650 WHERE ETABLISSEMENT = '0000003D' "
+                                "AND ANNEE = 2011 AND CHAPITRE_ID = 'K1 '"));
+    ASSERT_EQ(Supporting(1, 2), int(mrOk)) << ShownTexts().toStdString();
+
+    TfrmMain &main = MainWindow(sacd);
+    TdmSaisie saisie(*sacd.dm);
+    RegisterViewBudgetWindow(*sacd.dm);
+    ModeFenetres = 41;
+    IconesLignes = false;
+    main.show();
+    main.Timer1->stop();
+    auto *window = qobject_cast<TfrmViewBudget *>(main.OuvreFenetre(TFenetre::SaisieBudget));
+    ASSERT_NE(window, nullptr);
+    const QStringList avant = OverviewRows::Stored(sacd.db->admin(), kSacd, kAnnee);
+    OverviewRows::ExpectShows(*window, avant);
+
+    Receive(main, 2);
+    EXPECT_TRUE(WasShown(QStringLiteral("Réception accord saisie terminée."))) << ShownTexts().toStdString();
+    const QStringList apres = OverviewRows::Stored(sacd.db->admin(), kSacd, kAnnee);
+    EXPECT_NE(apres, avant);
+    OverviewRows::ExpectShows(*window, apres);
+    mainWindow.reset();
 }
 
 TEST_F(TransfertSACD, ReceptionsReplaceThePairsRowsOnly)
