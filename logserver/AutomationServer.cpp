@@ -32,6 +32,9 @@ AutomationServer::~AutomationServer()
 
 bool AutomationServer::Start()
 {
+    // The connection's own signal, sent by the library as the bus goes.
+    FBus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                 QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
     // The factory is there before the name, so that no Create finds the name
     // without its object.
     FFactoryExported = FBus.registerObject(Automation::kFactoryPath, this, QDBusConnection::ExportAllSlots);

@@ -3,7 +3,8 @@
 // makes one TLogApp per Create at a path of its own, counts the live objects
 // as connected users and drops the objects of a client that leaves the bus.
 // ShowWindow asks for the window, for a second start of the program.
-// Started by activation, it ends once the last object is gone.
+// Started by activation, it ends once the last object is gone; it tells when
+// its bus goes away (the session ending), which no client's leaving tells.
 
 #include "AutomationContract.h"
 
@@ -59,6 +60,12 @@ signals:
     void windowRequested();
     // Started by activation: the last object is gone and the name is released.
     void idle();
+    // The connection to the bus is lost: no client can reach the server again.
+    void busLost();
+
+private slots:
+    // Not exported: the bus exports public slots only.
+    void busDisconnected() { emit busLost(); }
 
 private:
     void drop(TLogApp *object);

@@ -24,17 +24,22 @@ bool TLogServerProgram::Start()
     FServer.SetHost(FForm.get());
     connect(FForm.get(), &TMainForm::serverClosed, this, &TLogServerProgram::ended);
     connect(&FServer, &AutomationServer::windowRequested, FForm.get(), &TMainForm::ShowLog);
-    connect(&FServer, &AutomationServer::idle, this, [this] {
-        if (FForm->SaveBeforeAutomaticEnd())
-            emit ended();
-        else
-            FServer.SetMode(AutomationServer::StartMode::ByHand);
-    });
+    connect(&FServer, &AutomationServer::idle, this, &TLogServerProgram::endAutomatically);
+    // Without its bus the server serves no one, however it was started.
+    connect(&FServer, &AutomationServer::busLost, this, &TLogServerProgram::endAutomatically);
     if (byHand)
         putWindowAway();
     else
         QTimer::singleShot(kWindowDelayMs, this, &TLogServerProgram::putWindowAway);
     return true;
+}
+
+void TLogServerProgram::endAutomatically()
+{
+    if (FForm->SaveBeforeAutomaticEnd())
+        emit ended();
+    else
+        FServer.SetMode(AutomationServer::StartMode::ByHand);
 }
 
 TMainForm *TLogServerProgram::Form()

@@ -2,8 +2,9 @@
 // The logging server as the program runs it: its name on the session bus
 // first, then the log window whose store serves the clients, put away behind
 // the tray icon or, where the desktop has no notification area, minimised in
-// its place. Started by activation it ends after its last client, once its
-// messages are written when they ask to be.
+// its place. Started by activation it ends after its last client, and however
+// started it ends when its bus goes, once its messages are written when they
+// ask to be.
 
 #include "AutomationServer.h"
 
@@ -29,11 +30,14 @@ public:
     static constexpr int kWindowDelayMs = 250;
 
 signals:
-    // The window was closed for good, or the last client of a server started
-    // by activation has gone: the program ends.
+    // The window was closed for good, the last client of a server started
+    // by activation has gone, or the bus has: the program ends.
     void ended();
 
 private:
+    // Writes the messages when SaveOnQuit asks it, then ends; when they cannot
+    // be written and the user keeps the server, it stays as if started by hand.
+    void endAutomatically();
     // Makes the widgets, once, and puts the window away.
     void putWindowAway();
 

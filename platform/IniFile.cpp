@@ -14,8 +14,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -48,10 +46,11 @@ public:
                 throw writeError(fileName);
             return;
         }
-        const QByteArray content = file.readAll();
-        m_encoding = IniText::EncodingOf(content);
-        m_lines = IniText::Parse(content);
+        parse(file.readAll());
     }
+
+    // The reading of the bytes of a file.
+    explicit Document(const QByteArray &content) { parse(content); }
 
     // Index of the first header of that name, or -1.
     qsizetype findSection(const QString &section) const
@@ -168,6 +167,12 @@ public:
     }
 
 private:
+    void parse(const QByteArray &content)
+    {
+        m_encoding = IniText::EncodingOf(content);
+        m_lines = IniText::Parse(content);
+    }
+
     // The file's own line end (its first one), CRLF for a new file.
     QByteArray lineEnd() const
     {
@@ -235,51 +240,16 @@ void updateFile(const QString &fileName, const std::function<bool(Document &)> &
         document.save(fileName);
 }
 
-// What tells one state of a file from another: its identity (a write through a
-// renamed file makes a new one), size and both times (any change moves the
-// change time, which no tool can set back).
-struct FileStamp
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileStamp &other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size
-               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-std::optional<FileStamp> stampOf(const QString &fileName)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
-        return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
-// The file times tick coarsely: a file changed this recently could change
-// again within the same tick and size, so its reading is not kept.
-constexpr qint64 kSettledNs = 100'000'000;
-
-bool settled(const FileStamp &stamp)
-{
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    return ns(now) - std::max(ns(stamp.modified), ns(stamp.changed)) > kSettledNs;
-}
-
-// The readings kept for the files that ask for it, by file name.
+// The readings kept for the files that ask for it, by file name, with the
+// bytes each was made from. A reading is reused only for the same bytes: the
+// file's times cannot tell (some file systems keep whole seconds, and a write
+// through a shared mapping moves no time at all), and reading a small file
+// costs little beside parsing it.
 struct ReadCache
 {
     struct Kept
     {
-        FileStamp stamp;
+        QByteArray content;
         std::shared_ptr<const Document> document;
     };
     QMutex mutex;
@@ -296,20 +266,19 @@ std::shared_ptr<const Document> readDocument(const QString &fileName, bool keep)
 {
     if (!keep)
         return std::make_shared<const Document>(fileName);
-    const std::optional<FileStamp> before = stampOf(fileName);
+    // A missing or unreadable file reads as empty.
+    QFile file(fileName);
+    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     ReadCache &cache = readCache();
     {
         QMutexLocker locker(&cache.mutex);
         const auto kept = cache.files.constFind(fileName);
-        if (before && kept != cache.files.cend() && kept->stamp == *before)
+        if (kept != cache.files.cend() && kept->content == content)
             return kept->document;
     }
-    auto document = std::make_shared<const Document>(fileName);
-    // Kept only when the file did not change while it was read.
-    if (before && settled(*before) && stampOf(fileName) == before) {
-        QMutexLocker locker(&cache.mutex);
-        cache.files.insert(fileName, {*before, document});
-    }
+    auto document = std::make_shared<const Document>(content);
+    QMutexLocker locker(&cache.mutex);
+    cache.files.insert(fileName, {content, document});
     return document;
 }
 

@@ -4,8 +4,8 @@
 // keys compared without regard to case, the first match wins, values trimmed
 // (and stripped of one pair of enclosing quotes), Windows-1252 text (UTF-8
 // behind a byte-order mark), CR LF, LF or CR line ends. Every read looks at the file as it is now (a file
-// that keeps its readings reuses them only while its identity, size and times
-// are unchanged), every write goes straight to the file, through a temporary file
+// that keeps its readings reuses one only while its bytes are the same), every
+// write goes straight to the file, through a temporary file
 // renamed into place, and leaves every other line as it was (comments, blank
 // lines, order, line ends). Writers take turns through a lock file beside it
 // ("<file>.lock"), so programs writing the same file lose none of each other's
@@ -22,7 +22,8 @@ public:
 
     const QString &fileName() const { return m_fileName; }
     // Reads of this file reuse, in the whole process, the last reading while
-    // the file stays the same: for a small file read many times (the registry).
+    // the file holds the same bytes (it is read each time, parsed once): for a
+    // small file read many times (the registry).
     void keepReadings() { m_keepReadings = true; }
 
     QString readString(const QString &section, const QString &key,

@@ -160,11 +160,14 @@ bool TdmMain::CheckPassword(const QString &APassword)
 void TdmMain::ProtegeMotDePasse(const QVariant &id, const QString &clear)
 {
     try {
+        const std::optional<QString> protege = PasswordHash::make(clear);
+        if (!protege)
+            throw VekError(PasswordHash::kDerivationFailed);
         SqlDataSet update(QStringLiteral("Update UTILISATEURS Set MOT_DE_PASSE = :HASH "
                                          "Where UTILISATEUR_ID = :ID And MOT_DE_PASSE = :CLAIR"),
                           nullptr);
         AttachDataSet(&update);
-        update.setParam(QStringLiteral("HASH"), PasswordHash::make(clear));
+        update.setParam(QStringLiteral("HASH"), *protege);
         update.setParam(QStringLiteral("ID"), id);
         update.setParam(QStringLiteral("CLAIR"), clear);
         update.execSql();

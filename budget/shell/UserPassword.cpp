@@ -9,7 +9,7 @@ bool MotDePasseCorrespond(const QString &Tape, const QString &Stocke)
     const QString stocke = DataModuleHelpers::TrimRight(Stocke);
     if (Tape.isEmpty() || stocke.isEmpty())
         return false;
-    if (PasswordHash::isProtected(stocke))
+    if (PasswordHash::hasScheme(stocke))
         return PasswordHash::verify(Tape, stocke);
     return stocke.toUpper() == Tape.toUpper();
 }
@@ -35,12 +35,12 @@ bool VerifieMotDePasse(TdmMain &dm, const QString &Nom, const QString &Tape)
 
 void ChangeMotDePasse(TdmMain &dm, const QString &Nom, const QString &Nouveau)
 {
-    const QString protege = PasswordHash::make(Nouveau.toUpper());
-    if (protege.isEmpty())
-        throw DatabaseError(QStringLiteral("Le mot de passe ne peut pas être protégé."));
+    const std::optional<QString> protege = PasswordHash::make(Nouveau.toUpper());
+    if (!protege)
+        throw VekError(PasswordHash::kDerivationFailed + QStringLiteral(" Le mot de passe n'est pas changé."));
     SqlDataSet update(QStringLiteral("Update UTILISATEURS Set MOT_DE_PASSE = :MOT_DE_PASSE Where NOM = :NOM"), nullptr);
     dm.AttachDataSet(&update);
-    update.setParam(QStringLiteral("MOT_DE_PASSE"), protege);
+    update.setParam(QStringLiteral("MOT_DE_PASSE"), *protege);
     update.setParam(QStringLiteral("NOM"), Nom);
     // The connection counts the rows found, changed or not.
     if (update.execSql() == 0)

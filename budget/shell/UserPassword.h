@@ -10,7 +10,8 @@
 
 class TdmMain;
 
-// Whether the typed password matches the stored value of MOT_DE_PASSE.
+// Whether the typed password matches the stored value of MOT_DE_PASSE. A value
+// in the protected scheme that does not read whole (an empty hash) never matches.
 bool MotDePasseCorrespond(const QString &Tape, const QString &Stocke);
 
 // The stored password of a user with the user's UTILISATEUR_ID.
@@ -29,5 +30,6 @@ std::optional<MotDePasseStocke> LitMotDePasse(TdmMain &dm, const QString &Nom);
 bool VerifieMotDePasse(TdmMain &dm, const QString &Nom, const QString &Tape);
 
 // Stores Nouveau, upper-cased, in protected form as the password of Nom.
+// VekError, with nothing stored, when the protected form cannot be derived;
 // DatabaseError when no such user exists; errors propagate.
 void ChangeMotDePasse(TdmMain &dm, const QString &Nom, const QString &Nouveau);

@@ -69,17 +69,19 @@ QByteArray PasswordHash::pbkdf2Sha256(const QByteArray &password, const QByteArr
     return out;
 }
 
-QString PasswordHash::make(const QString &password, const QByteArray &salt, int iterations)
+std::optional<QString> PasswordHash::make(const QString &password, const QByteArray &salt, int iterations)
 {
     if (iterations < kMinIterations || iterations > kMaxIterations || salt.size() < kMinSaltBytes)
-        return {};
+        return std::nullopt;
     const QByteArray hash = pbkdf2Sha256(passwordBytes(password), salt, iterations, kHashBytes);
+    if (hash.size() != kHashBytes)
+        return std::nullopt;
     return QStringList{kScheme, QString::number(iterations), QString::fromLatin1(salt.toHex()),
                        QString::fromLatin1(hash.toHex())}
         .join(kSeparator);
 }
 
-QString PasswordHash::make(const QString &password, int iterations)
+std::optional<QString> PasswordHash::make(const QString &password, int iterations)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
@@ -90,6 +92,11 @@ bool PasswordHash::isProtected(const QString &stored)
 {
     StoredForm form;
     return parse(stored, &form);
+}
+
+bool PasswordHash::hasScheme(const QString &stored)
+{
+    return stored.trimmed().startsWith(kScheme + kSeparator);
 }
 
 bool PasswordHash::verify(const QString &password, const QString &stored)

@@ -39,7 +39,10 @@ int hashPassword()
         line.chop(1);
     if (line.isEmpty())
         return fail(QStringLiteral("mot de passe vide."));
-    QTextStream(stdout) << PasswordHash::make(QString::fromUtf8(line)) << Qt::endl;
+    const std::optional<QString> protege = PasswordHash::make(QString::fromUtf8(line));
+    if (!protege)
+        return fail(PasswordHash::kDerivationFailed);
+    QTextStream(stdout) << *protege << Qt::endl;
     return 0;
 }
 

@@ -61,8 +61,10 @@ QStringList logLines(const QString &fileName)
 class Client
 {
 public:
-    explicit Client(const QStringList &arguments)
+    explicit Client(const QStringList &arguments,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.setProgram(QStringLiteral(LOG_CLIENT));
         m_process.setArguments(arguments);
         m_process.start();
@@ -100,9 +102,9 @@ private:
 class Probe
 {
 public:
-    Probe()
+    explicit Probe(const QDBusConnection &connection = bus()) : m_bus(connection)
     {
-        const QDBusMessage reply = bus().call(QDBusMessage::createMethodCall(
+        const QDBusMessage reply = m_bus.call(QDBusMessage::createMethodCall(
             kProgId, Automation::kFactoryPath, Automation::kFactoryInterface, Automation::kCreateMethod));
         if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
             m_server = reply.service();
@@ -119,7 +121,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(m_server, m_path, interface, method);
         call.setArguments(args);
         call.setAutoStartService(false);
-        return bus().call(call);
+        return m_bus.call(call);
     }
     QVariant Get(const QString &property) const
     {
@@ -145,8 +147,52 @@ public:
     }
 
 private:
+    QDBusConnection m_bus;
     QString m_server;
     QString m_path;
+};
+
+// A session bus of the test's own, which the test can end as a session ends.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"), {u"--session"_qs, u"--nofork"_qs, u"--print-address"_qs});
+        QByteArray output;
+        waitUntil([&] {
+            output += m_daemon.readAllStandardOutput();
+            return output.contains('\n') || m_daemon.state() == QProcess::NotRunning;
+        });
+        m_address = QString::fromLocal8Bit(output.left(output.indexOf('\n')));
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(kConnectionName);
+        end();
+    }
+    bool started() const { return !m_address.isEmpty(); }
+    // The environment of a program of that session.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        return environment;
+    }
+    // The test's own connection to it.
+    QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, kConnectionName); }
+    void end()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+
+private:
+    static inline const QString kConnectionName = QStringLiteral("bus-prive");
+    QProcess m_daemon;
+    QString m_address;
 };
 
 class LogServer : public testing::Test
@@ -294,6 +340,48 @@ TEST_F(LogServer, TheSessionEndingStillSavesTheMessages)
     EXPECT_EQ(logLines(file).size(), 5);
     client.release();
     EXPECT_TRUE(client.finished());
+}
+
+// The session's bus going away while a client's object lives (the session
+// closing): the server ends with it, its messages written as SaveOnQuit says.
+TEST_F(LogServer, TheServerEndsWithItsBusAndSavesAsTheOptionSays)
+{
+    const struct { const char *name; QStringList switches; bool saveOnQuit; } cases[] = {
+        {"started for a client, saving", {u"-Automation"_qs}, true},
+        {"started for a client, not saving", {u"-Automation"_qs}, false},
+        {"started by hand, saving", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateBus session;
+        ASSERT_TRUE(session.started());
+        QProcess server;
+        server.setProcessEnvironment(session.environment());
+        server.start(QStringLiteral(EVENTRA), c.switches);
+        const QDBusConnection connection = session.connection();
+        ASSERT_TRUE(waitUntil([&] { return connection.interface()->isServiceRegistered(kProgId).value(); }));
+
+        const QString file = env.path(QStringLiteral("%1.log").arg(QLatin1String(c.name)));
+        Client client({u"--user"_qs, u"a"_qs, u"--count"_qs, u"3"_qs, u"--save-on-quit"_qs,
+                       c.saveOnQuit ? u"1"_qs : u"0"_qs, u"--file"_qs, file, u"--wait"_qs},
+                      session.environment());
+        ASSERT_TRUE(client.said("ENVOYE")) << client.errors().toStdString();
+        {
+            Probe probe(connection);
+            ASSERT_TRUE(waitUntil([&] { return probe.Messages(env.path(QStringLiteral("sonde.log"))).size() == 3; }));
+        }
+        session.end();
+        EXPECT_TRUE(waitUntil([&] { return server.state() == QProcess::NotRunning; }, 10000))
+            << "the server outlives its bus";
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished();
+            continue;
+        }
+        EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(server.exitCode(), 0);
+        EXPECT_EQ(logLines(file).size(), c.saveOnQuit ? 3 : 0);
+    }
 }
 
 TEST_F(LogServer, ASecondServerStartedByHandLeavesTheFirstRunning)

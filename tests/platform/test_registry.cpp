@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,8 +63,10 @@ TEST(Registry, RoundTripsStringsAndIntegers)
 
 // The readings are kept between reads while the file stays the same; every
 // change shows at the next read: a write of ours (a new file renamed into
-// place) and a hand edit in place that keeps the size and the modification
-// time. The pauses let the file settle, as a reading is kept only then.
+// place), a hand edit in place that keeps the size and the modification time,
+// and an edit through a shared mapping, which moves none of the file's times
+// (as a file system keeping whole seconds leaves them within one second). The
+// pauses let the file grow older than any tick of its times.
 TEST(Registry, ReadingsFollowEveryChangeOfTheFile)
 {
     TestEnvironment env;
@@ -101,6 +106,27 @@ TEST(Registry, ReadingsFollowEveryChangeOfTheFile)
     EXPECT_EQ(read(), u"C:\\C.ini");
     settle();
     EXPECT_EQ(read(), u"C:\\C.ini");
+
+    // The first write through the mapping moves the times, the next ones do not.
+    const int fd = ::open(path.constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct stat mappedFile;
+    ASSERT_EQ(::fstat(fd, &mappedFile), 0);
+    void *mapping = ::mmap(nullptr, size_t(mappedFile.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapping, MAP_FAILED);
+    const auto editMapped = [&](const char *from, const char *to) {
+        QByteArray bytes = QByteArray::fromRawData(static_cast<const char *>(mapping), mappedFile.st_size);
+        const qsizetype at = bytes.indexOf(from);
+        ASSERT_GE(at, 0);
+        std::memcpy(static_cast<char *>(mapping) + at, to, std::strlen(to));
+    };
+    editMapped("C.ini", "D.ini");
+    settle();
+    EXPECT_EQ(read(), u"C:\\D.ini");
+    editMapped("D.ini", "E.ini");
+    EXPECT_EQ(read(), u"C:\\E.ini");
+    ::munmap(mapping, size_t(mappedFile.st_size));
 }
 
 TEST(Registry, ReadsHandWrittenValues)

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "LayoutChecks.h"
 #include "MavoDBGrid.h"
+#include "OpenSslWithoutAlgorithms.h"
 #include "PasswordHash.h"
 #include "PropertyApp.h"
 #include "RadioGroup.h"
@@ -203,6 +204,37 @@ TEST_F(PropertyTest, NothingIsSavedUnlessTheWholeDialogIsAccepted)
         EXPECT_EQ(settings.readString(QStringLiteral("VEK\\MIGRATE"), QStringLiteral("CCompta")),
                   QStringLiteral("c:\\compta.dbf"));
     }
+}
+
+// The new password's protected form cannot be derived: the box says so, the
+// dialog stays, and neither the password nor the date format is stored.
+TEST_F(PropertyTest, APasswordThatCannotBeProtectedIsRefusedAndNothingIsStored)
+{
+    SetMessageDlgResponder(nullptr); // the real box, in its own loop
+    TfrmProperty dialog(*dm);
+    dialog.show();
+    dialog.cmbFormatDates->setCurrentIndex(1); // mm/jj/aa
+    tape(dialog.edOldMotPasse, QStringLiteral("ancien"));
+    tape(dialog.edNewMotPasse, QStringLiteral("secret1"));
+    tape(dialog.edConfMotPasse, QStringLiteral("secret1"));
+    QString box;
+    quandModal([&box](QDialog *shown) {
+        box = shown->findChild<QLabel *>(QStringLiteral("Message"))->text();
+        for (QPushButton *button : shown->findChildren<QPushButton *>())
+            if (button->text().remove(u'&') == u"OK")
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    {
+        OpenSslWithoutAlgorithms failing;
+        clique(dialog.btOK);
+    }
+    EXPECT_TRUE(box.startsWith(u"Impossible d'enregistrer les paramètres de l'application :")) << box.toStdString();
+    EXPECT_TRUE(box.contains(u"Le calcul de la forme protégée du mot de passe a échoué.")) << box.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(value(QStringLiteral("SELECT MOT_DE_PASSE FROM UTILISATEURS WHERE NOM = 'KWENUSER'")).toString(),
+              QStringLiteral("ANCIEN"));
+    EXPECT_EQ(formatStocke(), QStringLiteral("dd/MM/yy"));
+    clique(dialog.btCancel);
 }
 
 TEST_F(PropertyTest, AnotherFormatIsShownAtOnceButStoredOnlyOnOK)

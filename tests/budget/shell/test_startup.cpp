@@ -10,6 +10,8 @@
 #include "IniFile.h"
 #include "Install.h"
 #include "Main.h"
+#include "ModalWindows.h"
+#include "OpenSslWithoutAlgorithms.h"
 #include "PasswordHash.h"
 #include "UBoutonsVek.h"
 #include "VekError.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -388,6 +391,63 @@ TEST_F(Login, ClearPasswordIsAcceptedOnceAndProtected)
     const QString stored = value(QStringLiteral("SELECT MOT_DE_PASSE FROM `%1`.UTILISATEURS WHERE NOM = 'KWENUSER'")).toString();
     EXPECT_TRUE(PasswordHash::isProtected(stored)) << stored.toStdString();
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("secret"), stored));
+}
+
+// The derivation failing as the clear password is protected: the user is in,
+// the clear value stays for the next time, and the log tells why.
+TEST_F(Login, AClearPasswordThatCannotBeProtectedStaysAsItWas)
+{
+    exec(QStringLiteral("UPDATE `%1`.UTILISATEURS SET MOT_DE_PASSE = 'Secret' WHERE NOM = 'KWENUSER'"));
+    scriptLogin({QStringLiteral("SECRET")});
+    bool started = false;
+    {
+        OpenSslWithoutAlgorithms failing;
+        started = start();
+    }
+    ASSERT_TRUE(started) << dialogTexts().join(u'|').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT MOT_DE_PASSE FROM `%1`.UTILISATEURS WHERE NOM = 'KWENUSER'")).toString(),
+              QStringLiteral("Secret"));
+    const auto error = std::find_if(logged.cbegin(), logged.cend(), [](const LoggedEntry &entry) {
+        return entry.msg == QStringLiteral("KWEN : Protection du mot de passe impossible");
+    });
+    ASSERT_NE(error, logged.cend()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(error->type, QStringLiteral("Erreur"));
+    EXPECT_EQ(error->detail, QStringLiteral("Le calcul de la forme protégée du mot de passe a échoué."));
+}
+
+// A stored form without its hash (what a failed derivation once left) is no
+// clear password: the login refuses whatever is typed, its own text included.
+TEST_F(Login, AProtectedFormWithoutItsHashNeverMatches)
+{
+    const QString damaged = QStringLiteral("pbkdf2$120000$000102030405060708090a0b0c0d0e0f$");
+    exec(QStringLiteral("UPDATE `%1`.UTILISATEURS SET MOT_DE_PASSE = ? WHERE NOM = 'KWENUSER'"), {damaged});
+    SetMessageDlgResponder(nullptr); // the real boxes, answered as they show
+    QStringList boxes;
+    ModalWindows answers([&boxes](QDialog *shown) {
+        if (qobject_cast<TdlgConnexion *>(shown))
+            return true;
+        boxes << shown->findChild<QLabel *>(QStringLiteral("Message"))->text();
+        for (QPushButton *button : shown->findChildren<QPushButton *>())
+            if (button->text().remove(u'&') == u"OK")
+                QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    });
+    int failures = -1;
+    TdlgConnexion::SetShownHook([&](TdlgConnexion &dialog) {
+        QTest::keyClicks(dialog.edPassword, damaged);
+        QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
+        failures = dialog.Echecs();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    const bool started = start();
+    TdlgConnexion::SetShownHook(nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Mot de passe incorrect")});
+    EXPECT_EQ(connecte(), QStringLiteral("N"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MOT_DE_PASSE FROM `%1`.UTILISATEURS WHERE NOM = 'KWENUSER'")).toString(),
+              damaged);
 }
 
 struct RefusedCase

@@ -1,8 +1,10 @@
 // The family's establishment-code check, the administration password
 // derivation (in-process and through the scripts' tool) and the protected
 // form of the users' passwords.
+#include "OpenSslWithoutAlgorithms.h"
 #include "ParamInstallFile.h"
 #include "PasswordHash.h"
+#include "QtPrinters.h"
 #include "UCryptage.h"
 
 #include <QDir>
@@ -35,9 +37,11 @@ struct ToolRun
     QString out, err;
 };
 
-ToolRun runTool(const QStringList &arguments, const QByteArray &input = {})
+ToolRun runTool(const QStringList &arguments, const QByteArray &input = {},
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VEK_CRYPTAGE_TOOL), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -196,15 +200,20 @@ TEST(PasswordHash, StoredFormsOfTheEarlierDerivationStillVerify)
 
 TEST(PasswordHash, VerifiesWithoutRegardToCaseAndRefusesOtherForms)
 {
-    const QString stored = PasswordHash::make(str("Budget2011"), 1000);
+    const QString stored = PasswordHash::make(str("Budget2011"), 1000).value_or(QString());
     EXPECT_TRUE(PasswordHash::isProtected(stored));
     EXPECT_TRUE(PasswordHash::verify(str("Budget2011"), stored));
     EXPECT_TRUE(PasswordHash::verify(str("BUDGET2011"), stored));
     EXPECT_FALSE(PasswordHash::verify(str("Budget2012"), stored));
     EXPECT_FALSE(PasswordHash::verify(QString(), stored));
     EXPECT_NE(PasswordHash::make(str("Budget2011"), 1000), stored); // a fresh salt each time
-    EXPECT_TRUE(PasswordHash::make(str("x"), 10).isEmpty());
-    EXPECT_TRUE(PasswordHash::make(str("x"), QByteArray(4, 'a'), 1000).isEmpty());
+    EXPECT_EQ(PasswordHash::make(str("x"), 10), std::nullopt);
+    EXPECT_EQ(PasswordHash::make(str("x"), QByteArray(4, 'a'), 1000), std::nullopt);
+    {
+        OpenSslWithoutAlgorithms failing;
+        EXPECT_EQ(PasswordHash::make(str("Budget2011"), 1000), std::nullopt);
+        EXPECT_FALSE(PasswordHash::verify(str("Budget2011"), stored));
+    }
 
     const QString hash = stored.section(QLatin1Char('$'), 3);
     const QString salt = stored.section(QLatin1Char('$'), 2, 2);
@@ -226,4 +235,18 @@ TEST(PasswordHash, ToolProtectsThePasswordReadOnItsInput)
     EXPECT_TRUE(PasswordHash::isProtected(run.out)) << run.out.toStdString();
     EXPECT_TRUE(PasswordHash::verify(str("MOT DE PASSE"), run.out));
     EXPECT_NE(runTool({QStringLiteral("hash-password")}, "\n").exitCode, 0);
+}
+
+// The database load takes the first user's password from the tool: when the
+// derivation fails, the tool says so and gives no protected form to store.
+TEST(PasswordHash, ToolRefusesWhenTheDerivationFails)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OPENSSL_CONF"),
+                       writeFile(dir, QStringLiteral("openssl.cnf"), OpenSslWithoutAlgorithms::configuration()));
+    const ToolRun run = runTool({QStringLiteral("hash-password")}, "mot de passe\n", environment);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString()) << run.out.toStdString();
+    EXPECT_EQ(run.err, str("vek-cryptage : Le calcul de la forme protégée du mot de passe a échoué.\n"));
 }
