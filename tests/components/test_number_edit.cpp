@@ -314,13 +314,15 @@ TEST(DecimalComma, TypedAndPastedInTheNumberEditAndTheGrid)
         {"a chapter amount with a decimal comma", "12000,50", false, none, "12000.50", "12000.50"},
         {"the keypad's decimal key giving a comma", "7,25", true, none, "7.25", "7.25"},
         {"the keypad's decimal key giving a point", "7.25", true, none, "7.25", "7.25"},
-        {"a comma after a point is a second separator", "2.5,1", false, none, "2.51", "2.5.1"},
+        {"a comma after a point is a second separator", "2.5,1", false, none, "2.51", "2.51"},
         {"decimals limited after a comma", "3,14159", false, none, "3.14", "3.14159"},
         {"a negative rate", "-0,5", false, none, "-0.5", "-0.5"},
         {"a pasted decimal comma", "", false, "12000,50", "12000.50", "12000.50"},
-        {"a pasted amount between blanks", "", false, " 42,25\n", "42.25", none},
+        {"a pasted amount between blanks", "", false, " 42,25\n", "42.25", "42.25"},
         {"a pasted comma after typed digits", "12", false, ",5", "12.5", "12.5"},
-        {"a pasted amount grouped by thousands is refused", "", false, "12 000,50", "", ""},
+        {"a pasted amount grouped by thousands", "", false, "12 000,50", "12000.50", "12000.50"},
+        {"a pasted amount grouped by non-breaking blanks", "", false, "1\u00A0234\u202F567,5", "1234567.5", "1234567.5"},
+        {"pasted blanks that group no thousands are refused", "", false, "12 00,50", "", ""},
         {"a pasted text with two commas", "", false, "1,5,0", "", none},
     };
     for (const Case &c : cases) {
