@@ -1,19 +1,22 @@
-// Every field of the budget entry where a user types a number, on the window
-// its command opens over the test's database: a decimal comma typed, the
-// keypad's decimal key, an amount pasted with its thousands grouped, and a
-// second separator typed; each read back from the row the program wrote.
-#include "MainWindowFixture.h"
-
-#include "EntryListFixture.h"
+// Every field where a user types a number, on the window its command opens
+// over an establishment the program made: a decimal comma typed, the keypad's
+// decimal key, an amount pasted with its thousands grouped, and a second
+// separator typed; each read back from what the program stored.
+#include "AssistantFixture.h"
 
 #include "AddChapitres.h"
 #include "ChargesCommunes.h"
+#include "CommandePublique.h"
 #include "DialogDriving.h"
+#include "ImageComboBox.h"
 #include "Emplois.h"
 #include "Lines.h"
 #include "NumberEdit.h"
+#include "PropertySAH.h"
+#include "ProprietesSAHService.h"
 #include "Reserve.h"
 #include "Roulement.h"
+#include "SelectCommandePublique.h"
 #include "SelectEmplois.h"
 #include "SelectReserve.h"
 #include "SqlDataSet.h"
@@ -23,6 +26,9 @@
 #include "UdmReserve.h"
 #include "UdmSaisie.h"
 #include "ViewBudget.h"
+#include "WidgetDriving.h"
+#include "udmSelectCommPub.h"
+#include "udmSelectRubriqueMarche.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -153,53 +159,71 @@ private:
 
 } // namespace
 
-class NumberFieldsTest : public EntryListFixtureOn<MainWindowFixture>
+class NumberFieldsTest : public AssistantFixture
 {
 protected:
     void SetUp() override
     {
-        EntryListFixtureOn<MainWindowFixture>::SetUp();
+        AssistantFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         // The real boxes, answered by Boites.
         SetMessageDlgResponder(nullptr);
-        for (const char *table : {"RECAP_EMPLOIS", "RESERVES", "ROULEMENTS", "charges_communes"})
+        for (const char *table : {"RECAP_EMPLOIS", "RESERVES", "ROULEMENTS", "charges_communes",
+                                  "NOMENCLATURES_MARCHES", "RUBRIQUES_MARCHES"})
             admin(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-        admin(QStringLiteral("UPDATE CONSTANTES SET NB_DECIMALES = 2"));
-        admin(QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '1'"));
+        bound(QStringLiteral("UPDATE ETABLISSEMENTS SET STATUT_JURIDIQUE = '1', EPCP = 'O' WHERE ETABLISSEMENT_ID = ?"),
+              {etab});
+        IsEPCPEtabCourant = true;
+        NbFenetresEPCP = 0;
+        StatutEtabCourant = u'1';
+        TypeSACDEtabCourant = u'A';
         // Chapter A1 and its line 6064; open credits for the shared charges.
         for (const auto &[chapitre, montant] : {std::pair{"A1", "100"}, {"C", "5000"}, {"D", "5000"}})
-            admin(QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
-                                 "TYPE_CHAPITRE) VALUES ('%1', RPAD('%2', 3, ' '), 2011, %3, 'D')")
-                      .arg(kEtab, QLatin1String(chapitre), QLatin1String(montant)));
-        ligne(kEtab, QStringLiteral("A1"), QStringLiteral("6064"), QStringLiteral("D"));
+            bound(QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
+                                 "TYPE_CHAPITRE) VALUES (?, RPAD(?, 3, ' '), 2011, ?, 'D')"),
+                  {etab, QString::fromLatin1(chapitre), QString::fromLatin1(montant)});
+        bound(QStringLiteral("INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, "
+                             "MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6064   ', '     ', 100, 'D')"),
+              {etab});
+        bound(QStringLiteral("INSERT INTO RUBRIQUES_MARCHES VALUES (?, 'ENTR', 'Entretien', 'S')"), {etab});
+        // Boarders hosted here, for the boarding options and the assistant's grids.
+        optionsSAH({{"INTERNAT", "O"}, {"COT_FCSH", "O"}, {"FCSH_TXMT_GLOB", "G"}});
+        sousCategorie("IN0", QStringLiteral("Internes"));
+        seme();
         dmMain = dm.get();
         saisie = std::make_unique<TdmSaisie>(*dm);
         print = std::make_unique<TdmPrintBudget>(*dm);
         reserves = std::make_unique<TdmReserve>(*dm);
+        rubriques = std::make_unique<TdmSelectRubriqueMarche>(*dm);
+        commPub = std::make_unique<TdmSelectCommPuB>(*dm);
         ModeFenetres = 41;
         RegisterViewBudgetWindow(*dm);
         RegisterRecapEmploisWindow(*dm);
         RegisterReservesWindow(*reserves);
+        RegisterCommandePubliqueWindow(*dm);
         showMain();
-        main->SetEtab(kEtab);
+        main->SetEtab(etab);
     }
 
     void TearDown() override
     {
         main.reset();
         dmMain = nullptr;
+        commPub.reset();
+        rubriques.reset();
         reserves.reset();
         print.reset();
         saisie.reset();
-        EntryListFixtureOn<MainWindowFixture>::TearDown();
+        IsEPCPEtabCourant = false;
+        AssistantFixture::TearDown();
     }
 
     // An amount column as exact text; none without a row.
-    static std::optional<QString> stocke(const QString &sql)
+    std::optional<QString> stocke(const QString &sql) const
     {
-        const QVariant value = adminValue(sql);
-        return value.isValid() ? std::optional(value.toString()) : std::nullopt;
+        const QString value = texte(sql, {etab});
+        return value.isNull() ? std::nullopt : std::optional(value);
     }
 
     template <class W>
@@ -258,23 +282,23 @@ protected:
     std::unique_ptr<TdmSaisie> saisie;
     std::unique_ptr<TdmPrintBudget> print;
     std::unique_ptr<TdmReserve> reserves;
+    std::unique_ptr<TdmSelectRubriqueMarche> rubriques;
+    std::unique_ptr<TdmSelectCommPuB> commPub;
+    QString options_;   // the boarding options' count as the dialog gave it back
 };
 
 TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesASecondSeparator)
 {
-    const auto reserveLue = [](const char *colonne) {
-        return [colonne] {
-            return stocke(QStringLiteral("SELECT %1 FROM RESERVES WHERE ETABLISSEMENT_ID = '%2'")
-                              .arg(QLatin1String(colonne), kEtab));
-        };
+    const auto lu = [this](const QString &sql) { return [this, sql] { return stocke(sql); }; };
+    const auto reserve = [lu](const char *colonne) {
+        return lu(QStringLiteral("SELECT %1 FROM RESERVES WHERE ETABLISSEMENT_ID = ?").arg(QLatin1String(colonne)));
     };
-    const auto roulementLu = [](const char *colonne) {
-        return [colonne] {
-            return stocke(QStringLiteral("SELECT %1 FROM ROULEMENTS WHERE ETABLISSEMENT_ID = '%2'")
-                              .arg(QLatin1String(colonne), kEtab));
-        };
+    const auto roulement = [lu](const char *colonne) {
+        return lu(QStringLiteral("SELECT %1 FROM ROULEMENTS WHERE ETABLISSEMENT_ID = ?").arg(QLatin1String(colonne)));
     };
+    // An amount takes every entry; a whole number stops at the separator, and refuses a paste with decimals.
     const std::array<const char *, 4> montant{"2.5", "7.25", "1234.5", "3.51"};
+    const std::array<const char *, 4> entier{"2", "7", "0", "3"};
     const std::vector<Champ> champs = {
         {"Récapitulatif des emplois, Nombre (moins de 1000)",
          [this](Entree entree) {
@@ -289,7 +313,7 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
              });
              window->mmSelectionAdd->trigger();
          },
-         [] { return stocke(QStringLiteral("SELECT NOMBRE FROM RECAP_EMPLOIS WHERE NATURE = 'AGENTS DE SERVICE'")); },
+         lu(QStringLiteral("SELECT NOMBRE FROM RECAP_EMPLOIS WHERE ETABLISSEMENT_ID = ?")),
          {"2.5", "7.25", nullptr, "3.51"}},
         {"Saisie du budget, montant du chapitre",
          [this](Entree entree) {
@@ -301,7 +325,7 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
              });
              window->mmModify->trigger();
          },
-         [] { return stocke(QStringLiteral("SELECT MONTANT_TOTAL FROM CHAPITRES_MONTANTS WHERE CHAPITRE_ID = 'A1 '")); },
+         lu(QStringLiteral("SELECT MONTANT_TOTAL FROM CHAPITRES_MONTANTS WHERE ETABLISSEMENT_ID = ? AND CHAPITRE_ID = 'A1 '")),
          montant},
         {"Saisie du budget, montant d'une ligne",
          [this](Entree entree) {
@@ -311,54 +335,109 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
                  Saisit(Cible{d.edMontant}, entree);
                  Clic(d.BtOK);
              });
-             ASSERT_GT(window->ListViewLines->topLevelItemCount(), 0);
+             ASSERT_TRUE(QTest::qWaitFor([window] { return window->ListViewLines->topLevelItemCount() > 0; }));
              window->ListViewLines->setCurrentItem(window->ListViewLines->topLevelItem(0));
              window->mmModifyLine->trigger();
          },
-         [] { return stocke(QStringLiteral("SELECT MONTANT FROM LIGNES_BUDGETAIRES WHERE COMPTE_ID = '6064'")); },
+         lu(QStringLiteral("SELECT MONTANT FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ? AND COMPTE_ID = '6064'")),
          montant},
-        {"Réserves, montant au bilan",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantBilan, e); }, reserveLue("MONTANT_BILAN"), montant},
-        {"Réserves, résultat non affecté",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantNA, e); }, reserveLue("MONTANT_NA"), montant},
+        {"Réserves, montant au bilan", [this](Entree e) { this->reserve(&TfrmReserve::edMontantBilan, e); },
+         reserve("MONTANT_BILAN"), montant},
+        {"Réserves, résultat non affecté", [this](Entree e) { this->reserve(&TfrmReserve::edMontantNA, e); },
+         reserve("MONTANT_NA"), montant},
         {"Réserves, prélèvements déjà autorisés",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantAutorise, e); }, reserveLue("MONTANT_AUTORISE"),
-         montant},
-        {"Réserves, prélèvement proposé",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantPropose, e); }, reserveLue("MONTANT_PROPOSE"), montant},
-        {"Réserves, dépôts et cautionnements",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantDepot, e); }, reserveLue("MONTANT_DEPOT"), montant},
-        {"Réserves, valeur des stocks",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantStock, e); }, reserveLue("MONTANT_STOCK"), montant},
-        {"Réserves, réserves immobilisées",
-         [this](Entree e) { reserve(&TfrmReserve::edMontantReserve, e); }, reserveLue("MONTANT_RESERVE"), montant},
+         [this](Entree e) { this->reserve(&TfrmReserve::edMontantAutorise, e); }, reserve("MONTANT_AUTORISE"), montant},
+        {"Réserves, prélèvement proposé", [this](Entree e) { this->reserve(&TfrmReserve::edMontantPropose, e); },
+         reserve("MONTANT_PROPOSE"), montant},
+        {"Réserves, dépôts et cautionnements", [this](Entree e) { this->reserve(&TfrmReserve::edMontantDepot, e); },
+         reserve("MONTANT_DEPOT"), montant},
+        {"Réserves, valeur des stocks", [this](Entree e) { this->reserve(&TfrmReserve::edMontantStock, e); },
+         reserve("MONTANT_STOCK"), montant},
+        {"Réserves, réserves immobilisées", [this](Entree e) { this->reserve(&TfrmReserve::edMontantReserve, e); },
+         reserve("MONTANT_RESERVE"), montant},
         {"Fonds de roulement, crédit du compte",
-         [this](Entree e) { roulement(&TfrmRoulement::EdCredit_Compte, e); }, roulementLu("CREDIT_COMPTE"), montant},
+         [this](Entree e) { this->roulement(&TfrmRoulement::EdCredit_Compte, e); }, roulement("CREDIT_COMPTE"), montant},
         {"Fonds de roulement, débit du compte",
-         [this](Entree e) { roulement(&TfrmRoulement::EdDebit_Compte, e); }, roulementLu("DEBIT_COMPTE"), montant},
-        {"Fonds de roulement, dépôts",
-         [this](Entree e) { roulement(&TfrmRoulement::EdDepot_Compte, e); }, roulementLu("DEPOT_COMPTE"), montant},
+         [this](Entree e) { this->roulement(&TfrmRoulement::EdDebit_Compte, e); }, roulement("DEBIT_COMPTE"), montant},
+        {"Fonds de roulement, dépôts", [this](Entree e) { this->roulement(&TfrmRoulement::EdDepot_Compte, e); },
+         roulement("DEPOT_COMPTE"), montant},
+        {"Commande publique, montant de la prévision",
+         [this](Entree entree) {
+             admin(QStringLiteral("DELETE FROM NOMENCLATURES_MARCHES"));
+             auto *window = fenetre<TfrmSelectCommandePublique>(TFenetre::CommandePublique);
+             ASSERT_NE(window, nullptr);
+             ASSERT_TRUE(QTest::qWaitFor([window] { return window->List().isOpen(); }));
+             WhenShown<TfrmCommandePublique>([entree](TfrmCommandePublique &d) {
+                 ShowActive(&d);
+                 d.cbListRubrique->setFocus();
+                 d.cbListRubrique->setCurrentIndex(d.cbListRubrique->findData(QStringLiteral("ENTR")));
+                 d.cbProcedure->setCurrentIndex(d.cbProcedure->findText(QStringLiteral("Procédure adaptée")));
+                 Saisit(Cible{d.edMontant}, entree);
+                 Clic(d.BtOK);
+             });
+             window->mmSelectionAdd->trigger();
+         },
+         lu(QStringLiteral("SELECT SEUIL_EPCP FROM NOMENCLATURES_MARCHES WHERE ETABLISSEMENT_ID = ?")), montant},
         {"Charges communes, participation du support",
-         [](Entree entree) {
+         [this](Entree entree) {
              admin(QStringLiteral("DELETE FROM charges_communes"));
              WhenShown<TfrmChargesCommunes>([entree](TfrmChargesCommunes &d) {
                  Saisit(Cible{nullptr, d.SGM5, 1, 1}, entree);
                  Clic(d.btOK);
              });
-             ShowChargesCommunes(*dmMain);
+             ShowChargesCommunes(*dm);
          },
-         [] { return stocke(QStringLiteral("SELECT PARTICIPATION_SUPPORT FROM charges_communes WHERE CHAPITRE_ID = 'C'")); },
+         lu(QStringLiteral("SELECT PARTICIPATION_SUPPORT FROM charges_communes WHERE ETABLISSEMENT_ID = ? "
+                           "AND CHAPITRE_ID = 'C'")),
          montant},
+        {"Options du service d'hébergement, nombre de maîtres au pair (entier)",
+         [this](Entree entree) {
+             WhenShown<TfrmPropertySAH>([entree](TfrmPropertySAH &d) {
+                 Saisit(Cible{d.edNBMAITRE}, entree);
+                 Clic(d.BtOK);
+             });
+             TOptionsSAH options;
+             options_.clear();
+             if (ShowPropertySAH(*dm, nullptr, options))
+                 options_ = QString::number(options.NbMaitre);
+         },
+         [this] { return options_.isEmpty() ? std::nullopt : std::optional(options_); }, entier},
+        {"Assistant du service d'hébergement, tarif des internes",
+         [this](Entree entree) {
+             ouvre();
+             TStringGridMod *internes = montre(PageSAH::IN0);
+             saisit(internes, 1, 1, QStringLiteral("10"));
+             Saisit(Cible{nullptr, internes, 2, 1}, entree);
+             montre(PageSAH::Introduction);
+             jusquAuBout();
+             enregistre();
+         },
+         lu(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'IN0'")), montant},
+        {"Assistant du service d'hébergement, cotisation globale au FCSH",
+         [this](Entree entree) {
+             ouvre();
+             TStringGridMod *internes = montre(PageSAH::IN0);
+             saisit(internes, 1, 1, QStringLiteral("10"));
+             saisit(internes, 2, 1, QStringLiteral("5000"));
+             montre(PageSAH::MONT);
+             Saisit(Cible{assistant->edMontFCSH}, entree);
+             montre(PageSAH::Introduction);
+             jusquAuBout();
+             enregistre();
+         },
+         lu(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'FCSH'")), montant},
     };
     Boites boites;
     for (const Champ &champ : champs)
         for (std::size_t i = 0; i < kEntrees.size(); ++i) {
             SCOPED_TRACE(std::string(champ.nom) + " : " + Nom(kEntrees[i]));
+            boites.textes.clear();
             champ.saisit(kEntrees[i]);
             const std::optional<QString> lu = champ.lu();
             const char *attendu = champ.attendu[i];
-            ASSERT_EQ(lu.has_value(), attendu != nullptr) << lu.value_or(QString()).toStdString();
-            if (attendu) {
+            EXPECT_EQ(lu.has_value(), attendu != nullptr)
+                << lu.value_or(QString()).toStdString() << boites.textes.join(u'|').toStdString();
+            if (attendu && lu) {
                 EXPECT_EQ(Montant::parse(*lu), Montant::parse(QString::fromLatin1(attendu))) << lu->toStdString();
             }
         }
