@@ -150,7 +150,8 @@ private:
                 QTest::mouseClick(button, Qt::LeftButton);
                 return;
             }
-        box->done(mrOk);
+        ADD_FAILURE() << "unexpected question: " << textes.last().toStdString();
+        box->done(mrCancel);
     }
 
     QTimer FTimer;
@@ -188,7 +189,7 @@ protected:
               {etab});
         bound(QStringLiteral("INSERT INTO RUBRIQUES_MARCHES VALUES (?, 'ENTR', 'Entretien', 'S')"), {etab});
         // Boarders hosted here, for the boarding options and the assistant's grids.
-        optionsSAH({{"INTERNAT", "O"}, {"COT_FCSH", "O"}, {"FCSH_TXMT_GLOB", "G"}});
+        optionsSAH({{"INTERNAT", "O"}, {"ENVTOUS", "N"}, {"COT_FCSH", "O"}, {"FCSH_TXMT_GLOB", "G"}});
         sousCategorie("IN0", QStringLiteral("Internes"));
         seme();
         dmMain = dm.get();
@@ -437,6 +438,10 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
             const char *attendu = champ.attendu[i];
             EXPECT_EQ(lu.has_value(), attendu != nullptr)
                 << lu.value_or(QString()).toStdString() << boites.textes.join(u'|').toStdString();
+            // Nothing stored is always told.
+            if (!attendu) {
+                EXPECT_FALSE(boites.textes.isEmpty());
+            }
             if (attendu && lu) {
                 EXPECT_EQ(Montant::parse(*lu), Montant::parse(QString::fromLatin1(attendu))) << lu->toStdString();
             }
