@@ -80,7 +80,9 @@ void TNumberEdit::Paste()
     const QString pasted = NumberText(QGuiApplication::clipboard()->text());
     const bool readsAsNumber = !pasted.isEmpty() && std::all_of(pasted.begin(), pasted.end(), isNumberCharacter)
                                && Montant::parse(pasted, decimalSeparator()).has_value();
-    if (readsAsNumber && !isReadOnly())
+    // The edit would cut what goes beyond its length: another number, never pasted.
+    const bool fits = text().size() - selectedText().size() + pasted.size() <= maxLength();
+    if (readsAsNumber && fits && !isReadOnly())
         insert(pasted);
 }
 

@@ -43,7 +43,7 @@ public:
     // pass this test.
     bool MayHold(const QString &text) const;
     // Pastes the clipboard's text when it reads entirely as a decimal number,
-    // blanks around it and between its thousands left out.
+    // blanks around it and between its thousands left out, and fits whole.
     void Paste();
 
 signals:

@@ -55,6 +55,7 @@ struct EditCase
     const char *valueLeft;
     bool negatives = true;    // the edit allows negative amounts
     QString dropped = {};     // when not null: dragged from elsewhere and dropped at the start (selection 0) or further on
+    int maxLength = 32767;    // characters the edit holds
 };
 
 // Text dragged from another program and dropped before the text or further on.
@@ -101,6 +102,9 @@ TEST(NumberEdit, TypingPastingDroppingAndLeaving)
         {"pasting a minus inside the number is refused", 2, "12", 1, 0, "", "-3", "12", "12.00", "12"},
         {"pasting 3-5 is refused", 2, "", -1, 0, "", "3-5", "", "0.00", "0"},
         {"pasting a negative where negatives are not allowed", 2, "", -1, 0, "", "-3.5", "", "0.00", "0", false},
+        {"pasting more than the edit holds is refused, not cut", 0, "", -1, 0, "", "1 234", "", "0", "0", true, none,
+         2},
+        {"pasting what the edit holds", 0, "", -1, 0, "", "12", "12", "12", "12", true, none, 2},
         {"dropping a negative number before the digits", 2, "12", 0, 0, "", none, "-112", "-112.00", "-112", true,
          "-1"},
         {"dropping a minus after the digits is refused", 2, "12", -1, 0, "", none, "12", "12.00", "12", true, "-1"},
@@ -113,6 +117,7 @@ TEST(NumberEdit, TypingPastingDroppingAndLeaving)
         Form form;
         form.edit->SetDecimalCount(c.decimals);
         form.edit->SetNegativeAllowed(c.negatives);
+        form.edit->setMaxLength(c.maxLength);
         form.enter();
         ASSERT_TRUE(form.edit->hasFocus());
         form.edit->setText(c.start);
