@@ -1,7 +1,6 @@
 #include "GridCells.h"
 
 #include "DecimalComma.h"
-#include "FormatSettings.h"
 #include "StringGridMod1.h"
 
 #include <QKeyEvent>
@@ -185,24 +184,8 @@ void CellPainter::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     FGrid->PaintCell(*painter, option.rect, index.column(), index.row() + 1);
 }
 
-namespace {
-
-// The characters of a number, a pasted or dropped comma read as the program's separator.
-class NumberCharacters : public QRegularExpressionValidator
-{
-public:
-    using QRegularExpressionValidator::QRegularExpressionValidator;
-    State validate(QString &text, int &pos) const override
-    {
-        text = AmountText(text);
-        return QRegularExpressionValidator::validate(text, pos);
-    }
-};
-
-} // namespace
-
 GridInplaceEdit::GridInplaceEdit(TStringGridMod *grid)
-    : QLineEdit(grid->viewport()), FGrid(grid), FNumberCharacters(new NumberCharacters(this))
+    : QLineEdit(grid->viewport()), FGrid(grid), FNumberCharacters(new NumberValidator(NumberForm{}, this))
 {
     setFrame(false);
     hide();
@@ -211,9 +194,9 @@ GridInplaceEdit::GridInplaceEdit(TStringGridMod *grid)
 
 void GridInplaceEdit::SetNumeric(bool numeric, bool decimals)
 {
-    const QString separator = QRegularExpression::escape(QString(FormatSettings::current().decimalSeparator));
-    FNumberCharacters->setRegularExpression(
-        QRegularExpression(decimals ? QStringLiteral("[-0-9%1]*").arg(separator) : QStringLiteral("[-0-9]*")));
+    NumberForm form;
+    form.separator = decimals;
+    FNumberCharacters->SetForm(form);
     setValidator(numeric ? FNumberCharacters : nullptr);
 }
 

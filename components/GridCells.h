@@ -3,10 +3,11 @@
 // the view), the selection model through which every change of the current cell passes,
 // the cell painter and the in-place editor. Only StringGridMod1 uses them.
 
+#include "DecimalComma.h"
+
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <memory>
@@ -94,8 +95,8 @@ class GridInplaceEdit : public QLineEdit
     Q_OBJECT
 public:
     explicit GridInplaceEdit(TStringGridMod *grid);
-    // A paste or a drop into a numeric column is taken only when the key filter would
-    // have let each of its characters through, a comma read as the program's separator.
+    // In a numeric column the text always reads as a number (DecimalComma): a second
+    // separator is refused as it is typed, a paste or a drop as a whole.
     void SetNumeric(bool numeric, bool decimals);
 
 protected:
@@ -105,7 +106,7 @@ protected:
 private:
     bool GoesToGrid(const QKeyEvent *event) const;
     TStringGridMod *FGrid;
-    QRegularExpressionValidator *FNumberCharacters;
+    NumberValidator *FNumberCharacters;
 };
 
 // The character a key types, as the grid's key handling sees it: Tab as 9 even on the

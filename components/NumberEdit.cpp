@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QValidator>
 
 namespace {
 
@@ -20,28 +19,13 @@ bool isNumberCharacter(QChar c)
     return c == u'-' || (c >= u'0' && c <= u'9') || c == decimalSeparator();
 }
 
-// Every change of the text, typed, pasted, dropped or undone, passes here, so
-// that no way round the key filter leaves a text the edit may not hold; a
-// comma arrives here as the program's separator.
-class NumberTextValidator : public QValidator
-{
-public:
-    explicit NumberTextValidator(TNumberEdit *edit) : QValidator(edit), FEdit(edit) {}
-    State validate(QString &text, int &) const override
-    {
-        text = AmountText(text);
-        return FEdit->MayHold(text) ? Acceptable : Invalid;
-    }
-
-private:
-    TNumberEdit *FEdit;
-};
-
 } // namespace
 
 TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new NumberTextValidator(this));
+    // Every change of the text, typed, pasted, dropped or undone, passes the
+    // rule, so that no way round the key filter leaves a text the edit may not hold.
+    setValidator(new NumberValidator([this](const QString &text) { return MayHold(text); }, this));
     setText(TextOf(FValue, FDecimalCount));
     showAlignment();
 }
@@ -88,25 +72,17 @@ QString TNumberEdit::TextOf(Montant value, int decimals)
 
 bool TNumberEdit::MayHold(const QString &text) const
 {
-    const QChar separator = decimalSeparator();
-    if (!std::all_of(text.begin(), text.end(), isNumberCharacter) || text.count(separator) > 1)
-        return false;
-    // "1-2" or "--" would read as nothing and become 0 on leaving.
-    const qsizetype minus = text.lastIndexOf(u'-');
-    if (minus > 0 || (minus == 0 && !FNegativeAllowed))
-        return false;
-    const qsizetype p = text.indexOf(separator);
-    const QString integerPart = p < 0 ? text : text.left(p);
-    const auto digits = std::count_if(integerPart.begin(), integerPart.end(), [](QChar c) { return c.isDigit(); });
-    return digits <= MaxIntegerDigits && (p < 0 || text.size() - p - 1 <= FDecimalCount);
+    return HoldsNumber(text, {true, FDecimalCount, FNegativeAllowed, MaxIntegerDigits});
 }
 
 void TNumberEdit::Paste()
 {
-    const QString pasted = AmountText(QGuiApplication::clipboard()->text().trimmed());
+    const QString pasted = NumberText(QGuiApplication::clipboard()->text());
     const bool readsAsNumber = !pasted.isEmpty() && std::all_of(pasted.begin(), pasted.end(), isNumberCharacter)
                                && Montant::parse(pasted, decimalSeparator()).has_value();
-    if (readsAsNumber && !isReadOnly())
+    // The edit would cut what goes beyond its length: another number, never pasted.
+    const bool fits = text().size() - selectedText().size() + pasted.size() <= maxLength();
+    if (readsAsNumber && fits && !isReadOnly())
         insert(pasted);
 }
 

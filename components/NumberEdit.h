@@ -4,7 +4,7 @@
 // to the right while it does not have the focus and writes it out again in
 // full when the focus leaves ("12.5" becomes "12.50", "-" becomes "0.00").
 // What is typed is read as an exact Montant, never through a double. A comma,
-// typed or pasted, stands for the program's separator.
+// typed or pasted, stands for the program's separator (DecimalComma).
 
 #include "Montant.h"
 
@@ -42,7 +42,8 @@ public:
     // character where negatives are allowed. Typing, pasting and dropping all
     // pass this test.
     bool MayHold(const QString &text) const;
-    // Pastes the clipboard's text when it reads entirely as a decimal number.
+    // Pastes the clipboard's text when it reads entirely as a decimal number,
+    // blanks around it and between its thousands left out, and fits whole.
     void Paste();
 
 signals:

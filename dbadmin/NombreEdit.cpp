@@ -28,7 +28,12 @@ int selectedAfter(const QLineEdit &edit, qsizetype from)
 
 // --- TNombreEditNew ----------------------------------------------------------
 
-TNombreEditNew::TNombreEditNew(QWidget *parent) : QLineEdit(parent)
+TNombreEditNew::TNombreEditNew(QWidget *parent)
+    : QLineEdit(parent), FRegle(new NumberValidator(
+                             [this](const QString &text) {
+                                 return (FMaxLength <= 0 || text.size() <= FMaxLength) && HoldsNumber(text, Forme());
+                             },
+                             this))
 {
     showAlignment();
 }
@@ -39,9 +44,11 @@ void TNombreEditNew::SetAlignment(Qt::Alignment value)
     showAlignment();
 }
 
+// The shown text, grouped by thousands, is the program's: only what is edited passes the rule.
 void TNombreEditNew::SetEdition(bool value)
 {
     FEditing = value;
+    setValidator(value ? FRegle : nullptr);
     showAlignment();
 }
 
@@ -106,7 +113,7 @@ Montant TNombreCurrency::Valeur() const
             kept += c;
     if (kept.isEmpty())
         kept = QStringLiteral("0");
-    return Montant::parse(kept, separateurDecimal()).value_or(Montant());
+    return Montant::parse(AmountText(kept), separateurDecimal()).value_or(Montant());
 }
 
 void TNombreCurrency::SetValeur(Montant value)
@@ -138,6 +145,7 @@ void TNombreCurrency::SetEdition(bool value)
 
 void TNombreCurrency::ValideTouche(QChar &key)
 {
+    key = AmountCharacter(key);
     const QChar separator = separateurDecimal();
     if (!isDigit(key) && key != separator) {
         key = QChar();

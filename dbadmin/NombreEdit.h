@@ -3,7 +3,11 @@
 // right-aligned while it does not have the focus and lets its kinds refuse
 // typed characters; TNombreCurrency holds an exact amount, TNombreEntier a
 // whole number. A minus sign, when allowed, is only ever the first character.
+// While editing, whatever is typed, pasted or dropped follows the family's
+// number rule (DecimalComma): a comma is the separator, a paste drops the
+// blanks of its thousands, and the text always reads as a number.
 
+#include "DecimalComma.h"
 #include "Montant.h"
 
 #include <QLineEdit>
@@ -35,6 +39,8 @@ protected:
     virtual void SetEdition(bool value);
     // Replaces `key` by the null character to refuse it.
     virtual void ValideTouche(QChar &key) = 0;
+    // What the text may hold while editing.
+    virtual NumberForm Forme() const = 0;
 
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -43,6 +49,7 @@ protected:
 private:
     void showAlignment();
 
+    NumberValidator *FRegle;
     bool FSigne = true;
     bool FEditing = false;
     int FMaxLength = 0;
@@ -65,6 +72,7 @@ public:
 protected:
     void SetEdition(bool value) override;
     void ValideTouche(QChar &key) override;
+    NumberForm Forme() const override { return {true, FDecimales, Signe()}; }
 
 private:
     QString texteAffiche() const;
@@ -85,6 +93,7 @@ public:
 protected:
     void SetEdition(bool value) override;
     void ValideTouche(QChar &key) override;
+    NumberForm Forme() const override { return {false, NumberForm::kUnlimited, Signe()}; }
 
 private:
     qint32 FValeur = 0;

@@ -1,5 +1,6 @@
 #include "Emplois.h"
 
+#include "DecimalComma.h"
 #include "EditState.h"
 #include "FormatSettings.h"
 #include "Globales.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -25,22 +25,6 @@ constexpr int kDecimales = 2;
 const Montant kNombreMaximum = Montant::fromUnits(999);
 
 QChar separateur() { return FormatSettings::current().decimalSeparator; }
-
-// Digits and one separator with at most two digits after it: whatever way the
-// text changes (typed, pasted, dropped), nothing else gets in.
-class NombreValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &text, int &) const override
-    {
-        const qsizetype point = text.indexOf(separateur());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (!text.at(i).isDigit() && i != point)
-                return Invalid;
-        return point < 0 || text.size() - point - 1 <= kDecimales ? Acceptable : Invalid;
-    }
-};
 
 // The number a text gives; none for an empty text or a lone separator.
 std::optional<Montant> valeur(const QString &nombre)
@@ -74,8 +58,14 @@ TfrmEmplois::TfrmEmplois(QWidget *parent) : QDialog(parent)
     mmComment->setMaxLength(kLargeurCommentaire);
     edNombre = new QLineEdit(this);
     edNombre->setObjectName(QStringLiteral("edNombre"));
-    edNombre->setMaxLength(kLargeurNombre);
-    edNombre->setValidator(new NombreValidator(edNombre));
+    // Digits and one separator with two decimals at most, a comma or a pasted
+    // "1 234,5" read as everywhere; the length counts once the text is read, so
+    // that a paste is never cut short into another number.
+    edNombre->setValidator(new NumberValidator(
+        [](const QString &text) {
+            return text.size() <= kLargeurNombre && HoldsNumber(text, {true, kDecimales, false});
+        },
+        edNombre));
     BtOK = new TBoutonOK(this);
     BtCancel = new TBoutonAnnuler(this);
     btAppliquer = new TBoutonAppliquer(this);

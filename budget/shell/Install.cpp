@@ -1,6 +1,7 @@
 #include "Install.h"
 
 #include "DataModuleHelpers.h"
+#include "DecimalComma.h"
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "SqlDataSet.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -113,8 +113,12 @@ void TfrmInstall::BuildControls()
     edDecimal = new QLineEdit(gbMonnaie);
     edDecimal->setMaxLength(1);
     edDecimal->setFixedWidth(32);
-    // A paste cannot bring in anything the keys would not.
-    edDecimal->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-4]?")), edDecimal));
+    // A paste cannot bring in anything the keys would not: one whole number from 0 to 4.
+    edDecimal->setValidator(new NumberValidator(
+        [](const QString &text) {
+            return text.isEmpty() || (text.size() == 1 && HoldsNumber(text, {false}) && text.at(0) <= u'4');
+        },
+        edDecimal));
     edDecimal->installEventFilter(this);
     UpDownDecimal = new QSpinBox(gbMonnaie);
     UpDownDecimal->setRange(0, 4);

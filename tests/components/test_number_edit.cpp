@@ -55,6 +55,7 @@ struct EditCase
     const char *valueLeft;
     bool negatives = true;    // the edit allows negative amounts
     QString dropped = {};     // when not null: dragged from elsewhere and dropped at the start (selection 0) or further on
+    int maxLength = 32767;    // characters the edit holds
 };
 
 // Text dragged from another program and dropped before the text or further on.
@@ -101,6 +102,9 @@ TEST(NumberEdit, TypingPastingDroppingAndLeaving)
         {"pasting a minus inside the number is refused", 2, "12", 1, 0, "", "-3", "12", "12.00", "12"},
         {"pasting 3-5 is refused", 2, "", -1, 0, "", "3-5", "", "0.00", "0"},
         {"pasting a negative where negatives are not allowed", 2, "", -1, 0, "", "-3.5", "", "0.00", "0", false},
+        {"pasting more than the edit holds is refused, not cut", 0, "", -1, 0, "", "1 234", "", "0", "0", true, none,
+         2},
+        {"pasting what the edit holds", 0, "", -1, 0, "", "12", "12", "12", "12", true, none, 2},
         {"dropping a negative number before the digits", 2, "12", 0, 0, "", none, "-112", "-112.00", "-112", true,
          "-1"},
         {"dropping a minus after the digits is refused", 2, "12", -1, 0, "", none, "12", "12.00", "12", true, "-1"},
@@ -113,6 +117,7 @@ TEST(NumberEdit, TypingPastingDroppingAndLeaving)
         Form form;
         form.edit->SetDecimalCount(c.decimals);
         form.edit->SetNegativeAllowed(c.negatives);
+        form.edit->setMaxLength(c.maxLength);
         form.enter();
         ASSERT_TRUE(form.edit->hasFocus());
         form.edit->setText(c.start);
@@ -314,13 +319,15 @@ TEST(DecimalComma, TypedAndPastedInTheNumberEditAndTheGrid)
         {"a chapter amount with a decimal comma", "12000,50", false, none, "12000.50", "12000.50"},
         {"the keypad's decimal key giving a comma", "7,25", true, none, "7.25", "7.25"},
         {"the keypad's decimal key giving a point", "7.25", true, none, "7.25", "7.25"},
-        {"a comma after a point is a second separator", "2.5,1", false, none, "2.51", "2.5.1"},
+        {"a comma after a point is a second separator", "2.5,1", false, none, "2.51", "2.51"},
         {"decimals limited after a comma", "3,14159", false, none, "3.14", "3.14159"},
         {"a negative rate", "-0,5", false, none, "-0.5", "-0.5"},
         {"a pasted decimal comma", "", false, "12000,50", "12000.50", "12000.50"},
-        {"a pasted amount between blanks", "", false, " 42,25\n", "42.25", none},
+        {"a pasted amount between blanks", "", false, " 42,25\n", "42.25", "42.25"},
         {"a pasted comma after typed digits", "12", false, ",5", "12.5", "12.5"},
-        {"a pasted amount grouped by thousands is refused", "", false, "12 000,50", "", ""},
+        {"a pasted amount grouped by thousands", "", false, "12 000,50", "12000.50", "12000.50"},
+        {"a pasted amount grouped by non-breaking blanks", "", false, "1\u00A0234\u202F567,5", "1234567.5", "1234567.5"},
+        {"pasted blanks that group no thousands are refused", "", false, "12 00,50", "", ""},
         {"a pasted text with two commas", "", false, "1,5,0", "", none},
     };
     for (const Case &c : cases) {

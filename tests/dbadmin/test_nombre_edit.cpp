@@ -107,7 +107,8 @@ TEST_F(NombreEdits, AmountKeys)
         {"separator over a selection without it refused", true, "12.34", 0, 1, ".", "12.34", "12.34"},
         {"digit before the separator with full decimals", true, "12.34", 0, 0, "9", "912.34", "912.34"},
         {"digit over a selected decimal", true, "12.34", 4, 1, "7", "12.37", "12.37"},
-        {"letters, comma and blanks refused", true, "", -1, 0, "1a,2 5", "125", "125.00"},
+        {"letters and blanks refused, a comma is the separator", true, "", -1, 0, "1a,2 5", "1.25", "1.25"},
+        {"a comma after the separator refused", true, "", -1, 0, "1.2,5", "1.25", "1.25"},
         {"sign: minus first", true, "", -1, 0, "-1234.5", "-1234.5", "-1 234.50"},
         {"no sign: minus refused", false, "", -1, 0, "-12", "12", "12.00"},
         {"minus alone leaves as zero", true, "", -1, 0, "-", "-", "0.00"},
@@ -146,7 +147,7 @@ TEST_F(NombreEdits, AmountIsExactAndShownByFocus)
     // Texts set by the program read by the rule of the edit.
     struct Case { QString text; const char16_t *value; };
     const Case cases[] = {{"", u"0"}, {" - ", u"0"}, {"abc", u"0"}, {"1 234.5 €", u"1234.5"},
-                          {"-7.25", u"-7.25"}, {"1,5", u"0"}};
+                          {"-7.25", u"-7.25"}, {"1,5", u"1.5"}};
     for (const Case &c : cases) {
         form.edit->setText(c.text);
         EXPECT_EQ(form.edit->Valeur(), *Montant::parse(c.value)) << c.text.toStdString();

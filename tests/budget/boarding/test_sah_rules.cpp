@@ -98,7 +98,7 @@ TEST_F(SAHRulesTest, TypedValuesWithTwoCurrencyDecimals)
         {"Nombre au-delà du plafond", P::IN0, 1, "1000000", {plafond("999999.00")}, "0"},
         {"négatif collé", P::IN0, 2, "-5", {kPositif}, "0", true},
         {"signe et lettre refusés au clavier", P::DF0, 2, "-5a", {}, "5"},
-        {"deux séparateurs", P::DF0, 2, "1.2.", {QStringLiteral("Erreur de conversion, format erroné")}, "0"},
+        {"un second séparateur refusé à la frappe", P::DF0, 2, "1.2,5", {}, "1.25"},
         {"Nombre d'un hébergé", P::IN1, 2, "1000000", {plafond("999999.00")}, "0"},
         {"Tarif d'un hébergé", P::IN1, 3, "7.125", {kDecimales}, "7.12"},
         {"versement reçu", P::IN2, 1, "100000000", {plafond("99999999.99")}, "0"},
