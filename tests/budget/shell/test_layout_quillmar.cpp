@@ -14,9 +14,12 @@
 #include "Install.h"
 #include "Intro.h"
 #include "LayoutChecks.h"
+#include "Print.h"
 #include "PropertySAH.h"
 #include "Roulement.h"
 #include "SAHDialog.h"
+#include "SAHGeneration.h"
+#include "SaveSAH.h"
 #include "Select.h"
 #include "TransfertSupport.h"
 #include "UdmReserve.h"
@@ -96,6 +99,8 @@ protected:
         };
     }
 
+    std::unique_ptr<QWidget> garde;   // a window shown without a loop of its own
+
     enum class Noeud { Racine, Depenses, A1 };
 
     // The budget window on that node, then its command.
@@ -169,6 +174,17 @@ TEST_F(QuillmarLayout, EveryWindowShowsWholeOnTheSmallestScreen)
     main().Timer1->stop();   // no establishment choice a second after the start
     using S = TfrmSelect;
     using V = TfrmViewBudget;
+    // The establishment's parameters, then its boarding options' button.
+    const auto proprietesSAH = Passe<TfrmInfoEtab>([](TfrmInfoEtab &infos) {
+        infos.btSAHProperty->setEnabled(true);
+        infos.btSAHProperty->click();
+    });
+    // Then "Ajouter..." of a list of sub-categories.
+    const auto sousCategorie = [proprietesSAH](const char *genre) {
+        return Enchaine({proprietesSAH, Passe<TfrmPropertySAH>([genre](TfrmPropertySAH &sah) {
+                             sah.Ajouter(QLatin1String(genre))->trigger();
+                         })});
+    };
     const std::vector<Fenetre> fenetres = {
         {"Préparation budgétaire", [this]() -> QWidget * { return &main(); }},
         // "Préparation Budgétaire" > "Références"
@@ -229,23 +245,9 @@ TEST_F(QuillmarLayout, EveryWindowShowsWholeOnTheSmallestScreen)
              infos.btAdd->setEnabled(true);
              infos.btAdd->click();
          })},
-        {"Paramètres de l'établissement > Propriétés du SAH", Commande("mmEtab"),
-         Passe<TfrmInfoEtab>([](TfrmInfoEtab &infos) {
-             infos.btSAHProperty->setEnabled(true);
-             infos.btSAHProperty->click();
-         })},
-        {"Propriétés du SAH > Ajouter des internes", Commande("mmEtab"),
-         Enchaine({Passe<TfrmInfoEtab>([](TfrmInfoEtab &infos) {
-                       infos.btSAHProperty->setEnabled(true);
-                       infos.btSAHProperty->click();
-                   }),
-                   Passe<TfrmPropertySAH>([](TfrmPropertySAH &sah) { sah.Ajouter(QStringLiteral("IN0"))->trigger(); })})},
-        {"Propriétés du SAH > Ajouter des internes hébergés dehors", Commande("mmEtab"),
-         Enchaine({Passe<TfrmInfoEtab>([](TfrmInfoEtab &infos) {
-                       infos.btSAHProperty->setEnabled(true);
-                       infos.btSAHProperty->click();
-                   }),
-                   Passe<TfrmPropertySAH>([](TfrmPropertySAH &sah) { sah.Ajouter(QStringLiteral("IN1"))->trigger(); })})},
+        {"Paramètres de l'établissement > Propriétés du SAH", Commande("mmEtab"), proprietesSAH},
+        {"Propriétés du SAH > Ajouter des internes", Commande("mmEtab"), sousCategorie("IN0")},
+        {"Propriétés du SAH > Ajouter des internes hébergés dehors", Commande("mmEtab"), sousCategorie("IN1")},
         {"A propos", Commande("mmAbout")},
         // Windows the program shows on its way (start, boarding checks, the
         // board's documents, the reserves), opened as it opens them.
@@ -300,6 +302,25 @@ TEST_F(QuillmarLayout, EveryWindowShowsWholeOnTheSmallestScreen)
              ShowTransfertSupport(main().dmMain(), transfert, 0, sacd);
              return nullptr;
          }},
+        // The windows shown while the program works, as it fills them.
+        {"Impression en cours", []() -> QWidget * {
+             ShowImpression(QStringLiteral("Pièces de développement"));
+             return frmPrint;
+         }},
+        {"Génération du SAH", [this]() -> QWidget * {
+             garde = std::make_unique<TfrmSAHGeneration>(&main());
+             garde->show();
+             return garde.get();
+         }},
+        {"Enregistrement du SAH", [this]() -> QWidget * {
+             auto *jauge = new TfrmGauge(&main());
+             garde.reset(jauge);
+             jauge->show();
+             jauge->Debut(QStringLiteral("DPE"), 120);
+             jauge->Pas();
+             jauge->Repeint(true);
+             return jauge;
+         }},
         {"Aide", [this]() -> QWidget * {
              Trigger("ActionAide");
              for (QWidget *top : QApplication::topLevelWidgets())
@@ -313,6 +334,8 @@ TEST_F(QuillmarLayout, EveryWindowShowsWholeOnTheSmallestScreen)
         EXPECT_TRUE(LayoutChecks::OuverteEntiere(fenetre.ouvre, QString::fromUtf8(fenetre.nom), fenetre.passe));
         main().FermeToutesFenetres();
         LibereIntro();
+        HideImpression();
+        garde.reset();
     }
 }
 
