@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -300,6 +301,16 @@ testing::AssertionResult SectionsVisibles(const QHeaderView *header)
 
 testing::AssertionResult DansEcran(const QWidget *window)
 {
+    if (!window->isWindow()) {
+        // A document window: its frame whole inside the area that shows it,
+        // and that area's window on the screen.
+        const QWidget *cadre = qobject_cast<const QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
+        const QWidget *zone = cadre->parentWidget();
+        if (!zone->rect().contains(cadre->geometry()))
+            return testing::AssertionFailure() << "la fenêtre " << Rect(cadre->geometry()).toStdString()
+                                               << " déborde de sa zone " << Rect(zone->rect()).toStdString();
+        return DansEcran(window->window());
+    }
     const QRect ecran = window->screen()->availableGeometry();
     const QRect cadre = window->frameGeometry();
     if (!ecran.contains(cadre))

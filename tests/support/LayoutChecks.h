@@ -24,7 +24,8 @@ testing::AssertionResult TitresEntiers(const QHeaderView *header);
 // Every visible section lies within the header's width: nothing past its edge.
 testing::AssertionResult SectionsVisibles(const QHeaderView *header);
 
-// The window, frame included, lies inside the screen.
+// The window, frame included, lies inside the screen; a document window lies
+// inside the area that shows it as well.
 testing::AssertionResult DansEcran(const QWidget *window);
 
 // Every visible control of the window (buttons, labels, edits, lists, tab
