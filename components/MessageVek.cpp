@@ -44,7 +44,7 @@ constexpr int kIconSize = 32;
 constexpr int kTextLeftWithIcon = kMargin + kIconSize + 8;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 25;
-constexpr int kButtonStep = 90;
+constexpr int kButtonSpacing = 10;
 constexpr int kButtonGap = 16;
 constexpr int kMinClientWidth = 300;
 constexpr int kMaxClientWidth = 600;
@@ -143,14 +143,20 @@ QLabel *addIcon(QDialog &box, QStyle::StandardPixmap icon)
     return image;
 }
 
-QList<QPushButton *> addButtons(TAideEscForm &box, TMsgDlgButtons buttons, int helpCtx)
+// The buttons in the table's order; the default one is given back in `focused`.
+QList<QPushButton *> addButtons(TAideEscForm &box, TMsgDlgButtons buttons, int helpCtx, TMsgDlgBtn defaultButton,
+                                QPushButton *&focused)
 {
     QList<QPushButton *> created;
+    focused = nullptr;
     for (const ButtonRow &row : kButtonTable) {
         if (!buttons.testFlag(row.button))
             continue;
         auto *button = new QPushButton(QString::fromUtf8(row.caption), &box);
-        button->resize(kButtonWidth, kButtonHeight);
+        if (row.button == defaultButton)
+            focused = button;
+        // As wide as its caption asks, and never narrower than the family's buttons.
+        button->resize(std::max(kButtonWidth, button->sizeHint().width()), kButtonHeight);
         if (row.button == mbHelp) {
             QObject::connect(button, &QPushButton::clicked, &box, [helpCtx] { ShowHelpTopic(helpCtx); });
         } else {
@@ -175,17 +181,25 @@ QLabel *addText(QDialog &box, const QString &msg, int left, int clientWidth)
     return text;
 }
 
+// The row of buttons, 10 pixels apart, with 10 pixels at either end.
+int rowWidthOf(const QList<QPushButton *> &buttons)
+{
+    int width = 10;
+    for (const QPushButton *button : buttons)
+        width += button->width() + kButtonSpacing;
+    return width;
+}
+
 // Centres the row of buttons under the text and the icon; returns the client height.
 int placeButtons(const QList<QPushButton *> &buttons, int clientWidth, int contentBottom)
 {
     const int top = contentBottom + kButtonGap;
     if (buttons.isEmpty())
         return top;
-    const int rowWidth = static_cast<int>(buttons.size()) * kButtonStep + 10;
-    int left = (clientWidth - rowWidth) / 2 + 10;
+    int left = (clientWidth - rowWidthOf(buttons)) / 2 + 10;
     for (QPushButton *button : buttons) {
         button->move(left, top);
-        left += kButtonStep;
+        left += button->width() + kButtonSpacing;
     }
     return top + kButtonHeight + kButtonGap;
 }
@@ -238,7 +252,8 @@ void TActThread::bringToFront()
         FWindow->raise();
 }
 
-unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx)
+unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx,
+                             TMsgDlgBtn defaultButton)
 {
     QString text = keepQuestionMarksAttached(msg);
     if (cleansText())
@@ -253,9 +268,12 @@ unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButt
 
     const std::optional<QStyle::StandardPixmap> icon = iconForKind(kind);
     const QLabel *image = icon ? addIcon(box, *icon) : nullptr;
-    const QList<QPushButton *> created = addButtons(box, buttons, helpCtx);
+    QPushButton *focused = nullptr;
+    const QList<QPushButton *> created = addButtons(box, buttons, helpCtx, defaultButton, focused);
+    if (!focused && !created.isEmpty())
+        focused = created.first();
 
-    const int rowWidth = static_cast<int>(created.size()) * kButtonStep + 10;
+    const int rowWidth = rowWidthOf(created);
     const int clientWidth = std::max(kMinClientWidth,
                                      std::min(kMaxClientWidth, std::max(naturalTextWidth(text, &box), rowWidth)));
     const QLabel *label = addText(box, text, image ? kTextLeftWithIcon : kMargin, clientWidth);
@@ -265,8 +283,10 @@ unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButt
         contentBottom = std::max(contentBottom, image->y() + image->height());
     box.setFixedSize(clientWidth, placeButtons(created, clientWidth, contentBottom));
     centreOnScreen(box);
-    if (!created.isEmpty())
-        created.first()->setFocus();
+    if (focused) {
+        focused->setDefault(true);
+        focused->setFocus();
+    }
 
     TActThread keepInFront(&box);
     return static_cast<unsigned short>(runModal(box));

@@ -10,7 +10,7 @@
 class QTimer;
 
 enum TMsgDlgBtn {
-    mbYes = 0x001, mbNo = 0x002, mbOK = 0x004, mbCancel = 0x008, mbAbort = 0x010,
+    mbNone = 0, mbYes = 0x001, mbNo = 0x002, mbOK = 0x004, mbCancel = 0x008, mbAbort = 0x010,
     mbRetry = 0x020, mbIgnore = 0x040, mbAll = 0x080, mbNoToAll = 0x100,
     mbYesToAll = 0x200, mbHelp = 0x400
 };
@@ -26,7 +26,11 @@ enum TModalResult : int {
 // Message kinds: 0 warning, 1 error, 2 information, 3 confirmation, other: plain.
 enum TMsgKind : unsigned char { mkWarning = 0, mkError = 1, mkInformation = 2, mkConfirmation = 3, mkPlain = 4 };
 
-unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx = 0);
+// The focus starts on `defaultButton`, which Enter presses: the first button
+// when it is none of `buttons`. A question whose Yes destroys data makes No
+// its default, so that Enter keeps the data.
+unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx = 0,
+                             TMsgDlgBtn defaultButton = mbNone);
 
 // The database management programs show the database's error texts: with this
 // switch on, every message box of the program cleans its text with

@@ -12,6 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 QString FormatMontantGrille;
 
@@ -999,6 +1002,17 @@ void TStringGridMod::RefreshColumn(int index)
     if (!column || index >= ColCount())
         return;
     FCells->SetText(index, 0, column->Caption());
-    setColumnWidth(index, column->Width());
+    // Never narrower than its title.
+    setColumnWidth(index, std::max(column->Width(), horizontalHeader()->sectionSizeHint(index)));
     FCells->RepaintColumn(index);
+    updateGeometry();
+}
+
+QSize TStringGridMod::minimumSizeHint() const
+{
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return {width, QTableView::minimumSizeHint().height()};
 }

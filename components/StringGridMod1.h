@@ -136,6 +136,10 @@ public:
     // The column at ACol; null when the grid has no such typed column.
     TGridColumn *GetColumn(int ACol) const { return FColumns.GetItem(ACol); }
 
+    // The room of every visible column, its frame and a vertical scroll bar:
+    // a layout never gives it less width, so every column shows whole.
+    QSize minimumSizeHint() const override;
+
     // Enter (13) or Tab (9) moves to the next editable cell; with Tab, Tab stays in the
     // grid and Shift+Tab leaves it.
     TMoveTabKey MoveTabKey() const { return FMoveTabKey; }

@@ -133,7 +133,7 @@ bool WriteValuesFile(const QString &FileName, const QStringList &Names, const QS
     if (QFileInfo::exists(FileName)) {
         const QString question =
             QStringLiteral("Le fichier %1 existe déjà. Voulez-vous le remplacer ?").arg(FileName);
-        if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0) != mrYes)
+        if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
             return false;
     }
     return SaveFileContent(FileName, content);

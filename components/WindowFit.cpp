@@ -1,8 +1,11 @@
 #include "WindowFit.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,12 +39,38 @@ int SectionsLength(const QHeaderView *header)
     return length;
 }
 
+void WidenToSections(QAbstractScrollArea *view, const QHeaderView *header)
+{
+    view->setMinimumWidth(SectionsLength(header) + 2 * view->frameWidth()
+                          + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
+}
+
+namespace {
+
+QRect AvailableArea(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+void SizeToContents(QWidget *window)
+{
+    QLayout *layout = window->layout();
+    const QRect area = AvailableArea(window);
+    if (!layout || area.isEmpty())
+        return;
+    const int width = std::min(window->sizeHint().width(), area.width() - kCadreHorizontal);
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : window->sizeHint().height();
+    window->resize(width, std::min(height, area.height() - kCadreVertical));
+}
+
 void PlaceInsideScreen(QWidget *window)
 {
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = AvailableArea(window);
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
     const QSize size = window->size().boundedTo(QSize(area.width() - kCadreHorizontal, area.height() - kCadreVertical))
                            .expandedTo(window->minimumSize());
     window->resize(size);

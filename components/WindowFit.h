@@ -2,6 +2,7 @@
 // Windows and lists laid out so that what they hold shows whole: column titles
 // never narrower than their text, windows opened inside the screen.
 
+class QAbstractScrollArea;
 class QHeaderView;
 class QWidget;
 
@@ -12,6 +13,15 @@ void FitSectionsToTitles(QHeaderView *header);
 // The width the visible sections take together.
 int SectionsLength(const QHeaderView *header);
 
+// Makes the view ask a layout for the room of its visible columns, its frame
+// and a vertical scroll bar: never narrower than what its columns show.
+void WidenToSections(QAbstractScrollArea *view, const QHeaderView *header);
+
 // Brings a top-level window, before it shows, inside the available area of
 // its screen: no larger than that area (its frame allowed for), centred in it.
 void PlaceInsideScreen(QWidget *window);
+
+// Sizes a top-level window, before it shows, to what its layout asks at its
+// natural width, wrapped texts included, within the available area of its
+// screen: Qt's own first sizing stops at two thirds of the screen's height.
+void SizeToContents(QWidget *window);

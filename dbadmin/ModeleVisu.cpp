@@ -9,6 +9,7 @@
 #include "MavoDBGrid.h"
 #include "MessageVek.h"
 #include "NombreEdit.h"
+#include "SearchStrip.h"
 #include "ServerLog.h"
 #include "UpperCaseEdit.h"
 #include "VekError.h"
@@ -32,11 +33,8 @@ namespace Ostrel {
 
 namespace {
 
-constexpr int kLabelLeft = 16;
-constexpr int kControlLeft = 90;
-constexpr int kFirstControlTop = 18;
-constexpr int kRowStep = 24;
-constexpr int kLabelDrop = 4;     // a label stands 4 pixels below its control's top
+constexpr int kLargeurControle = 150;
+constexpr int kHauteurSelection = 96;
 constexpr int kMinimumLeft = 145;
 const QKeySequence kSupprimer(Qt::Key_Delete);
 
@@ -97,7 +95,6 @@ void TfrmModeleVisu::CreeSelection(QWidget *client)
     pnSelection->setObjectName(QStringLiteral("pnSelection"));
     pnSelection->SetAlign(TAlign::alTop);
     pnSelection->SetCanClose(false);
-    AlignLayout::SetHeight(pnSelection, 96);
 
     lbSelection = new QLabel(QStringLiteral("Sélectionner"), pnSelection);
     cbSelection = new QComboBox(pnSelection);
@@ -110,9 +107,6 @@ void TfrmModeleVisu::CreeSelection(QWidget *client)
     edAtteindre->setObjectName(QStringLiteral("edAtteindre"));
     SetUpperCase(edAtteindre);
     edAtteindre->installEventFilter(this);
-    for (QWidget *control : {static_cast<QWidget *>(cbSelection), static_cast<QWidget *>(cbTri),
-                             static_cast<QWidget *>(edAtteindre)})
-        control->resize(150, 22);
 
     cbSearch = new QComboBox(pnSelection);
     cbSearch->setObjectName(QStringLiteral("cbSearch"));
@@ -125,7 +119,10 @@ void TfrmModeleVisu::CreeSelection(QWidget *client)
     mmRecherche->hide();
     connect(cbSelection, &QComboBox::currentIndexChanged, this,
             [this](int index) { cbSearch->setVisible(index > 0); });
-    placeLignes();
+    // The shown rows stack from the top of the strip.
+    LaySearchStrip(pnSelection,
+                   {{lbSelection, cbSelection, {cbSearch, mmRecherche}}, {lbTri, cbTri}, {lbAtteindre, edAtteindre}},
+                   kLargeurControle, kHauteurSelection);
 }
 
 QAction *TfrmModeleVisu::action(const QString &caption, const QKeySequence &shortcut,
@@ -211,24 +208,6 @@ void TfrmModeleVisu::SetVisuOptions(TVisuOptions value)
     cbTri->setVisible(value.testFlag(voTrier));
     lbAtteindre->setVisible(value.testFlag(voAtteindre));
     edAtteindre->setVisible(value.testFlag(voAtteindre));
-    placeLignes();
-}
-
-// The shown rows stack from the top of the strip, 24 pixels apart.
-void TfrmModeleVisu::placeLignes()
-{
-    const QList<QPair<QLabel *, QWidget *>> rows{{lbSelection, cbSelection}, {lbTri, cbTri},
-                                                 {lbAtteindre, edAtteindre}};
-    int top = kFirstControlTop;
-    for (const auto &[label, control] : rows) {
-        if (control->isHidden())
-            continue;
-        label->move(kLabelLeft, top + kLabelDrop);
-        control->move(kControlLeft, top);
-        top += kRowStep;
-    }
-    cbSearch->move(cbSelection->geometry().right() + 6, cbSelection->y());
-    mmRecherche->move(cbSearch->pos());
 }
 
 void TfrmModeleVisu::SetDataSet(SqlDataSet *dataSet)
@@ -240,9 +219,6 @@ void TfrmModeleVisu::SetDataSet(SqlDataSet *dataSet)
 
 void TfrmModeleVisu::FormResize()
 {
-    const int searchWidth = std::max(kMinimumLeft, pnSelection->width() - cbSelection->geometry().right() - 11);
-    cbSearch->resize(searchWidth, cbSearch->height());
-    mmRecherche->resize(searchWidth - 30, mmRecherche->height());
     nbcTotal->move(std::max(kMinimumLeft, pnBas->width() - nbcTotal->width() - 5), nbcTotal->y());
     lbTotal->move(std::max(kMinimumLeft, nbcTotal->x() - lbTotal->width() - 5), nbcTotal->y() + 3);
 

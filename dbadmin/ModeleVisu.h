@@ -86,7 +86,6 @@ private:
     void CreeSelection(QWidget *client);
     void CreeActions();
     QAction *action(const QString &caption, const QKeySequence &shortcut, const std::function<void()> &handler);
-    void placeLignes();
 
     TFormMode FFormMode = fmNone;
     TVisuOptions FVisuOptions;

@@ -64,7 +64,7 @@ void sbSuppClick(TMainForm &form)
         return;
     if (MessageDlgVek(QStringLiteral("Attention, \r\n\r\ncette opération va détruire\r\nla base de données %1.\r\n\r\n"
                                      "Confirmez-vous cette opération ?").arg(form.LibelleBaseCourante()),
-                      mkConfirmation, mbYes | mbNo | mbHelp, kAideSuppression)
+                      mkConfirmation, mbYes | mbNo | mbHelp, kAideSuppression, mbNo)
         != mrYes)
         return;
     TdmMain &dm = form.Donnees();

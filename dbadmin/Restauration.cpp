@@ -112,7 +112,7 @@ void TfrmRestauration::btRestaurerClick()
         return;
     if (MessageDlgVek(QStringLiteral("Attention, \r\n\r\ncette opération va écraser les informations\r\n"
                                      "actuelles de la base de données.\r\n\r\nConfirmez-vous cette opération ?"),
-                      mkConfirmation, mbYes | mbNo)
+                      mkConfirmation, mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     btRestaurer->setEnabled(false);

@@ -40,7 +40,7 @@ int Supprime(TdmMain &dm)
     const QString question = QStringLiteral("Avant de désinstaller ce module, vous devez procéder à la suppression de la base ")
                              + guillemets(dm.Base()) + u'.' + kFinDeLigne + kFinDeLigne
                              + QStringLiteral("Voulez-vous effectuer cette suppression ?");
-    if (MessageDlgVek(question, mkWarning, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
+    if (MessageDlgVek(question, mkWarning, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo) != mrYes)
         return kArreter;
     if (!dm.JeSuisSeul()) {
         MessageDlgVek(QStringLiteral("D'autres utilisateurs travaillent sur la base ") + guillemets(dm.Base()) + u'.'

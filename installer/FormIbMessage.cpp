@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFormIbMessage::TFormIbMessage(QWidget *parent) : QDialog(parent)
 {
     PrepareDialogue(this);
@@ -60,7 +62,21 @@ void TFormIbMessage::AfficheDetail(bool detail)
     RichEditLog->setVisible(detail);
     BtnDetail->setVisible(!detail);
     BtnMasque->setVisible(detail);
-    setFixedHeight(detail ? kHauteurDetail : kHauteurReduite);
+    FDetail = detail;
+    AjusteHauteur();
+}
+
+void TFormIbMessage::AjusteHauteur()
+{
+    layout()->activate();
+    const int voulue = layout()->totalSizeHint().height();
+    setFixedHeight(FDetail ? std::max(kHauteurDetail, voulue) : voulue);
+}
+
+void TFormIbMessage::showEvent(QShowEvent *event)
+{
+    AjusteHauteur();
+    QDialog::showEvent(event);
 }
 
 void TFormIbMessage::AjouteLigne(const QString &ligne)

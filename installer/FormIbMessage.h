@@ -16,7 +16,7 @@ class TFormIbMessage : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kHauteurReduite = 150;
+    // With its log shown, at least; without, as high as its texts and buttons.
     static constexpr int kHauteurDetail = 350;
     // The log keeps the newest lines only.
     static constexpr int kLignesMax = 51;
@@ -38,8 +38,15 @@ public:
     QPushButton *BtnDetail;
     QPushButton *BtnMasque;
 
+protected:
+    // What the window's variant added counts once it shows.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void AjusteHauteur();
+
     QStringList FLignes;
+    bool FDetail = false;
 };
 
 class TFCopyProgressIB : public TFormIbMessage

@@ -10,6 +10,7 @@
 #include "TypeInstall.h"
 #include "UCompteMySQL.h"
 #include "VekError.h"
+#include "WindowFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,6 +58,7 @@ TFormParamInstall::TFormParamInstall(QWidget *owner, int driveType, TParamInstal
     FGroupes.Assign(principaux->Groupes);
     Construit();
     Remplit();
+    SizeToContents(this);
 }
 
 TFormParamInstall::~TFormParamInstall() = default;

@@ -3,6 +3,7 @@
 #include "DriveTable.h"
 #include "UParamInstall.h"
 #include "UTools.h"
+#include "WindowFit.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -50,6 +51,7 @@ TFormParamLinux::TFormParamLinux(QWidget *owner, TParamInstall *parametres) : QD
     Grille->setHorizontalHeaderLabels({QStringLiteral("Unité"), QStringLiteral("Chemin UNC"), QStringLiteral("Chemin local")});
     Grille->setColumnWidth(ColUnite, 30);
     Grille->setColumnWidth(ColUNC, 120);
+    FitSectionsToTitles(Grille->horizontalHeader());
     Grille->horizontalHeader()->setStretchLastSection(true);
     Grille->verticalHeader()->hide();
     Grille->setSelectionMode(QAbstractItemView::SingleSelection);

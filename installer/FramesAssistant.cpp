@@ -134,6 +134,7 @@ TFrameListAppli::TFrameListAppli(QWidget *parent) : QWidget(parent)
     MemoDescription = new QPlainTextEdit(GroupBoxDescription);
     MemoDescription->setReadOnly(true);
     LabelNombre = new QLabel(GroupBoxDescription);
+    LabelNombre->setWordWrap(true);   // the count goes on two lines in a narrow box
     BoutonDetail = new QPushButton(str("&Detail"), GroupBoxDescription);
     BoutonDetail->hide();
     boxLayout->addWidget(MemoDescription, 1);

@@ -336,7 +336,7 @@ bool TIbManager::CopieBase(const QString &fichier)
     const QString question = QStringLiteral(
         "Le programme n'a pas pu faire une copie de la\r\nbase de données avant de lancer la restauration,\r\n\r\n"
         "Souhaitez-vous quand-même continuer ?");
-    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo) == mrYes)
+    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0, mbNo) == mrYes)
         return true;
     return Echec(QStringLiteral("Abandon de l'utilisateur"));
 }

@@ -245,7 +245,7 @@ bool TAppliTemoin::ProposeDesinstallation() const
     const QString question = QStringLiteral("Avant d'installer ") + EntreGuillemets(Appli->NomLong) + u','
         + kCrlf + QStringLiteral("vous devez d'abord désinstaller ") + EntreGuillemets(Nom) + u'.'
         + QStringLiteral("\r\n\r\nVoulez-vous lancer la désinstallation maintenant ?");
-    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     const QString manuelle = QStringLiteral("La désinstallation automatique de ") + EntreGuillemets(Nom) + kCrlf
         + QStringLiteral("n'a pas pu être lancée...\r\n\r\nVeuillez procéder à une désinstallation manuelle.");

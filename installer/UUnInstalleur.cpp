@@ -181,7 +181,7 @@ void TUnInstalleur::Supprime(const TFichierZip &archive)
         return;
     const QString question = QStringLiteral("Souhaitez-vous réellement supprimer l'application ")
         + EntreGuillemets(archive.NomArchive) + QStringLiteral(" de votre ordinateur ?");
-    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     const QStringList bases = BasesAListe();
     if (!bases.isEmpty() && !ConfirmeBases(bases))
@@ -271,7 +271,7 @@ bool TUnInstalleur::ConfirmeBases(const QStringList &bases) const
         texte += QStringLiteral("   - ") + base + QStringLiteral("\r\n");
     texte += QStringLiteral("\r\nIl est encore temps d'annuler la désinstallation pour vous permettre\r\n"
                             "d'effectuer des sauvegardes...\r\n\r\nContinuer ?");
-    return MessageDlgVek(texte, mkWarning, mbYes | mbNo) == mrYes;
+    return MessageDlgVek(texte, mkWarning, mbYes | mbNo, 0, mbNo) == mrYes;
 }
 
 bool TUnInstalleur::LanceCommandesAvant(const TFichierZip &archive)

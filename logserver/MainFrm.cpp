@@ -665,7 +665,7 @@ bool TMainForm::saveBeforeEnd(bool onlyWhenAsked)
         ShowLog();
         return MessageDlgVek(error.message() + QStringLiteral("\r\nLes messages seront perdus. Voulez-vous fermer le "
                                                               "serveur sans les enregistrer ?"),
-                             mkError, mbYes | mbNo) == mrYes;
+                             mkError, mbYes | mbNo, 0, mbNo) == mrYes;
     }
 }
 

@@ -17,6 +17,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   python3 python3-dbfread
   qt6-translations-l10n cups-client
+  desktop-file-utils libglib2.0-bin
 )
 
 SUDO=""

@@ -8,7 +8,9 @@
 # the logging server Eventra and runs Quillmar, or Ostrel when the first
 # argument is "ostrel", the launcher Vek with "vek", the removal tool Quorvix
 # with "quorvix" followed by its KEY=value arguments, the installer Pindle on a
-# sample machine with "pindle".
+# sample machine with "pindle", the log window of the logging server with
+# "journal". Each run first writes the programs' entries in the desktop's menu
+# (scripts/desktop-entries.sh), which start this command again.
 #
 # Settings (environment): VEK_ROOT, the run folder (default
 # ~/.local/share/vek/run); VEK_REGISTRY (default $VEK_ROOT/registry.ini); the
@@ -24,6 +26,22 @@ export VEK_BUILD_DIR="$build"
 export VEK_ROOT="${VEK_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/run}"
 export VEK_REGISTRY="${VEK_REGISTRY:-$VEK_ROOT/registry.ini}"
 mkdir -p "$VEK_ROOT"
+
+# The desktop's menu starts the programs as this command does, with its settings.
+# shellcheck source=/dev/null
+source "$here/scripts/desktop-entries.sh"
+vek_desktop_entries "$here/scripts/run.sh" "$build" VEK_ROOT VEK_REGISTRY VEK_BUILD_DIR VEK_DB_DIR VEK_DB_NAME \
+  VEK_DB_PORT || echo "Les entrées du menu du bureau n'ont pas pu être écrites." >&2
+
+if [ "${1:-}" = journal ]; then
+  # The window of the session's logging server: a second start of Eventra
+  # brings it up (a first one starts the server, its window put away).
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
+    echo "Le journal des messages s'affiche dans une session graphique, sur son bus de session." >&2
+    exit 1
+  fi
+  exec "$build/$(vek_run_program journal)"
+fi
 
 # The private server and the database; the program reads the port from VEK_DB_PORT.
 "$here/scripts/db.sh" setup
@@ -119,7 +137,7 @@ if [ "${1:-}" = quorvix ]; then
 fi
 
 if [ "${1:-}" = vek ] || [ "${1:-}" = ostrel ]; then
-  if [ "$1" = vek ]; then run=("$build/launcher/Vek"); else run=("$build/dbadmin/Ostrel"); fi
+  run=("$build/$(vek_run_program "$1")")
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Aucun écran : $(basename "${run[0]}") tourne hors écran ; Ctrl-C l'arrête proprement."
     export QT_QPA_PLATFORM=offscreen
@@ -131,7 +149,7 @@ if [ "${1:-}" = vek ] || [ "${1:-}" = ostrel ]; then
 fi
 
 echo "Préparation budgétaire : utilisateur KWENUSER, mot de passe « ${VEK_FIRST_USER_PASSWORD:-vek} » (réglage VEK_FIRST_USER_PASSWORD)."
-run=("$build/budget/app/Quillmar")
+run=("$build/$(vek_run_program "")")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No screen: the program runs off screen and logs in by itself; Ctrl-C ends it.
   echo "Aucun écran : Quillmar tourne hors écran et se connecte seul ; Ctrl-C l'arrête proprement."

@@ -15,6 +15,7 @@
 #include "SqlErrors.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,9 +39,6 @@ const QString kDetailTable = QStringLiteral("Mise à jour de la table SOUS_CATEG
 const QString kEchecSuppression = QStringLiteral("Impossible de supprimer l'enregistrement dans SOUS_CATEGORIES.");
 constexpr int kMaitresMin = 0;
 constexpr int kMaitresMax = 99;
-// Where the visible groups of the second page stand, from the top.
-constexpr int kRangees[] = {0, 113, 225, 338};
-constexpr int kHauteurRangee = 110;
 
 const QString kInternat = QStringLiteral("Vous avez déjà saisi une(des) sous-catégorie(s) pour l'internat.");
 const QString kDemiPensionExterne = QStringLiteral(
@@ -106,6 +104,7 @@ TfrmPropertySAH::TfrmPropertySAH(TdmMain &dm, QWidget *parent)
         FDonnees->RevientAuDebut();
         throw;
     }
+    SizeToContents(this);
 }
 
 TfrmPropertySAH::~TfrmPropertySAH()
@@ -213,7 +212,6 @@ QWidget *TfrmPropertySAH::BuildGeneral()
 QWidget *TfrmPropertySAH::BuildSousCategories()
 {
     auto *page = new QWidget;
-    page->setMinimumSize(620, kRangees[3] + kHauteurRangee);
     gbInternat = GroupeListes(QStringLiteral("Internat"),
                               {{QStringLiteral("IN0"), QStringLiteral("Elèves constatés et hébergés dans l'établissement")},
                                {QStringLiteral("IN1"), QStringLiteral("Elèves constatés dans l'établissement et hébergés "
@@ -226,8 +224,16 @@ QWidget *TfrmPropertySAH::BuildSousCategories()
                                          {QStringLiteral("DT1"), QStringLiteral("Elèves hors forfait")}});
     gbCommensaux = GroupeListes(QStringLiteral("Commensaux"), {{QStringLiteral("CM"), QString()}});
     gbRepasVendus = GroupeListes(QStringLiteral("Repas Vendus"), {{QStringLiteral("RP"), QString()}});
-    for (QGroupBox *box : {gbInternat, gbDemiPension, gbDemiPensionExterne, gbCommensaux, gbRepasVendus})
-        box->setParent(page);
+    // The groups the options call for stack from the top; the commensals and
+    // the meals sold share the last row.
+    auto *layout = new QVBoxLayout(page);
+    for (QGroupBox *box : {gbInternat, gbDemiPension, gbDemiPensionExterne})
+        layout->addWidget(box);
+    auto *derniere = new QHBoxLayout;
+    derniere->addWidget(gbCommensaux, 1);
+    derniere->addWidget(gbRepasVendus, 1);
+    layout->addLayout(derniere);
+    layout->addStretch();
     return page;
 }
 
@@ -244,8 +250,12 @@ QGroupBox *TfrmPropertySAH::GroupeListes(const QString &titre, const QList<std::
         auto *vertical = new QVBoxLayout(colonne);
         vertical->setContentsMargins(0, 0, 0, 0);
         BuildListe(genre, caption, colonne);
-        if (!caption.isEmpty())
-            vertical->addWidget(FListes[genre].titre);
+        QLabel *titre = FListes[genre].titre;
+        titre->setWordWrap(true);
+        if (caption.isEmpty())
+            titre->hide();
+        else
+            vertical->addWidget(titre);
         vertical->addWidget(FListes[genre].grille, 1);
         layout->addWidget(colonne, 1);
     }
@@ -390,7 +400,7 @@ void TfrmPropertySAH::pcSAHChange(int index)
     }
 }
 
-// The groups the options call for, stacked from the top without gaps.
+// The groups the options call for.
 void TfrmPropertySAH::PlaceGroupes()
 {
     const bool internes = rbYesINTERNAT->isChecked();
@@ -403,17 +413,6 @@ void TfrmPropertySAH::PlaceGroupes()
     gbDemiPensionExterne->setVisible(envoi);
     gbRepasVendus->setVisible(cbREPFOU->isChecked());
     gbCommensaux->setVisible(true);
-
-    const int largeur = tsSS_Categories->width();
-    int rangee = 0;
-    for (QGroupBox *box : {gbInternat, gbDemiPension, gbDemiPensionExterne}) {
-        if (box->isVisibleTo(tsSS_Categories))
-            box->setGeometry(0, kRangees[rangee++], largeur, kHauteurRangee);
-    }
-    // The commensals and the meals sold share the last place.
-    const int moitie = gbRepasVendus->isVisibleTo(tsSS_Categories) ? largeur / 2 : largeur;
-    gbCommensaux->setGeometry(0, kRangees[rangee], moitie, kHauteurRangee);
-    gbRepasVendus->setGeometry(moitie, kRangees[rangee], largeur - moitie, kHauteurRangee);
 }
 
 void TfrmPropertySAH::MajListe(const QString &genre)
@@ -545,7 +544,7 @@ bool TfrmPropertySAH::Confirme(const QString &premiereLigne)
     return MessageDlgVek(premiereLigne + QStringLiteral("\rSi vous décochez cette zone, les sous-catégories "
                                                         "correspondantes seront supprimées.\rValidez-vous votre "
                                                         "choix ? "),
-                         mkConfirmation, TMsgDlgButtons(mbYes) | mbNo)
+                         mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo)
            == mrYes;
 }
 
@@ -658,7 +657,7 @@ void TfrmPropertySAH::SupprimeSousCategorie(const QString &genre)
     const int idVoisine =
         voisine >= 0 ? donnees->valueAt(voisine, donnees->columnOf(QStringLiteral("SOUS_CAT_ID"))).toInt() : -1;
     if (MessageDlgVek(QStringLiteral("Confirmer la suppression de cette sous-catégorie?"), mkConfirmation,
-                      TMsgDlgButtons(mbYes) | mbNo)
+                      TMsgDlgButtons(mbYes) | mbNo, 0, mbNo)
         == mrYes) {
         try {
             FDonnees->Supprime(id);

@@ -70,7 +70,7 @@ int Prepare(TdmMain &dm, TdmSAH &sah)
     if (sah.IsGenerationEffectuee(false)) {
         if (MessageDlgVek(QStringLiteral("La génération automatique des lignes budgétaires du SAH a été effectuée, "
                                          "voulez-vous supprimer ces lignes budgétaires ?"),
-                          mkConfirmation, TMsgDlgButtons(mbYes) | mbNo)
+                          mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo)
             != mrYes)
             return -1;
         resultat = sah.PurgeSAH(chapitre);

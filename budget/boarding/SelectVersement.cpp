@@ -173,7 +173,7 @@ void TfrmSelectVersement::Delete()
     const QString hote = Courant().Etablissement;
     if (MessageDlgVek(QStringLiteral("Confirmer la suppression du versement forfaitaire de l'établissement %1 ?")
                           .arg(hote),
-                      mkConfirmation, mbYes | mbNo)
+                      mkConfirmation, mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     if (FVersement.Supprime(hote))

@@ -78,7 +78,8 @@ TfrmPreviewBudget::TfrmPreviewBudget(QWidget *parent) : QDialog(parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(choices, 1);
     layout->addLayout(buttons);
-    setFixedSize(400, 270);
+    // As large as its choices ask, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto onChecked = [this](QRadioButton *button, auto handler) {
         connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {

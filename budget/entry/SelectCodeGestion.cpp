@@ -80,7 +80,7 @@ void TfrmSelectCodeGestion::Delete()
         return;
     const QString code = Data().LigneCourante().Code;
     if (MessageDlgVek(QStringLiteral("Confirmer la suppression du code de gestion %1 ?").arg(code), mkConfirmation,
-                      mbYes | mbNo) != mrYes)
+                      mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     Data().Supprimer(code);
     CodeSuivant = Data().CodeSuivant();

@@ -157,7 +157,7 @@ void TfrmSelectCommandePublique::Delete()
     if (!mmselectionDelete->isEnabled() || !HasRow())
         return;
     if (MessageDlgVek(QStringLiteral("Confirmez-vous la suppression de cette nomenclature de marché ?"),
-                      mkConfirmation, mbYes | mbNo)
+                      mkConfirmation, mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     const TNomenclatureMarche ligne = FData.Courante();

@@ -162,7 +162,7 @@ void TfrmSelectEmplois::Delete()
         return;
     const TEmploi emploi = FData->Courant();
     if (MessageDlgVek(QStringLiteral("Confirmer la suppression de l'emploi %1 ?").arg(emploi.Nature), mkConfirmation,
-                      mbYes | mbNo)
+                      mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     if (FData->Supprimer(emploi.Id, emploi.Nature))

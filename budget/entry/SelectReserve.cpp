@@ -198,7 +198,7 @@ void TfrmSelectReserve::Delete()
     const TReserve reserve = FdmReserve.Courant();
     const QString print = FdmReserve.tqSelectReserve->field(kPrint).asString().trimmed();
     if (MessageDlgVek(QStringLiteral("Confirmer la suppression de la réserve %1 ?").arg(print), mkConfirmation,
-                      mbYes | mbNo)
+                      mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     if (FdmReserve.Supprimer(reserve.Ligne))

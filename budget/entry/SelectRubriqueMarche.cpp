@@ -95,7 +95,7 @@ void TfrmselectRubriqueMarche::Delete()
     if (!HasRow())
         return;
     if (MessageDlgVek(QStringLiteral("Confirmer la suppression de cette rubrique de marché?"), mkConfirmation,
-                      mbYes | mbNo)
+                      mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     const QString code = FData.Courante().Code;

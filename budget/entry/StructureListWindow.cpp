@@ -204,7 +204,7 @@ void StructureListWindow::DeleteCurrent(const QString &question, const std::func
 {
     if (!mmselectionDelete->isEnabled() || !HasRow())
         return;
-    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     if (remove())
         ReopenAtFirstRow(&FList, FData->Parametres());

@@ -139,7 +139,7 @@ void TfrmViewBudget::mmDeleteClick()
     if (!Chapitre(noeud))
         return;
     if (MessageDlgVek(QStringLiteral("Voulez-vous supprimer le chapitre %1 ?").arg(noeud->text(0)), mkConfirmation,
-                      mbYes | mbNo)
+                      mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     DeleteChapitre(noeud);
@@ -305,7 +305,8 @@ void TfrmViewBudget::mmDeleteLineClick()
                                "automatiquement par le Service d'Annexe d'Hébergement."));
         return;
     }
-    if (MessageDlgVek(QStringLiteral("Voulez-vous supprimer cette ligne budgétaire ?"), mkConfirmation, mbYes | mbNo)
+    if (MessageDlgVek(QStringLiteral("Voulez-vous supprimer cette ligne budgétaire ?"), mkConfirmation, mbYes | mbNo, 0,
+                      mbNo)
         != mrYes)
         return;
     DeleteLigne(noeud, ligne);

@@ -6,6 +6,7 @@
 #include "MessageVek.h"
 #include "RadioGroup.h"
 #include "UdmMain.h"
+#include "WindowFit.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -73,6 +74,7 @@ QTreeWidget *TfrmTransfertSupport::NouvelleListe(const QString &nom)
     liste->setColumnWidth(0, 125);
     liste->setColumnWidth(1, 25);
     liste->setColumnWidth(2, 230);
+    WidenToSections(liste, liste->header());
     liste->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(liste, &QTreeWidget::itemSelectionChanged, this, [this, liste] { SelectionChange(liste); });
     return liste;

@@ -104,7 +104,7 @@ Ecriture EcritResultat(const QString &Fichier, const QString &Cle, const QString
 {
     if (QFileInfo::exists(Fichier)
         && MessageDlgVek(QStringLiteral("Le fichier %1 existe déjà. Voulez-vous le remplacer ?").arg(Fichier),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return Ecriture::Refuse;
     const QString tmp = Fichier + QStringLiteral(".tmp");

@@ -317,7 +317,7 @@ bool TdmExport::PrepareExportChapitres(const QString &Folder, const QString &Fil
     const QString drive = Folder.left(2).toUpper();
     if ((drive == u"A:" || drive == u"B:") && QFile::exists(Chemin(Folder, FileName))) {
         if (MessageDlgVek(QStringLiteral("Des fichiers existent déjà, voulez-vous les remplacer ?"), mkConfirmation,
-                          mbYes | mbNo)
+                          mbYes | mbNo, 0, mbNo)
             != mrYes) {
             Cancel = true;
             return false;

@@ -333,7 +333,7 @@ void TfrmViewNewBudget::SupprimerLigne()
         return;
     const QString code = lvLignes->selectedItems().first()->text(0);
     if (MessageDlgVek(QStringLiteral("Confirmez-vous la suppression du code de gestion %1 ?").arg(code),
-                      mkConfirmation, mbYes | mbNo)
+                      mkConfirmation, mbYes | mbNo, 0, mbNo)
         != mrYes)
         return;
     QTreeWidgetItem *chapitre = compte->parent();

@@ -7,6 +7,7 @@
 #include "MavoDBGrid.h"
 #include "ParametresEtablissement.h"
 #include "RadioGroup.h"
+#include "SqlDataSet.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
 #include "UpperCaseEdit.h"
@@ -224,6 +225,17 @@ QWidget *TfrmInfoEtab::BuildStatut()
     DBGridSACD->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridSACD->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridSACD->verticalHeader()->hide();
+    // The SACD's number and name show, not the rest of what the query reads.
+    const auto colonnesSACD = [this] {
+        const SqlDataSet *donnees = FDonnees->tqEtabSACD;
+        for (int colonne = 0; colonne < dsEtabSACD->columnCount(); ++colonne) {
+            const QString champ = donnees->fieldInfo(colonne).name.toUpper();
+            DBGridSACD->setColumnHidden(colonne, champ != QLatin1String("ETAB_ID") && champ != QLatin1String("PATRONYME"));
+        }
+        DBGridSACD->horizontalHeader()->setStretchLastSection(true);
+    };
+    connect(dsEtabSACD, &QAbstractItemModel::modelReset, this, colonnesSACD);
+    colonnesSACD();
     btAdd = new QPushButton(QStringLiteral("Ajo&uter..."), page);
     btDelete = new QPushButton(QStringLiteral("Suppri&mer"), page);
     btDeleteAll = new QPushButton(QStringLiteral("&Tout supprimer"), page);
@@ -496,7 +508,7 @@ void TfrmInfoEtab::ReglesStatut()
         const auto reponse = MessageDlgVek(
             QStringLiteral("L'établissement %1 gère un (ou des) établissement(s) SACD. Voulez-vous les supprimer ?")
                 .arg(FEtab),
-            mkConfirmation, TMsgDlgButtons(mbYes) | mbNo);
+            mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo);
         if (reponse == mrYes)
             btDeleteAllClick(false);
         if (reponse != mrYes || !FDonnees->tqEtabSACD->isEmpty())

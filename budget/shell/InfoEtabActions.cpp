@@ -60,7 +60,7 @@ const QString kPointOptionsSAH = QStringLiteral("OPTIONS_SAH");
 
 bool Confirme(const QString &question)
 {
-    return MessageDlgVek(question, mkConfirmation, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
+    return MessageDlgVek(question, mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo) == mrYes;
 }
 
 } // namespace

@@ -433,7 +433,7 @@ void TfrmProperty::btRemoveClick()
     const QString etab = TrimRight(tbEtabs->valueAt(current.row(), 0).toString());
     if (MessageDlgVek(QStringLiteral("Voulez-vous supprimer l'établissement %1 de votre préparation budgétaire ?")
                           .arg(etab),
-                      mkConfirmation, TMsgDlgButtons(mbYes) | mbNo)
+                      mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo)
         != mrYes)
         return;
     const bool courant = etab == EtabCourant;

@@ -6,6 +6,7 @@
 #include "Globales.h"
 #include "Main.h"
 #include "MavoDBGrid.h"
+#include "SearchStrip.h"
 #include "SpeedButton.h"
 #include "SqlDataSet.h"
 #include "ThreadOpenDataSet.h"
@@ -29,22 +30,18 @@ QLineEdit *upperCaseEdit(QWidget *parent)
     return edit;
 }
 
+constexpr int kLargeurControle = 150;
+constexpr int kHauteurStatut = 49;
+constexpr int kHauteurSelection = 96;
+
 // A folding strip docked at the top that the user cannot close.
-TExpandPanel *searchStrip(QWidget *form, const char *name, int height)
+TExpandPanel *searchStrip(QWidget *form, const char *name)
 {
     auto *strip = new TExpandPanel(form);
     strip->setObjectName(QLatin1String(name));
     strip->SetAlign(TAlign::alTop);
     strip->SetCanClose(false);
-    AlignLayout::SetHeight(strip, height);
     return strip;
-}
-
-QLabel *label(const QString &text, QWidget *parent, int x, int y)
-{
-    auto *l = new QLabel(text, parent);
-    l->move(x, y);
-    return l;
 }
 
 } // namespace
@@ -84,40 +81,38 @@ TfrmSelect::~TfrmSelect()
 
 void TfrmSelect::CreatePanels()
 {
-    pnStatut = searchStrip(this, "pnStatut", 49);
-    Label1 = label(QStringLiteral("A&tteindre"), pnStatut, 16, 20);
+    pnStatut = searchStrip(this, "pnStatut");
+    Label1 = new QLabel(QStringLiteral("A&tteindre"), pnStatut);
     Edatteindre = upperCaseEdit(pnStatut);
     Edatteindre->setObjectName(QStringLiteral("Edatteindre"));
-    Edatteindre->setGeometry(90, 16, 140, 22);
     Label1->setBuddy(Edatteindre);
+    LaySearchStrip(pnStatut, {{Label1, Edatteindre}}, kLargeurControle, kHauteurStatut);
 
-    pnSelection = searchStrip(this, "pnSelection", 96);
-    Label3 = label(QStringLiteral("Sélectionner"), pnSelection, 16, 18);
+    pnSelection = searchStrip(this, "pnSelection");
+    Label3 = new QLabel(QStringLiteral("Sélectionner"), pnSelection);
     cbSelection = new QComboBox(pnSelection);
     cbSelection->setObjectName(QStringLiteral("cbSelection"));
     cbSelection->addItems({QStringLiteral("Tout"), QStringLiteral("Un chapitre"), QStringLiteral("Un compte"),
                            QStringLiteral("Un Chapitre/Compte"), QStringLiteral("Un Code de gestion"),
                            QStringLiteral("Un fournisseur")});
-    cbSelection->setGeometry(90, 14, 150, 22);
     cbSelection->hide();
     cbSearch = new QComboBox(pnSelection);
     cbSearch->setObjectName(QStringLiteral("cbSearch"));
     cbSearch->setEditable(true);
-    cbSearch->setGeometry(250, 14, 150, 22);
     cbSearch->lineEdit()->installEventFilter(this);
     cbSearch->hide();
-    Label4 = label(QStringLiteral("Trier par"), pnSelection, 16, 44);
+    Label4 = new QLabel(QStringLiteral("Trier par"), pnSelection);
     cbTri = new QComboBox(pnSelection);
     cbTri->setObjectName(QStringLiteral("cbTri"));
     cbTri->addItems({QStringLiteral("Ordre chronologique"), QStringLiteral("Imputation")});
-    cbTri->setGeometry(90, 40, 150, 22);
     cbTri->hide();
-    Label2 = label(QStringLiteral("A&tteindre"), pnSelection, 16, 70);
+    Label2 = new QLabel(QStringLiteral("A&tteindre"), pnSelection);
     Edatteindre2 = upperCaseEdit(pnSelection);
     Edatteindre2->setObjectName(QStringLiteral("Edatteindre2"));
-    Edatteindre2->setGeometry(90, 66, 140, 22);
     Edatteindre2->hide();
     Label2->setBuddy(Edatteindre2);
+    LaySearchStrip(pnSelection, {{Label3, cbSelection, {cbSearch}}, {Label4, cbTri}, {Label2, Edatteindre2}},
+                   kLargeurControle, kHauteurSelection);
     connect(cbSelection, &QComboBox::currentIndexChanged, this, &TfrmSelect::cbSelectionChange);
 }
 

@@ -57,7 +57,7 @@ bool TdmMain::SupprimeEtablissement(const QString &Etab)
     const auto answer = MessageDlgVek(
         QStringLiteral("Il n'existe plus d'établissement dans votre base de données. Voulez-vous supprimer les "
                        "données communes (Tables de références, etc...) ?"),
-        mkConfirmation, TMsgDlgButtons(mbYes) | mbNo);
+        mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo);
     if (answer != mrYes)
         return true;
     try {

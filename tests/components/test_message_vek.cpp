@@ -1,6 +1,7 @@
 // The family's message box, built for real on the offscreen platform and read
 // back through the shown-hook.
 #include "HelpTopic.h"
+#include "LayoutChecks.h"
 #include "MessageVek.h"
 
 #include <QApplication>
@@ -71,7 +72,8 @@ protected:
 
     // Shows the box, lets `act` read and answer it, returns the modal result.
     int show(const QString &msg, unsigned char kind, TMsgDlgButtons buttons,
-             const std::function<void(QDialog *)> &act, SeenBox *seen = nullptr, int helpCtx = 0)
+             const std::function<void(QDialog *)> &act, SeenBox *seen = nullptr, int helpCtx = 0,
+             TMsgDlgBtn defaultButton = mbNone)
     {
         bool shown = false;
         SetMessageDlgShownHook([&](QDialog *box) {
@@ -82,7 +84,7 @@ protected:
             if (box->isVisible())
                 box->close(); // never leave a test waiting on a box
         });
-        const int result = MessageDlgVek(msg, kind, buttons, helpCtx);
+        const int result = MessageDlgVek(msg, kind, buttons, helpCtx, defaultButton);
         EXPECT_TRUE(shown);
         return result;
     }
@@ -130,15 +132,21 @@ TEST_F(MessageVekTest, ButtonsComeInTheTableOrderWithTheirResults)
         EXPECT_EQ(result, results[i]) << captions.at(i).toStdString();
     }
     EXPECT_EQ(seen.captions, captions);
-    // 11 buttons make a row of 1000 pixels, wider than the 600 of the box:
-    // the row is centred all the same and runs off both sides.
+    // 11 buttons, 10 pixels apart, make a row wider than the 600 of the box:
+    // the row is centred all the same and runs off both sides. A button is
+    // 80 pixels wide, or as wide as its caption asks.
     ASSERT_EQ(seen.buttons.size(), 11);
     EXPECT_EQ(seen.client.width(), 600);
-    EXPECT_EQ(seen.buttons.first().left(), (600 - 1000) / 2 + 10);
+    int row = 10;
     for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(seen.buttons.at(i).size(), QSize(80, 25));
-        EXPECT_EQ(seen.buttons.at(i).left(), seen.buttons.first().left() + 90 * i);
+        EXPECT_EQ(seen.buttons.at(i).height(), 25);
+        EXPECT_GE(seen.buttons.at(i).width(), 80);
+        if (i > 0)
+            EXPECT_EQ(seen.buttons.at(i).left(), seen.buttons.at(i - 1).right() + 1 + 10);
+        row += seen.buttons.at(i).width() + 10;
     }
+    EXPECT_GT(row, 1000);
+    EXPECT_EQ(seen.buttons.first().left(), (600 - row) / 2 + 10);
 }
 
 TEST_F(MessageVekTest, EscapeAnswersByTheButtonsShown)
@@ -166,13 +174,57 @@ TEST_F(MessageVekTest, EscapeAnswersByTheButtonsShown)
     }
 }
 
-TEST_F(MessageVekTest, EnterPressesTheFirstButtonWhichHasTheFocus)
+// The focus starts on the default button, the first one unless the caller
+// names another; Enter presses it. A question that destroys data names No.
+TEST_F(MessageVekTest, EnterPressesTheDefaultButtonWhichHasTheFocus)
 {
-    SeenBox seen;
-    const int result = show(QStringLiteral("Continuer ?"), mkConfirmation, TMsgDlgButtons(mbYes) | mbNo,
-                            [](QDialog *box) { QTest::keyClick(box->focusWidget(), Qt::Key_Return); }, &seen);
-    EXPECT_TRUE(seen.firstButtonHasFocus);
-    EXPECT_EQ(result, mrYes);
+    struct Case { TMsgDlgButtons buttons; TMsgDlgBtn defaultButton; QString focused; int enter; };
+    const Case cases[] = {
+        {TMsgDlgButtons(mbYes) | mbNo, mbNone, QStringLiteral("&Oui"), mrYes},
+        {TMsgDlgButtons(mbYes) | mbNo, mbNo, QStringLiteral("&Non"), mrNo},
+        {TMsgDlgButtons(mbYes) | mbNo | mbHelp, mbNo, QStringLiteral("&Non"), mrNo},
+        {TMsgDlgButtons(mbOK) | mbCancel, mbCancel, QStringLiteral("Annuler"), mrCancel},
+        {TMsgDlgButtons(mbRetry) | mbCancel, mbNo, QStringLiteral("Annuler"), mrCancel},   // not shown: the first
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focused.toStdString());
+        QString focused;
+        const int result = show(QStringLiteral("Supprimer ?"), mkConfirmation, c.buttons, [&](QDialog *box) {
+            auto *button = qobject_cast<QPushButton *>(box->focusWidget());
+            focused = button ? button->text() : QString();
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+        }, nullptr, 0, c.defaultButton);
+        EXPECT_EQ(focused, c.focused);
+        EXPECT_EQ(result, c.enter);
+    }
+}
+
+// The boxes the programs show, measured whole on a 1280×800 screen: the
+// usual sets of buttons, with a short and a long text.
+TEST_F(MessageVekTest, TheUsualBoxesShowWholeOnTheSmallestScreen)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    const QString longue = QStringLiteral("Attention, \r\n\r\ncette opération va détruire\r\nla base de données "
+                                          "Préparation budgétaire 2011.\r\n\r\nConfirmez-vous cette opération ?");
+    struct Case { const char *nom; QString text; unsigned char kind; TMsgDlgButtons buttons; };
+    const Case cases[] = {
+        {"question", QStringLiteral("Voulez-vous supprimer cette ligne budgétaire ?"), mkConfirmation,
+         TMsgDlgButtons(mbYes) | mbNo},
+        {"destruction avec aide", longue, mkConfirmation, TMsgDlgButtons(mbYes) | mbNo | mbHelp},
+        {"information", QStringLiteral("La base a été supprimée."), mkInformation, mbOK},
+        {"réessayer", QStringLiteral("D'autres utilisateurs travaillent sur la même base."), mkWarning,
+         TMsgDlgButtons(mbRetry) | mbCancel},
+        {"oui, non, annuler", QStringLiteral("Enregistrer les modifications ?"), mkConfirmation,
+         TMsgDlgButtons(mbYes) | mbNo | mbCancel},
+        {"pour tout", QStringLiteral("Le fichier existe déjà. Voulez-vous le remplacer ?"), mkConfirmation,
+         TMsgDlgButtons(mbYes) | mbNo | mbYesToAll | mbNoToAll},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nom);
+        show(c.text, c.kind, c.buttons, [&c](QDialog *box) {
+            EXPECT_TRUE(LayoutChecks::FenetreEntiere(box, QStringLiteral("boite-") + QString::fromUtf8(c.nom)));
+        });
+    }
 }
 
 TEST_F(MessageVekTest, QuestionMarkStaysWithTheWordBeforeIt)

@@ -5,6 +5,8 @@
 #include "UBoutonsVek.h"
 #include "UCryptage.h"
 
+#include <QLabel>
+
 namespace {
 
 const auto *const historyCleanup = testing::AddGlobalTestEnvironment(new HistoryCleanup);
@@ -136,6 +138,25 @@ TEST_F(Suppression, RefusingTheAccessOrTheConfirmationChangesNothing)
     EXPECT_EQ(dialogs, QStringList{confirmation()});
     EXPECT_TRUE(baseExiste(base));
     EXPECT_TRUE(compteExiste());
+}
+
+// Enter pressed on the confirmation, in the real box's own loop, answers its
+// default "Non": nothing is dropped.
+TEST_F(Suppression, EnterOnTheConfirmationKeepsTheDatabase)
+{
+    demarre();
+    SetMessageDlgResponder({});
+    accesAccorde();
+    QString shown;
+    quandAffichee<TAideEscForm>([&shown](TAideEscForm &box) {
+        shown = box.findChild<QLabel *>(QStringLiteral("Message"))->text();
+        PressEnter(&box);
+    });
+    form->sbSupp->click();
+    EXPECT_EQ(shown, confirmation().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(baseExiste(base));
+    EXPECT_TRUE(compteExiste());
+    EXPECT_EQ(buttons(), (QList<bool>{true, true, true, false, true}));
 }
 
 } // namespace

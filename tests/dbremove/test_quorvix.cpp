@@ -5,13 +5,16 @@
 #include "UFMsg.h"
 #include "UdmMain.h"
 
+#include "LayoutChecks.h"
 #include "MessageVek.h"
+#include "ModalWindows.h"
 #include "QtPrinters.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -208,6 +211,37 @@ TEST_F(QuorvixRun, AnswersByExitCodeAndMessages)
         EXPECT_TRUE(compteExiste(QStringLiteral("root")));
         autreConnexion.close();
     }
+}
+
+// Enter pressed on the question, in the real box's own loop, answers its
+// default "Non": the database and its account stay and the uninstallation stops.
+TEST_F(QuorvixRun, EnterOnTheQuestionKeepsTheDatabase)
+{
+    SetMessageDlgResponder({});
+    QStringList boxes;
+    ModalWindows answers([&boxes](QDialog *dialog) {
+        if (!qobject_cast<TAideEscForm *>(dialog))
+            return false;
+        boxes << dialog->findChild<QLabel *>(QStringLiteral("Message"))->text();
+        PressEnter(dialog);
+        return true;
+    });
+    EXPECT_EQ(Quorvix::Execute(arguments(base, compte), QStringLiteral("/nulle/part/Quorvix")), 1);
+    EXPECT_EQ(boxes, (QStringList{QString(question(base)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                  QString(kArret)}));
+    EXPECT_TRUE(baseExiste(base));
+    EXPECT_TRUE(compteExiste(compte));
+}
+
+// The wait window shown while the database goes, measured whole on a
+// 1280×800 screen.
+TEST_F(QuorvixRun, TheWaitWindowShowsWholeOnTheSmallestScreen)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    Quorvix::TFMsg attente;
+    attente.Affiche();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&attente));
+    EXPECT_TRUE(LayoutChecks::FenetreEntiere(&attente, QStringLiteral("quorvix-attente")));
 }
 
 TEST_F(QuorvixRun, PathWithoutTheMarkerSendsNoPassword)

@@ -1,6 +1,7 @@
 // The launcher over a registry file, application INI files and small
 // executable scripts standing for the family's programs.
 #include "EmplacementsLanceur.h"
+#include "LayoutChecks.h"
 #include "LanceurProgram.h"
 #include "Main.h"
 
@@ -194,6 +195,17 @@ TEST_F(Lanceur, SlotsFollowTheRegistryTheIniFilesAndThePrograms)
     }
     EXPECT_FALSE(form->BoutonLancer->isEnabled());
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'|').toStdString();
+}
+
+// Every slot filled in, the launcher's one window shows whole on a 1280×800
+// screen: its check boxes, their pictures and its buttons.
+TEST_F(Lanceur, TheWindowShowsWholeOnTheSmallestScreen)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    installationDesExercices();
+    ouvre();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(LayoutChecks::FenetreEntiere(form.get(), QStringLiteral("vek")));
 }
 
 TEST_F(Lanceur, WithoutTheCurrentYearTheCurrentSlotsReadValuesWithoutSuffix)

@@ -135,6 +135,34 @@ TEST_F(LogWindow, AtItsDefaultSizeEveryColumnTitleShowsWhole)
     LayoutChecks::Photo(form.get(), QStringLiteral("eventra"));
 }
 
+// Every window of the server a user opens, from the log window holding a
+// burst of messages, measured whole on a 1280×800 screen.
+TEST_F(LogWindow, EveryWindowShowsWholeOnTheSmallestScreen)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    burst();
+    form->ShowLog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->Action(QStringLiteral("mmBarreOutils"))->trigger();
+    settle();
+    const auto menu = [this](const char *item) {
+        return [this, item]() -> QWidget * {
+            form->Action(QLatin1String(item))->trigger();
+            return nullptr;
+        };
+    };
+    const std::vector<std::pair<const char *, std::function<QWidget *()>>> windows = {
+        {"Log", [this]() -> QWidget * { return form.get(); }},
+        {"Propriétés", menu("mmProprietes")},
+        {"Filtre", menu("mmFiltre")},
+        {"A propos", menu("mmAPropos")},
+    };
+    for (const auto &[name, open] : windows) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(LayoutChecks::OuverteEntiere(open, QString::fromUtf8(name)));
+    }
+}
+
 TEST_F(LogWindow, FiltersAndCountersAreRightAfterAMixedBurst)
 {
     burst();

@@ -4,8 +4,10 @@
 // SCREEN option): each check names what is cut, so a failure says where.
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
+class QDialog;
 class QHeaderView;
 class QTabBar;
 class QWidget;
@@ -22,7 +24,8 @@ testing::AssertionResult TitresEntiers(const QHeaderView *header);
 // Every visible section lies within the header's width: nothing past its edge.
 testing::AssertionResult SectionsVisibles(const QHeaderView *header);
 
-// The window, frame included, lies inside the screen.
+// The window, frame included, lies inside the screen; a document window lies
+// inside the area that shows it as well.
 testing::AssertionResult DansEcran(const QWidget *window);
 
 // Every visible control of the window (buttons, labels, edits, lists, tab
@@ -32,6 +35,26 @@ testing::AssertionResult ControlesEntiers(const QWidget *window);
 
 // Every visible tab shows whole, without scroll buttons.
 testing::AssertionResult OngletsEntiers(const QTabBar *bar);
+
+// No two visible controls of one parent overlap, nor touch (the buttons of a
+// tool bar and a framed caption strip over what it heads excepted, side by
+// side by design).
+testing::AssertionResult ControlesSepares(const QWidget *window);
+
+// Every check above over a shown window: inside the screen, its controls
+// whole and apart, every visible header's titles whole and its columns within
+// it, every tab bar whole; then again on each page of its tab widgets and
+// stacks (wizards) in turn, each put back on its page after. Every fault is
+// listed, with the page it is on; `name` names the window's pictures.
+testing::AssertionResult FenetreEntiere(QWidget *window, const QString &name = QString());
+
+// Does what a user does to open a window (`open`): every dialog that shows
+// modally meanwhile is checked whole in its own event loop and then closed,
+// unless `answer` takes it (a question or a password on the way, answered
+// and let run); a window `open` returns is checked once it shows. Fails when
+// no window was checked.
+testing::AssertionResult OuverteEntiere(const std::function<QWidget *()> &open, const QString &name,
+                                        const std::function<bool(QDialog *)> &answer = {});
 
 // A picture of the window for a human to look at, under the test's output
 // folder when VEK_LAYOUT_PICTURES names one; nothing otherwise.

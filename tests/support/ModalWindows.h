@@ -8,8 +8,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+
+// Enter as a user presses it on a shown window: to the control that has the
+// window's focus.
+inline void PressEnter(QWidget *window)
+{
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Return);
+}
 
 class ModalWindows
 {

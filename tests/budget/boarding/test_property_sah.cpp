@@ -427,24 +427,25 @@ TEST_F(PropertySAHTest, CancellingTheParametersUndoesTheSubCategoriesToo)
 }
 
 // The second page shows the groups the options call for, stacked from the
-// top without gaps.
+// top in their order, each whole below the one before; the commensals and the
+// meals sold share the last row.
 TEST_F(PropertySAHTest, TheSubCategoryPageShowsTheGroupsOfTheOptions)
 {
     struct Case
     {
         const char *colonnes;
-        QStringList groupes;   // "caption@top" in order
+        QStringList groupes;   // in order
         bool in0, in1;
     };
     const Case cases[] = {
         {"'O', 'S', 'O', 'S', 'N', 0, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'",
-         {"Demi-pension dans l'établissement@0", "Commensaux@113"}, false, false},
+         {"Demi-pension dans l'établissement", "Commensaux"}, false, false},
         {"'O', 'S', 'O', 'S', 'O', 1, 'N', 'O', 'N', 'N', 'N', 'N', 'O', 'N'",
-         {"Internat@0", "Demi-pension dans l'établissement@113", "Demi-pension à l'extérieur de l'établissement@225",
-          "Commensaux@338", "Repas Vendus@338"},
+         {"Internat", "Demi-pension dans l'établissement", "Demi-pension à l'extérieur de l'établissement",
+          "Commensaux", "Repas Vendus"},
          true, true},
         {"'O', 'S', 'O', 'S', 'O', 1, 'N', 'O', 'O', 'N', 'N', 'N', 'N', 'N'",
-         {"Internat@0", "Demi-pension à l'extérieur de l'établissement@113", "Commensaux@225"}, false, true},
+         {"Internat", "Demi-pension à l'extérieur de l'établissement", "Commensaux"}, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.colonnes);
@@ -452,10 +453,21 @@ TEST_F(PropertySAHTest, TheSubCategoryPageShowsTheGroupsOfTheOptions)
         TfrmPropertySAH &w = ouvre();
         w.pcSAH->setCurrentWidget(w.tsSS_Categories);
         QStringList groupes;
+        QList<QGroupBox *> montres;
         for (QGroupBox *box : {w.gbInternat, w.gbDemiPension, w.gbDemiPensionExterne, w.gbCommensaux, w.gbRepasVendus})
-            if (box->isVisible())
-                groupes << box->title() + u'@' + QString::number(box->y());
+            if (box->isVisible()) {
+                groupes << box->title();
+                montres << box;
+            }
         EXPECT_EQ(groupes, c.groupes);
+        for (qsizetype i = 1; i < montres.size(); ++i) {
+            if (montres[i] == w.gbRepasVendus) {
+                EXPECT_EQ(montres[i]->y(), w.gbCommensaux->y());
+                EXPECT_GT(montres[i]->x(), w.gbCommensaux->geometry().right());
+            } else {
+                EXPECT_GT(montres[i]->y(), montres[i - 1]->geometry().bottom()) << groupes[i].toStdString();
+            }
+        }
         EXPECT_EQ(w.Liste(QStringLiteral("IN0"))->isVisible(), c.in0);
         EXPECT_EQ(w.Liste(QStringLiteral("IN1"))->isVisible(), c.in1);
         EXPECT_EQ(w.property("helpContext").toInt(), TfrmPropertySAH::kHelpSousCategories);

@@ -87,11 +87,13 @@ TEST(PreviewBudgetDialog, OpensOnThePresetChoice)
     for (const Case &c : cases) {
         TfrmPreviewBudget dialog;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Impression / Aperçu des pièces de développement"));
-        EXPECT_EQ(dialog.size(), QSize(400, 270));
         dialog.SetSelection(c.preset);
         dialog.stChap->setText(QString::fromLatin1(c.chapitre));
         dialog.stChapLib->setText(QStringLiteral("Enseignement"));
         dialog.show();
+        // Fixed at the size its choices need: the user cannot cut them.
+        EXPECT_EQ(dialog.size(), dialog.sizeHint());
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
         const bool withChapter = *c.chapitre != 0;
         EXPECT_TRUE((dialog.*c.checked)->isChecked()) << c.preset;
         EXPECT_EQ(dialog.Selection, c.selection) << c.preset;
