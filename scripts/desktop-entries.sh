@@ -10,6 +10,7 @@
 #
 # Sourced (scripts/run.sh):
 #   vek_run_program <argument>          the program of that argument, under the build folder
+#   vek_bus_name_owned <name>           true when a program owns that name on the session bus
 #   vek_desktop_entries <run.sh> <build> [VAR...]
 #                                       writes the entries; each VAR set in the
 #                                       environment is passed to the run command
@@ -23,6 +24,12 @@ vek|launcher/Vek|Lanceur des applications|Lancer les applications de la famille 
 journal|logserver/Eventra|Journal des messages|Afficher la fenêtre du serveur de messages (Eventra)|System;Monitor;
 pindle|installer/Pindle|Installateur (machine d'exemple)|Installer les applications sur une machine d'exemple (Pindle)|System;
 EOF
+}
+
+# True when a program owns that name on the session bus.
+vek_bus_name_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 
 vek_run_program() {

@@ -35,12 +35,22 @@ vek_desktop_entries "$here/scripts/run.sh" "$build" VEK_ROOT VEK_REGISTRY VEK_BU
 
 if [ "${1:-}" = journal ]; then
   # The window of the session's logging server: a second start of Eventra
-  # brings it up (a first one starts the server, its window put away).
+  # brings it up (a first one starts the server, its window put away), so a
+  # server not yet running is started first.
   if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
     echo "Le journal des messages s'affiche dans une session graphique, sur son bus de session." >&2
     exit 1
   fi
-  exec "$build/$(vek_run_program journal)"
+  eventra="$build/$(vek_run_program journal)"
+  if ! vek_bus_name_owned Eventra.LogApp; then
+    # No server yet: start it, then bring its window up as for a running one.
+    "$eventra" >/dev/null 2>&1 &
+    for _ in $(seq 100); do
+      vek_bus_name_owned Eventra.LogApp && break
+      sleep 0.1
+    done
+  fi
+  exec "$eventra"
 fi
 
 # The private server and the database; the program reads the port from VEK_DB_PORT.

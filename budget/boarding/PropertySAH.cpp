@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -339,6 +340,10 @@ void TfrmPropertySAH::showEvent(QShowEvent *event)
 
 void TfrmPropertySAH::LoadOptions()
 {
+    // The options as stored: the boxes' handlers set what depends on them but
+    // ask nothing and delete nothing.
+    FLecture = true;
+    const auto finLecture = qScopeGuard([this] { FLecture = false; });
     SqlDataSet *sah = FDonnees->LitOptions();
     ClosedAfter closer(sah);
     if (sah->isEmpty()) {
@@ -452,7 +457,7 @@ void TfrmPropertySAH::rbYesINTERNATClick()
 
 void TfrmPropertySAH::rbNoINTERNATClick()
 {
-    if (!FDonnees->EstVide(QStringLiteral("IN0")) || !FDonnees->EstVide(QStringLiteral("IN1"))) {
+    if (!FLecture && (!FDonnees->EstVide(QStringLiteral("IN0")) || !FDonnees->EstVide(QStringLiteral("IN1")))) {
         if (!Confirme(kInternat) || !DeleteSousCategoriesSAH({QStringLiteral("IN0"), QStringLiteral("IN1")}))
             rbYesINTERNAT->setChecked(true);
     }
@@ -486,7 +491,7 @@ bool TfrmPropertySAH::ControleNbMaitre()
 void TfrmPropertySAH::cbENVOIEClick()
 {
     if (!cbENVOIE->isChecked()) {
-        if (FDonnees->EstVide(QStringLiteral("DF1")) && FDonnees->EstVide(QStringLiteral("DT1")))
+        if (FLecture || (FDonnees->EstVide(QStringLiteral("DF1")) && FDonnees->EstVide(QStringLiteral("DT1"))))
             cbENVTOUS->setChecked(false);
         else if (Confirme(kDemiPensionExterne)
                  && DeleteSousCategoriesSAH({QStringLiteral("DF1"), QStringLiteral("DT1")}))
@@ -507,7 +512,7 @@ void TfrmPropertySAH::cbRECEPTClick()
 
 void TfrmPropertySAH::cbENVTOUSClick()
 {
-    if (cbENVTOUS->isChecked()) {
+    if (cbENVTOUS->isChecked() && !FLecture) {
         if (!FDonnees->EstVide(QStringLiteral("IN0"))) {
             if (!Confirme(kInternat) || !DeleteSousCategoriesSAH({QStringLiteral("IN0"), QStringLiteral("IN1")}))
                 cbENVTOUS->setChecked(false);
@@ -529,7 +534,7 @@ void TfrmPropertySAH::cbREPACHClick()
 void TfrmPropertySAH::cbREPFOUClick()
 {
     if (!cbREPFOU->isChecked()) {
-        if (FDonnees->EstVide(QStringLiteral("RP")))
+        if (FLecture || FDonnees->EstVide(QStringLiteral("RP")))
             cbPCREPFOU->setChecked(false);
         else if (Confirme(kRepasVendus) && DeleteSousCategoriesSAH({QStringLiteral("RP")}))
             cbPCREPFOU->setChecked(false);

@@ -145,6 +145,7 @@ private:
     SousCategoriesSAH *FDonnees;
     QHash<QString, ListeSC> FListes;
     bool FTermine = false;
+    bool FLecture = false; // the stored options are being shown
 };
 
 // The window shown modally over parent (ProprietesSAHService's EditeOptions):

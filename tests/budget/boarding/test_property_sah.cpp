@@ -142,6 +142,46 @@ TEST_F(PropertySAHTest, TheWindowShowsTheStoredOptionsOrTheDesignState)
               QStringList({"N", " ", "O", "G", "O", "3", "O", "O", "N", "O", "O", "O", "O", "N"}));
 }
 
+// Options stored beside sub-categories they leave without a place (as a
+// migration or a reception may bring them) open as stored: no question while
+// the window is built, nothing deleted, nothing changed.
+TEST_F(PropertySAHTest, StoredOptionsOpenWithoutQuestionsWhateverTheSubCategories)
+{
+    const struct
+    {
+        const char *name;
+        QString colonnes;
+        QStringList sousCategories;
+        QStringList envoiEnvoiTousVente;
+    } cases[] = {
+        {"envoi de tous, internes",
+         QStringLiteral("'O', 'S', 'O', 'S', 'N', 0, 'N', 'O', 'O', 'N', 'N', 'N', 'N', 'N'"), {"IN0:Internes"},
+         {"O", "O", "N"}},
+        {"ni envoi ni vente, demi-pensionnaires dehors et repas",
+         QStringLiteral("'O', 'S', 'O', 'S', 'N', 0, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'"),
+         {"DF1:Demi dehors", "RP:Repas"}, {"N", "N", "N"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        admin(QStringLiteral("DELETE FROM SOUS_CATEGORIES"));
+        options(c.colonnes);
+        for (const QString &sc : c.sousCategories) {
+            const QString genre = sc.section(u':', 0, 0), libelle = sc.section(u':', 1);
+            if (genre == u"DF1")
+                sousCategorie("DF1", libelle, code(7199990));
+            else
+                sousCategorie(genre.toLatin1().constData(), libelle);
+        }
+        dialogs.clear();
+        TfrmPropertySAH &w = ouvre();
+        EXPECT_TRUE(dialogs.isEmpty()) << texteDe(0).toStdString();
+        EXPECT_EQ(vues(), c.sousCategories);
+        const TOptionsSAH o = w.Options();
+        EXPECT_EQ(QStringList({o.Envoie, o.EnvTous, o.RepFou}), c.envoiEnvoiTousVente);
+        fenetre.reset();
+    }
+}
+
 // The four questions of the options that would leave sub-categories without
 // a place: "Oui" deletes them at once, "Non" puts the option back.
 TEST_F(PropertySAHTest, OptionRulesAskBeforeDeletingSubCategories)

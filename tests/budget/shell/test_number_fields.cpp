@@ -14,6 +14,7 @@
 #include "NumberEdit.h"
 #include "PropertySAH.h"
 #include "ProprietesSAHService.h"
+#include "RefusalTable.h"
 #include "Reserve.h"
 #include "Roulement.h"
 #include "SelectCommandePublique.h"
@@ -124,40 +125,6 @@ void Clic(QAbstractButton *button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-// Answers the family's message boxes as they show, each in its own modal
-// loop, with their OK button; keeps their texts.
-class Boites
-{
-public:
-    Boites()
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { poll(); });
-        FTimer.start(10);
-    }
-    QStringList textes;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<TAideEscForm *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || FVues.contains(box))
-            return;
-        FVues.append(box);
-        const auto *message = box->findChild<QLabel *>(QStringLiteral("Message"));
-        textes << (message ? message->text() : QString());
-        for (QPushButton *button : box->findChildren<QPushButton *>())
-            if (button->text().remove(u'&') == QLatin1String("OK")) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "unexpected question: " << textes.last().toStdString();
-        box->done(mrCancel);
-    }
-
-    QTimer FTimer;
-    QList<QPointer<QDialog>> FVues;
-};
-
 } // namespace
 
 class NumberFieldsTest : public AssistantFixture
@@ -168,7 +135,7 @@ protected:
         AssistantFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        // The real boxes, answered by Boites.
+        // The real boxes, answered by BoxAnswers.
         SetMessageDlgResponder(nullptr);
         for (const char *table : {"RECAP_EMPLOIS", "RESERVES", "ROULEMENTS", "charges_communes",
                                   "NOMENCLATURES_MARCHES", "RUBRIQUES_MARCHES"})
@@ -428,19 +395,19 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
          },
          lu(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'FCSH'")), montant},
     };
-    Boites boites;
+    BoxAnswers boites;
     for (const Champ &champ : champs)
         for (std::size_t i = 0; i < kEntrees.size(); ++i) {
             SCOPED_TRACE(std::string(champ.nom) + " : " + Nom(kEntrees[i]));
-            boites.textes.clear();
+            boites.expect({});
             champ.saisit(kEntrees[i]);
             const std::optional<QString> lu = champ.lu();
             const char *attendu = champ.attendu[i];
             EXPECT_EQ(lu.has_value(), attendu != nullptr)
-                << lu.value_or(QString()).toStdString() << boites.textes.join(u'|').toStdString();
+                << lu.value_or(QString()).toStdString() << boites.texts().join(u'|').toStdString();
             // Nothing stored is always told.
             if (!attendu) {
-                EXPECT_FALSE(boites.textes.isEmpty());
+                EXPECT_FALSE(boites.texts().isEmpty());
             }
             if (attendu && lu) {
                 EXPECT_EQ(Montant::parse(*lu), Montant::parse(QString::fromLatin1(attendu))) << lu->toStdString();
