@@ -26,6 +26,9 @@ enum TModalResult : int {
 // Message kinds: 0 warning, 1 error, 2 information, 3 confirmation, other: plain.
 enum TMsgKind : unsigned char { mkWarning = 0, mkError = 1, mkInformation = 2, mkConfirmation = 3, mkPlain = 4 };
 
+// An error or warning box with OK alone, shown while the failure of a routine
+// missing from the database is being handled, shows that failure's sentence
+// (the routine's name) in place of `msg`, unless `msg` holds it already.
 unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx = 0);
 
 // The database management programs show the database's error texts: with this
