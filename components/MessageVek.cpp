@@ -2,6 +2,7 @@
 
 #include "HelpTopic.h"
 #include "ServerLog.h"
+#include "SqlErrors.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -68,6 +70,35 @@ MessageDlgShownHook &shownHook()
 }
 
 QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+
+// The sentence of the failure being handled when a routine is missing from the database.
+QString missingRoutineBeingHandled()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return {};
+    try {
+        std::rethrow_exception(current);
+    } catch (const DatabaseError &error) {
+        if (isMissingRoutine(error))
+            return error.message();
+    } catch (...) {
+        // Any other failure: its handler's box says what it has to say.
+    }
+    return {};
+}
+
+// A database without a routine of this version fails whatever the user does,
+// and the remedy is the database's, not the action's: an error box shown while
+// that failure is handled names the routine instead of the action's own
+// words, unless they name it already.
+QString failureToTell(const QString &msg, unsigned char kind, TMsgDlgButtons buttons)
+{
+    if ((kind != mkError && kind != mkWarning) || buttons != TMsgDlgButtons(mbOK))
+        return msg;
+    const QString missing = missingRoutineBeingHandled();
+    return missing.isEmpty() || msg.contains(missing) ? msg : missing;
+}
 
 // A French question mark is preceded by a blank; a non-breaking one keeps it
 // on the line of the word before it.
@@ -255,7 +286,7 @@ void TActThread::bringToFront()
 unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx,
                              TMsgDlgBtn defaultButton)
 {
-    QString text = keepQuestionMarksAttached(msg);
+    QString text = keepQuestionMarksAttached(failureToTell(msg, kind, buttons));
     if (cleansText())
         text = FilterMessage(text);
     if (responder())

@@ -29,6 +29,10 @@ enum TMsgKind : unsigned char { mkWarning = 0, mkError = 1, mkInformation = 2, m
 // The focus starts on `defaultButton`, which Enter presses: the first button
 // when it is none of `buttons`. A question whose Yes destroys data makes No
 // its default, so that Enter keeps the data.
+//
+// An error or warning box with OK alone, shown while the failure of a routine
+// missing from the database is being handled, shows that failure's sentence
+// (the routine's name) in place of `msg`, unless `msg` holds it already.
 unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButtons buttons, int helpCtx = 0,
                              TMsgDlgBtn defaultButton = mbNone);
 

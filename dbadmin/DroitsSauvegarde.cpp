@@ -242,7 +242,7 @@ QString DemandeEnTrop(const QList<Droit> &image, const std::optional<QStringList
     const bool empreinte = std::any_of(image.begin(), image.end(), [](const Droit &droit) {
         return droit.objet == Droit::Objet::Serveur && !droit.empreinte.isEmpty();
     });
-    if (!actuels && !image.isEmpty() && !empreinte)
+    if (!actuels && !empreinte)
         return QStringLiteral("le compte %1 n'existe pas et la sauvegarde ne donne pas son mot de passe.").arg(compte);
     for (const Droit &droit : image) {
         if (droit.objet == Droit::Objet::Serveur) {
@@ -263,6 +263,14 @@ bool DroitSurBase(const QStringList &actuels, const QString &base)
 {
     return !privilegesSur(actuels, SqlNames::grantDatabase(base) + QStringLiteral(".*")).isEmpty()
            || !privilegesSur(actuels, SqlNames::identifier(base) + QStringLiteral(".*")).isEmpty();
+}
+
+bool DonneDroitsSurBase(const QList<Droit> &image)
+{
+    return std::any_of(image.begin(), image.end(), [](const Droit &droit) {
+        return droit.objet == Droit::Objet::Base || droit.objet == Droit::Objet::Procedure
+               || droit.objet == Droit::Objet::Fonction;
+    });
 }
 
 } // namespace Ostrel

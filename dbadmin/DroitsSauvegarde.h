@@ -49,12 +49,15 @@ std::optional<QList<Droit>> LitDroitsImage(const QStringList &lignes, const QStr
 // database, given the account's grants on the server now (SHOW GRANTS, one
 // line each; nothing when the account does not exist): a French reason when
 // the image asks for a privilege the account does not already hold outside
-// the database, or would have an account created without its password; empty
-// when the image asks for nothing more. The account's password is never the
+// the database, or when the account does not exist and the image does not
+// give its password; empty when the image asks for nothing more. The account's password is never the
 // image's to change: a hash of an existing account is not looked at.
 QString DemandeEnTrop(const QList<Droit> &image, const std::optional<QStringList> &actuels, const QString &compte);
 
 // True when one of the account's grant lines is on the database as a whole.
 bool DroitSurBase(const QStringList &actuels, const QString &base);
+
+// True when one of an image's grants is on its database or one of its routines.
+bool DonneDroitsSurBase(const QList<Droit> &image);
 
 } // namespace Ostrel

@@ -204,6 +204,7 @@ std::vector<ElementListe> TdmMain::LitListeBases()
         base->Proc = entierDeListe(section, liste.readString(section, QStringLiteral("PROC")));
         base->Ver = liste.readString(section, QStringLiteral("VER"), QStringLiteral("?")).trimmed();
         base->Tri = liste.readString(section, QStringLiteral("TRI")).trimmed();
+        base->Routines = liste.readString(section, QStringLiteral("ROUTINES")).trimmed();
         const QString texte = base->Desc.isEmpty() ? section : base->Desc;
         elements.push_back({texte, std::move(base)});
     }

@@ -41,6 +41,7 @@ struct TListBase
     bool Existe = false;
     QString Ver;      // minimum version of the program; "?" when not given
     QString Tri;      // sort key
+    QString Routines; // the application whose code a restore makes again (CodeProgramme.h); empty: the image's
 };
 
 // One line of the main window's list: its text and its database.

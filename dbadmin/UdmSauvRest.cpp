@@ -1,6 +1,7 @@
 #include "UdmSauvRest.h"
 
 #include "ClientMySQL.h"
+#include "CodeProgramme.h"
 #include "Cp1252.h"
 #include "FichiersTravail.h"
 #include "ScriptRestauration.h"
@@ -492,6 +493,7 @@ void TdmSauvRest::Restauration(const QString &image, bool avecHistorique)
         const QString client = Programme(kProgrammeClient, QStringLiteral("Ostrel : mySQL.exe non trouvé."));
         const QString programmeDump = Programme(kProgrammeDump, QStringLiteral("Ostrel : mySQLDump non trouvé."));
         VerifieCle();
+        const std::optional<CodeProgramme> code = CodeDeLaBase();
         FichiersARetirer temporaires;
         QString description;
         QString script = temporaires << ExtraitScript(image, &description);
@@ -512,7 +514,7 @@ void TdmSauvRest::Restauration(const QString &image, bool avecHistorique)
         const std::optional<QList<Droit>> droits = LitDroitsImage(fin.lignes, FContexte.Base.Base, FContexte.Base.User);
         if (!droits || (FContexte.Base.User.isEmpty() && !droits->isEmpty()))
             echoue(kDroitsInvalides);
-        VerifieDroitsDemandes(*droits);
+        VerifieDroitsDemandes(*droits, code.has_value());
         // The grants are the program's to give: the client reads the dump alone.
         if (!QFile::resize(script, fin.finDump))
             echoue(QStringLiteral("Ostrel : Erreur lors de l'extraction : ") + script);
@@ -539,7 +541,7 @@ void TdmSauvRest::Restauration(const QString &image, bool avecHistorique)
                 echoue(QStringLiteral("Ostrel : Erreur lors de la copie de sécurité de la base : ") + cause);
         }
         try {
-            ExecuteScript(client, script, *droits);
+            ExecuteScript(client, script, *droits, code ? &*code : nullptr);
         } catch (...) {
             RetourArriere(client, copieSecurite);
             throw;
@@ -600,10 +602,9 @@ private:
 
 } // namespace
 
-void TdmSauvRest::ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits) const
+void TdmSauvRest::ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits,
+                                const CodeProgramme *code) const
 {
-    FichiersARetirer temporaires;
-    const QString journal = temporaires << NomFichierTemp();
     const auto execute = [this](const QString &statement) { Execute(statement); };
     auto compte = std::make_unique<CompteRestauration>(execute);
     try {
@@ -614,8 +615,20 @@ void TdmSauvRest::ExecuteScript(const QString &client, const QString &script, co
     ConnectionSettings parametres = FContexte.Admin;
     parametres.user = compte->Nom();
     parametres.password = compte->MotDePasse();
-    const ResultatClient resultat = ClientMySQL(parametres, FContexte.DossierTemp)
-                                        .Execute(client, optionsScript(), journal, script);
+    LanceScript(client, parametres, script);
+    compte.reset();
+    if (code)
+        InstalleRoutines(client, code->Routines);
+    VerifieDefinisseurs();
+    RedonneDroits(client, droits, code);
+}
+
+void TdmSauvRest::LanceScript(const QString &client, const ConnectionSettings &compte, const QString &script) const
+{
+    FichiersARetirer temporaires;
+    const QString journal = temporaires << NomFichierTemp();
+    const ResultatClient resultat =
+        ClientMySQL(compte, FContexte.DossierTemp).Execute(client, optionsScript(), journal, script);
     if (!resultat.demarre)
         echoue(kErreurProcessus, resultat.erreur);
     const QString texte = TexteFichier(journal);
@@ -624,9 +637,60 @@ void TdmSauvRest::ExecuteScript(const QString &client, const QString &script, co
     if (!resultat.reussi())
         echoue(kErreurRestauration + QStringLiteral("le programme %1 a rendu le code %2.").arg(kProgrammeClient)
                                          .arg(resultat.codeSortie));
-    compte.reset();
-    VerifieDefinisseurs();
-    RedonneDroits(droits);
+}
+
+void TdmSauvRest::LanceDansLaBase(const QString &client, const QByteArray &script) const
+{
+    FichiersARetirer temporaires;
+    const QString fichier = temporaires << NomFichierTemp();
+    const QByteArray texte = "USE " + SqlNames::identifier(FContexte.Base.Base).toUtf8() + ";\n" + script;
+    QFile file(fichier);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(texte) != texte.size() || !file.flush())
+        echoue(QStringLiteral("Ostrel : Erreur à l'écriture du fichier temporaire : ") + file.errorString());
+    file.close();
+    LanceScript(client, FContexte.Admin, fichier);
+}
+
+std::optional<CodeProgramme> TdmSauvRest::CodeDeLaBase() const
+{
+    const QString &application = FContexte.Base.Routines;
+    if (application.isEmpty())
+        return std::nullopt;
+    std::optional<CodeProgramme> code = CodeDuProgramme(application);
+    if (!code)
+        echoue(QStringLiteral("Ostrel : Cette version ne contient pas les routines de l'application %1.").arg(application));
+    return code;
+}
+
+// The image's routines and triggers give way to the application's: every one
+// of the database is dropped, then the application's script makes them again
+// as the administration account, which defines them.
+void TdmSauvRest::InstalleRoutines(const QString &client, const QByteArray &routines) const
+{
+    const QString base = SqlNames::identifier(FContexte.Base.Base);
+    QStringList suppressions;
+    try {
+        QSqlQuery query(FContexte.Connexion());
+        query.prepare(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
+                                     "WHERE ROUTINE_SCHEMA = :b UNION ALL SELECT 'TRIGGER', TRIGGER_NAME "
+                                     "FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = :b"));
+        query.bindValue(QStringLiteral(":b"), FContexte.Base.Base);
+        if (!query.exec())
+            throwDatabaseError(query.lastError());
+        static const QStringList genres{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER")};
+        while (query.next()) {
+            const QString genre = query.value(0).toString();
+            if (!genres.contains(genre))
+                throw VekError(QStringLiteral("%1 %2 n'est pas une routine que l'application remplace.")
+                                   .arg(genre, query.value(1).toString()));
+            suppressions << QStringLiteral("DROP %1 %2.%3").arg(genre, base, SqlNames::identifier(query.value(1).toString()));
+        }
+        for (const QString &suppression : suppressions)
+            Execute(suppression);
+    } catch (const VekError &e) {
+        echoue(QStringLiteral("Ostrel : Erreur lors du remplacement des routines de la base : ") + e.message());
+    }
+    LanceDansLaBase(client, routines);
 }
 
 void TdmSauvRest::VerifieDefinisseurs() const
@@ -668,47 +732,79 @@ std::optional<QStringList> TdmSauvRest::DroitsDuCompte() const
 }
 
 // Before anything is changed: what the image asks beyond its database must be
-// the account's already.
-void TdmSauvRest::VerifieDroitsDemandes(const QList<Droit> &droits) const
+// the account's already, and the account must be left rights on the database
+// (the image's, its own, or the application's rule).
+void TdmSauvRest::VerifieDroitsDemandes(const QList<Droit> &droits, bool regleApplication) const
 {
-    if (FContexte.Base.User.isEmpty())
+    const QString &compte = FContexte.Base.User;
+    if (compte.isEmpty())
         return;
-    QString raison;
+    std::optional<QStringList> actuels;
     try {
-        raison = DemandeEnTrop(droits, DroitsDuCompte(), FContexte.Base.User);
+        actuels = DroitsDuCompte();
     } catch (const VekError &e) {
         echoue(QStringLiteral("Ostrel : Erreur lors de la lecture des droits du compte : ") + e.message());
     }
+    const QString raison = DemandeEnTrop(droits, actuels, compte);
     if (!raison.isEmpty())
         echoue(kDroitsRefuses + raison);
+    if (!regleApplication && !DonneDroitsSurBase(droits) && !(actuels && DroitSurBase(*actuels, FContexte.Base.Base)))
+        echoue(QStringLiteral("Ostrel : La sauvegarde ne donne aucun droit sur la base au compte %1, qui n'en a pas : "
+                              "l'application ne pourrait plus s'y connecter.")
+                   .arg(compte));
 }
 
 // The account serves every database of the server: an existing one keeps its
 // password and its grants elsewhere; only its grants on this database become
-// the image's. A missing one is made with the image's password hash.
-void TdmSauvRest::RedonneDroits(const QList<Droit> &droits) const
+// the image's. A missing one is made with the image's password hash. An image
+// without grants on its database leaves the account its own there, or gives
+// it the application's rule when it has none.
+void TdmSauvRest::RedonneDroits(const QString &client, const QList<Droit> &droits, const CodeProgramme *code) const
 {
     if (FContexte.Base.User.isEmpty())
         return;
     const QString compte = SqlNames::account(FContexte.Base.User);
+    const bool imageDonne = DonneDroitsSurBase(droits);
+    bool detenus = false;
     try {
         const std::optional<QStringList> actuels = DroitsDuCompte();
+        detenus = actuels && DroitSurBase(*actuels, FContexte.Base.Base);
         if (!actuels) {
             for (const Droit &droit : droits)
                 if (droit.objet == Droit::Objet::Serveur)
                     Execute(QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY PASSWORD ")
                             + SqlNames::literal(droit.empreinte));
-        } else if (DroitSurBase(*actuels, FContexte.Base.Base)) {
+        } else if (imageDonne && detenus) {
             Execute(QStringLiteral("REVOKE ALL PRIVILEGES ON ") + SqlNames::grantDatabase(FContexte.Base.Base)
                     + QStringLiteral(".* FROM ") + compte);
         }
-        // What lies beyond the database was checked as held already.
+        // What lies beyond the database was checked as held already; a
+        // routine the application's code no longer has takes no grant.
         for (const Droit &droit : droits)
-            if (droit.objet != Droit::Objet::Serveur && droit.objet != Droit::Objet::TableRoutines)
+            if (droit.objet != Droit::Objet::Serveur && droit.objet != Droit::Objet::TableRoutines
+                && (!code || RoutineExiste(droit)))
                 Execute(TexteDroit(droit, FContexte.Base.Base, FContexte.Base.User));
     } catch (const VekError &e) {
         echoue(QStringLiteral("Ostrel : Erreur lors de la restauration des droits : ") + e.message());
     }
+    if (!imageDonne && !detenus && code)
+        LanceDansLaBase(client, "SET @vek_app_user = " + SqlNames::literal(FContexte.Base.User).toUtf8() + ";\n"
+                                    + code->Droits);
+}
+
+bool TdmSauvRest::RoutineExiste(const Droit &droit) const
+{
+    if (droit.objet != Droit::Objet::Procedure && droit.objet != Droit::Objet::Fonction)
+        return true;
+    QSqlQuery query(FContexte.Connexion());
+    query.prepare(QStringLiteral("SELECT 1 FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? "
+                                 "AND ROUTINE_NAME = ? AND ROUTINE_TYPE = ?"));
+    query.addBindValue(FContexte.Base.Base);
+    query.addBindValue(droit.routine);
+    query.addBindValue(droit.objet == Droit::Objet::Procedure ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"));
+    if (!query.exec())
+        throwDatabaseError(query.lastError());
+    return query.next();
 }
 
 void TdmSauvRest::RetourArriere(const QString &client, const QString &copie) const

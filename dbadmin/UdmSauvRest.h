@@ -12,8 +12,9 @@
 // of that database, its script is checked before anything runs, and it runs
 // sandboxed as a throw-away account that holds rights on that database only;
 // every routine, trigger, view and event it leaves must be defined by the
-// administration account, and the program gives the grants back itself. It is
-// all or nothing: the database as it stood is first dumped to the work folder
+// administration account, and the program gives the grants back itself. For a
+// database whose application's code this build carries (CodeProgramme.h), the
+// image's routines and triggers are replaced by that code. It is all or nothing: the database as it stood is first dumped to the work folder
 // and loaded back when anything fails once the script has started (a database
 // that did not exist is dropped again).
 
@@ -34,6 +35,7 @@ namespace Ostrel {
 
 class ClientMySQL;
 class TdmHistoriqueOp;
+struct CodeProgramme;
 struct ResultatClient;
 
 // One valid image found in a folder.
@@ -121,11 +123,22 @@ private:
     void Zippe(const QString &dump, const QString &image, const QString &description) const;
     QString ExtraitScript(const QString &image, QString *description) const;
     qint64 EntreeValide(const ZipArchive &zip) const;
-    void ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits) const;
+    void ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits,
+                       const CodeProgramme *code) const;
+    // Runs a script through the client program as `compte`; a failure when it
+    // writes anything or ends with another code than 0.
+    void LanceScript(const QString &client, const ConnectionSettings &compte, const QString &script) const;
+    // One of the application's scripts, run in the database as the administration account.
+    void LanceDansLaBase(const QString &client, const QByteArray &script) const;
+    // The code of the application the list names for the database; a failure
+    // when this build does not carry it.
+    std::optional<CodeProgramme> CodeDeLaBase() const;
+    void InstalleRoutines(const QString &client, const QByteArray &routines) const;
     void VerifieDefinisseurs() const;
     std::optional<QStringList> DroitsDuCompte() const;
-    void VerifieDroitsDemandes(const QList<Droit> &droits) const;
-    void RedonneDroits(const QList<Droit> &droits) const;
+    void VerifieDroitsDemandes(const QList<Droit> &droits, bool regleApplication) const;
+    void RedonneDroits(const QString &client, const QList<Droit> &droits, const CodeProgramme *code) const;
+    bool RoutineExiste(const Droit &droit) const;
     void RetourArriere(const QString &client, const QString &copie) const;
     void Execute(const QString &statement) const;
     bool EmplacementParDefaut(const QString &dossier) const;

@@ -1,5 +1,6 @@
 #include "SqlErrors.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QStringDecoder>
 
@@ -23,6 +24,19 @@ QString RepairedText(const QString &text)
     return utf8.hasError() ? text : decoded;
 }
 
+// "PROCEDURE base.NAME does not exist", as the server words it.
+QString MissingRoutineText(const QString &serverText)
+{
+    static const QRegularExpression wording(QStringLiteral("^(PROCEDURE|FUNCTION) (?:\\S+\\.)?(\\S+) does not exist"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = wording.match(serverText);
+    const QString name = match.hasMatch() ? match.captured(2) : QStringLiteral("appelée");
+    const bool function = match.captured(1).compare(QStringLiteral("FUNCTION"), Qt::CaseInsensitive) == 0;
+    return QStringLiteral("%1 %2 n'existe pas dans la base de données : la base n'est pas à jour pour cette "
+                          "version du programme.")
+        .arg(function ? QStringLiteral("La fonction stockée") : QStringLiteral("La procédure stockée"), name);
+}
+
 } // namespace
 
 DatabaseError toDatabaseError(const QSqlError &error)
@@ -32,7 +46,10 @@ DatabaseError toDatabaseError(const QSqlError &error)
         text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("Erreur inconnue de la base de données.");
-    return DatabaseError(text, error.nativeErrorCode().toInt());
+    const int number = error.nativeErrorCode().toInt();
+    if (number == MySqlError::RoutineMissing)
+        text = MissingRoutineText(text);
+    return DatabaseError(text, number);
 }
 
 void throwDatabaseError(const QSqlError &error)

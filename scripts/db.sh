@@ -43,12 +43,14 @@
 
 VEK_DB_DEFAULT_PORT=3306
 VEK_DB_DEFAULT_NAME=ejrw8668
-# Strict: a value that does not fit is refused instead of silently cut.
-VEK_DB_SQL_MODE="STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"
+VEK_DB_SOURCE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Strict: a value that does not fit is refused instead of silently cut. The
+# mode the routines are made in (db/procedures/00_session.sql) is the server's.
+VEK_DB_SQL_MODE="$(sed -n "s/^SET SESSION sql_mode = '\([A-Z_,]*\)';\r\?\$/\1/p" \
+                   "$VEK_DB_SOURCE_ROOT/db/procedures/00_session.sql")"
 VEK_DB_COLLATION=latin1_swedish_ci   # latin1, PAD SPACE, case-insensitive
 VEK_DB_ADMIN_ACCOUNT=QobInst
 VEK_DB_PARAM_RELATIVE="RozIroda/QOB_Inst/Param/Qob_Inst.ini"
-VEK_DB_SOURCE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 vek_db__fail() { echo "db.sh : $*" >&2; return 1; }
 
@@ -313,7 +315,9 @@ vek_db__account_settings() {
   echo "SET @vek_first_user_hash = $(vek_db__sql_string "$first_user_hash");"
 }
 
-# The image's files in load order: schema, reference rows, procedures, accounts.
+# The image's files in load order: tables, reference rows, then the program's
+# routines and triggers (the code of this build, made after the data), the
+# application account and its rights.
 vek_db__image_files() {
   local kind
   for kind in schema reference procedures accounts; do

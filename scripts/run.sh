@@ -115,9 +115,10 @@ set_registry 'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Vek' 'INI_KWEN=C:\RozIroda\Kwe
 
 # Ostrel's database list: the budget database and its account. The account
 # may run every procedure of its database, so a backup needs no EXECUTE grant
-# of its own (PROC 0).
+# of its own (PROC 0). A restore makes the budget program's routines again
+# (ROUTINES).
 mkdir -p "$VEK_ROOT/RozIroda/Ostrel"
-printf '[KWEN]\r\nBASE=%s\r\nUSER=%s\r\nPREF=KWEN\r\nDESC=Pr\351paration budg\351taire 2011\r\nINIT=C:\\RozIroda\\Ostrel\\Init\\Kwen2011.mbk\r\nPROC=0\r\nVER=1.1\r\nTRI=1\r\n' \
+printf '[KWEN]\r\nBASE=%s\r\nUSER=%s\r\nPREF=KWEN\r\nDESC=Pr\351paration budg\351taire 2011\r\nINIT=C:\\RozIroda\\Ostrel\\Init\\Kwen2011.mbk\r\nPROC=0\r\nVER=1.1\r\nTRI=1\r\nROUTINES=KWEN\r\n' \
   "${VEK_DB_NAME:-ejrw8668}" "${VEK_DB_APP_USER:-KWENUSER2011}" >"$VEK_ROOT/RozIroda/Ostrel/Bases.ini"
 set_registry 'HKEY_LOCAL_MACHINE\SOFTWARE\Dranvel\Ostrel' 'SRV_LOC=localhost' 'INI_LOC=C:\RozIroda\Ostrel\Bases.ini'
 

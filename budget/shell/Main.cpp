@@ -417,26 +417,33 @@ void TfrmMain::RunGuarded(const std::function<void()> &command)
     ::RunGuarded(command);
 }
 
-void RunGuarded(const std::function<void()> &command)
+namespace {
+
+// Shown while the failure is still being handled, so that its box can tell
+// what only the failure knows (MessageDlgVek).
+void SignaleImprevue(const QString &message)
 {
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const ServiceUnavailable &missing) {
-        SignaleIndisponible(missing.message());
-        return;
-    } catch (const VekError &error) {
-        message = error.message();
-    } catch (const std::exception &error) {
-        message = QString::fromLocal8Bit(error.what());
-    }
     if (frmMain) {
         frmMain->AppException(message);
         return;
     }
     MessageDlgVek(kErreurImprevue, mkError, mbOK);
     LogError(QStringLiteral("KWEN : Erreur imprévue : %1").arg(message), QStringLiteral("TMainForm.AppException"));
+}
+
+} // namespace
+
+void RunGuarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const ServiceUnavailable &missing) {
+        SignaleIndisponible(missing.message());
+    } catch (const VekError &error) {
+        SignaleImprevue(error.message());
+    } catch (const std::exception &error) {
+        SignaleImprevue(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 void SignaleIndisponible(const QString &message)

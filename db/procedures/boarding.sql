@@ -143,7 +143,7 @@ proc: BEGIN
   END IF;
   SET etab = AETAB, chap = RPAD(ACHAP, 3, ' '), compte = RPAD(ACOMPTE, 7, ' '), sens = ATYPE;
   -- The chapter amount's MONTANT_ENCOURS is the sum of its lines, kept by
-  -- the triggers of the schema (21_montant_encours.sql).
+  -- the triggers of montant_encours.sql.
   SELECT 1, COALESCE(MONTANT_ENCOURS, 0) INTO present, encours FROM CHAPITRES_MONTANTS
   WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND CHAPITRE_ID = chap AND TYPE_CHAPITRE = sens;
   IF NOT present

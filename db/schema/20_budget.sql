@@ -35,7 +35,7 @@ CREATE TABLE CODE_GESTIONS (
 ) ENGINE=InnoDB;
 
 -- MONTANT_ENCOURS is kept equal to the sum of the chapter's budget lines by
--- the triggers of 21_montant_encours.sql, whoever writes the lines.
+-- the triggers of procedures/montant_encours.sql, whoever writes the lines.
 CREATE TABLE CHAPITRES_MONTANTS (
   ETABLISSEMENT_ID  VARCHAR(8)    NOT NULL,
   CHAPITRE_ID       VARCHAR(3)    NOT NULL,

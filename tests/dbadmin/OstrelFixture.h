@@ -126,13 +126,15 @@ protected:
     // The history database of this test program, dropped when it ends.
     static QString historyName() { return QStringLiteral("hist_") + TestDatabase::shared().name(); }
 
-    // The lines of the section naming the test's database.
+    // The lines of the section naming the test's database, as the budget
+    // program's installation writes them.
     static QStringList baseLines()
     {
         const TestDatabase &db = TestDatabase::shared();
         return {QStringLiteral("BASE=") + db.name(), QStringLiteral("USER=") + db.appUser(),
                 QStringLiteral("PREF=KWEN"), QStringLiteral("DESC=Préparation budgétaire 2011"),
-                QStringLiteral("PROC=0"), QStringLiteral("VER=1.1"), QStringLiteral("TRI=5")};
+                QStringLiteral("PROC=0"), QStringLiteral("VER=1.1"), QStringLiteral("TRI=5"),
+                QStringLiteral("ROUTINES=KWEN")};
     }
 
     static void setRegistry(const QString &name, const QString &value)

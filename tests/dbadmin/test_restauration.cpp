@@ -192,24 +192,19 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
     demarre();
     // The account serves a second database, whose program logs in with its password.
     ASSERT_TRUE(exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(QString(autre).replace(u'_', QStringLiteral("\\_")), compte)));
-    const auto programmeAutreBase = [this] {
-        const QString nom = QStringLiteral("programme-autre");
+    // The program of a database, logged in with the account's password: the
+    // rows of its table it counts, or why it cannot.
+    const auto programme = [this](const QString &nomBase, const QString &table) {
         QString lu;
-        {
-            QSqlDatabase programme = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nom);
-            programme.setHostName(TestDatabase::shared().host());
-            programme.setPort(TestDatabase::shared().port());
-            programme.setDatabaseName(autre);
-            programme.setUserName(compte);
-            programme.setPassword(QStringLiteral("secret"));
-            QSqlQuery query(programme);
-            lu = !programme.open() ? programme.lastError().text()
-                 : query.exec(QStringLiteral("SELECT COUNT(*) FROM TEMOIN")) && query.next() ? query.value(0).toString()
-                                                                                               : query.lastError().text();
-        }
-        QSqlDatabase::removeDatabase(nom);
-        return lu;
+        const QString echec =
+            TestDatabase::shared().withConnection(compte, QStringLiteral("secret"), nomBase, [&](const QSqlDatabase &connexion) {
+                QSqlQuery query(connexion);
+                lu = query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next() ? query.value(0).toString()
+                                                                                                   : query.lastError().text();
+            });
+        return echec.isEmpty() ? lu : echec;
     };
+    const auto programmeAutreBase = [&] { return programme(autre, QStringLiteral("TEMOIN")); };
     ASSERT_EQ(programmeAutreBase(), QStringLiteral("2"));
     // Every account's hash, and every grant on another database of this test or of its account.
     const auto empreintes = [] {
@@ -234,6 +229,7 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
     ASSERT_TRUE(authentique.contains(lectureRoutines)) << authentique.mid(authentique.lastIndexOf("-- Dump completed on")).toStdString();
     const auto compteAbsent = [this] { exec(QStringLiteral("DROP USER '%1'@'%'").arg(compte)); };
     const auto rien = [] {};
+    const auto sansDroits = [](QByteArray &s) { s.truncate(s.indexOf('\n') + 1); };
     const QString refus = QStringLiteral("Ostrel : La sauvegarde demande plus que les droits sur sa base : ");
 
     struct Cas
@@ -266,6 +262,19 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
          refus + QStringLiteral("elle donne au compte %1 la lecture de la table des routines du serveur.").arg(compte), false},
         {"compte absent, créé avec son mot de passe", [&](QByteArray &s) { s.replace(lectureRoutines, ""); }, compteAbsent, {},
          true},
+        // An image without grant lines leaves the account its own rights on the database.
+        {"sans lignes de droits", sansDroits, rien, {}, true},
+        {"sans lignes de droits, compte sans droit sur la base", sansDroits,
+         [this] {
+             exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'")
+                      .arg(QString(base).replace(u'_', QStringLiteral("\\_")), compte));
+         },
+         QStringLiteral("Ostrel : La sauvegarde ne donne aucun droit sur la base au compte %1, qui n'en a pas : "
+                        "l'application ne pourrait plus s'y connecter.")
+             .arg(compte),
+         true},
+        {"sans lignes de droits, compte absent", sansDroits, compteAbsent,
+         refus + QStringLiteral("le compte %1 n'existe pas et la sauvegarde ne donne pas son mot de passe.").arg(compte), false},
     };
     const std::unique_ptr<Ostrel::TdmSauvRest> module = moduleSauvRest();
     for (const Cas &c : cas) {
@@ -301,6 +310,7 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
             EXPECT_EQ(surLaBase(etat(base).droits), surLaBase(attendu.droits));
             EXPECT_EQ(surLaBase(attendu.droits).size(), 2);
             EXPECT_EQ(etat(base).lignes, avant.lignes);
+            EXPECT_EQ(programme(base, QStringLiteral("LIBELLES")), QString::number(avant.lignes.size()));
         } else {
             EXPECT_THROW(module->Restauration(fabrique(f), true), VekError);
             const QStringList erreurs = messages(QStringLiteral("Erreur"));
@@ -327,6 +337,48 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
         }
         EXPECT_EQ(temoin(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }
+}
+
+// The budget database's account left without rights on it, and an image
+// without grant lines: the restore gives the account the budget program's own
+// rule on the database, and the program works on it again.
+TEST_F(Restauration, ABudgetImageWithoutGrantsGivesTheProgramsRights)
+{
+    const TestDatabase &db = TestDatabase::shared();
+    const QString budget = db.name();
+    const QString motif = QString(budget).replace(u'_', QStringLiteral("\\_"));
+    const auto droitsSurLeBudget = [&] {
+        return rows(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(db.appUser()))
+            .filter(QRegularExpression(QStringLiteral("ON `(%1|%2)`").arg(QRegularExpression::escape(budget),
+                                                                          QRegularExpression::escape(motif))));
+    };
+    const auto leProgrammeLit = [&] {
+        QString lu;
+        const QString echec = db.withConnection(db.appUser(), db.appPassword(), budget, [&](const QSqlDatabase &programme) {
+            QSqlQuery query(programme);
+            lu = query.exec(QStringLiteral("CALL spGetViewChapitres('0000000A', 2011)")) ? QStringLiteral("lu")
+                                                                                           : query.lastError().text();
+        });
+        return echec.isEmpty() ? lu : echec;
+    };
+    writeList({{QStringLiteral("KWEN"), baseLines()}});
+    start();
+    choose(QStringLiteral("Préparation budgétaire 2011"));
+    const QStringList droitsDuChargement = droitsSurLeBudget();
+    ASSERT_EQ(droitsDuChargement.size(), 1);
+    ASSERT_EQ(leProgrammeLit(), QStringLiteral("lu"));
+
+    Fabrication f;
+    f.script = scriptAuthentique();
+    f.script.truncate(f.script.indexOf('\n', f.script.lastIndexOf("-- Dump completed on")) + 1);
+    f.commentaire = budget.toLatin1();
+    exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'").arg(motif, db.appUser()));
+    ASSERT_TRUE(droitsSurLeBudget().isEmpty());
+    logged.clear();
+    EXPECT_NO_THROW(moduleSauvRest()->Restauration(fabrique(f), true));
+    EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(droitsSurLeBudget(), droitsDuChargement);
+    EXPECT_EQ(leProgrammeLit(), QStringLiteral("lu"));
 }
 
 TEST_F(Restauration, IntoAMissingDatabaseAFailureLeavesNoDatabase)

@@ -1,14 +1,17 @@
 // Backup and restore through the program's windows, against the real server:
 // the image another zip reader sees, the database, its routines, trigger and
 // account's grants given back whole, a key 0 kept 0 whatever the server's
-// name; and the grant rules that refuse a backup.
+// name; the budget database's routines those of this version after a restore;
+// and the grant rules that refuse a backup.
 #include "FormPassword.h"
 #include "PythonRun.h"
 #include "Restauration.h"
 #include "Sauvegarde.h"
 #include "SauvRestFixture.h"
+#include "SqlStoredProc.h"
 #include "UBoutonsVek.h"
 #include "UCryptage.h"
+#include "VekError.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -110,6 +113,104 @@ print(z.comment.decode("latin-1"))
     EXPECT_EQ(dialogs.value(1), QStringLiteral("Restauration terminée."));
     EXPECT_EQ(etat(base), avant);
     EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
+}
+
+// The budget program's routines and triggers are its code, not the image's
+// data: a budget database backed up without one of them, with one of an
+// earlier version or with one this version no longer has, gets this version's
+// back from its restore, and the boarding generation runs on it as the
+// program's account.
+TEST_F(Sauvegarde, ARestoredBudgetDatabaseGetsThisVersionsRoutines)
+{
+    const QString budget = TestDatabase::shared().name();
+    const QString etablissement = QStringLiteral("7100099Z");
+    const auto code = [&budget] {
+        const QString routines = QStringLiteral(
+            "SELECT ROUTINE_TYPE, ROUTINE_NAME, MD5(ROUTINE_DEFINITION), DEFINER, SQL_MODE FROM information_schema.ROUTINES "
+            "WHERE ROUTINE_SCHEMA = ? ORDER BY ROUTINE_NAME");
+        const QString declencheurs = QStringLiteral("SELECT TRIGGER_NAME, MD5(ACTION_STATEMENT), DEFINER FROM "
+                                                    "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ? ORDER BY 1");
+        return rows(routines, {budget}) + rows(declencheurs, {budget});
+    };
+    // A procedure of the program, called as the program calls it, on a connection of its account.
+    const auto appelle = [&budget](const QString &procedure, const QStringList &entrees, const QVariantList &valeurs,
+                                   const QStringList &sorties = {}) {
+        const TestDatabase &db = TestDatabase::shared();
+        int codeErreur = -1;
+        QString echec;
+        const QString connexion = db.withConnection(db.appUser(), db.appPassword(), budget, [&](const QSqlDatabase &programme) {
+            SqlStoredProc proc(procedure, entrees, sorties, nullptr);
+            proc.setConnectionName(programme.connectionName());
+            proc.setParamValues(valeurs);
+            try {
+                proc.execProc();
+                codeErreur = sorties.isEmpty() ? 0 : proc.codError();
+            } catch (const VekError &e) {
+                echec = e.message();
+            }
+        });
+        EXPECT_EQ(connexion + echec, QString()) << procedure.toStdString();
+        return codeErreur;
+    };
+    // The establishment of the budget as the program creates it.
+    appelle(QStringLiteral("SPINSERTETABLISSEMENT"), {"ANUMERO", "APATRONYME", "ACODE_ACADEMIE", "ALIBELLE_ACADEMIE", "ACODE_METROPOLE"},
+            {etablissement, QStringLiteral("LYCEE DES ROUTINES"), QString(), QString(), QStringLiteral("M")});
+    appelle(QStringLiteral("SPINSERTFROMPLANCOMPTEREF"), {"AYEAR", "ATYPEETAB"}, {2011, QStringLiteral("A")});
+    appelle(QStringLiteral("SPINSERTFROMCHAPITRESREF"), {"ANUMERO", "AYEAR", "ATYPEETAB"}, {etablissement, 2011, QStringLiteral("A")});
+    appelle(QStringLiteral("SPCREATENULLGESTION"), {"AETAB"}, {etablissement});
+    const QStringList codeDeCetteVersion = code();
+    ASSERT_FALSE(codeDeCetteVersion.filter(QStringLiteral("SPGENERATIONSAH")).isEmpty());
+
+    struct Cas
+    {
+        const char *nom;
+        QStringList avant;   // run in the budget database before its backup
+    };
+    const Cas cas[] = {
+        {"procédure absente", {QStringLiteral("DROP PROCEDURE `%1`.SPGENERATIONSAH")}},
+        {"déclencheur absent", {QStringLiteral("DROP TRIGGER `%1`.LIGNES_BUDGETAIRES_AI")}},
+        {"fonction d'une version antérieure",
+         {QStringLiteral("DROP FUNCTION `%1`.VEK_MONTANT_CONTENU"),
+          QStringLiteral("CREATE FUNCTION `%1`.VEK_MONTANT_CONTENU(ASOMME DECIMAL(40,4)) RETURNS TINYINT DETERMINISTIC "
+                         "RETURN FALSE")}},
+        {"routine que cette version n'a plus", {QStringLiteral("CREATE PROCEDURE `%1`.SPRETIREE() SELECT 1")}},
+    };
+    writeList({{QStringLiteral("KWEN"), baseLines()}});
+    start();
+    choose(QStringLiteral("Préparation budgétaire 2011"));
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (const QString &instruction : c.avant)
+            ASSERT_TRUE(exec(instruction.arg(budget)));
+        ASSERT_NE(code(), codeDeCetteVersion);
+        quandAffichee<Ostrel::TfrmSauvegarde>([this](Ostrel::TfrmSauvegarde &dialogue) {
+            dialogue.edRepertoire->setText(images());
+            dialogue.btSauvegarder->click();
+        });
+        dialogs.clear();
+        form->sbSauvegarde->click();
+        ASSERT_EQ(dialogs, QStringList{QStringLiteral("Sauvegarde effectuée.")});
+        dialogs.clear();
+        restaure();
+        EXPECT_EQ(dialogs.value(1), QStringLiteral("Restauration terminée."));
+        EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
+        for (const QString &image : fichiersImages())
+            QFile::remove(QDir(images()).filePath(image));
+
+        EXPECT_EQ(code(), codeDeCetteVersion);
+        // The generation writes its line; the trigger keeps the chapter's amount the sum of its lines.
+        EXPECT_EQ(appelle(QStringLiteral("SPGENERATIONSAH"), {"AETAB", "AYEAR", "AINPUTDATE", "AECRITURES"},
+                          {etablissement, 2011, QDateTime(QDate(2011, 3, 4), QTime(10, 0)),
+                           QStringLiteral(R"([{"chapitre": "R1", "type": "D", "montant": "10", "compte": "6042"}])")},
+                          {QStringLiteral("COD_ERROR")}),
+                  0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT L.MONTANT = M.MONTANT_ENCOURS FROM `%1`.LIGNES_BUDGETAIRES L "
+                                      "JOIN `%1`.CHAPITRES_MONTANTS M USING (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, TYPE_CHAPITRE) "
+                                      "WHERE L.ETABLISSEMENT_ID = ? AND L.COMPTE_ID = '6042' AND L.GENERATION_AUTO = 'B4'")
+                           .arg(budget),
+                       {etablissement}),
+                  QStringList{QStringLiteral("1")});
+    }
 }
 
 TEST_F(Sauvegarde, GrantsThatNoRestoreCouldGiveBackRefuseTheBackup)

@@ -139,6 +139,27 @@ QSqlDatabase TestDatabase::connect(const QString &user, const QString &password,
     return QSqlDatabase::database(connectionName, false);
 }
 
+QString TestDatabase::withConnection(const QString &user, const QString &password, const QString &database,
+                                     const std::function<void(const QSqlDatabase &)> &use) const
+{
+    const QString name = m_name + QStringLiteral("_passing");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.setHostName(m_host);
+        db.setPort(m_port);
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setPassword(password);
+        if (db.open())
+            use(db);
+        else
+            failure = db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
 QList<QStringList> TestDatabase::textRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);

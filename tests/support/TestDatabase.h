@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class TestDatabase
@@ -51,6 +52,11 @@ public:
     // A further connection of the test's own, opened with the given account;
     // closed and removed with the TestDatabase.
     QSqlDatabase connect(const QString &user, const QString &password, const QString &database = {});
+    // Runs `use` on a connection of its own, opened with the given account on
+    // the database and closed again afterwards, so that no program counts it
+    // as a user then; the driver's reason when it does not open, else empty.
+    QString withConnection(const QString &user, const QString &password, const QString &database,
+                           const std::function<void(const QSqlDatabase &)> &use) const;
 
     // Runs scripts/db.sh with the arguments (and settings added to the
     // environment); its error output on failure.

@@ -4,7 +4,9 @@
 #include "BoardingFixture.h"
 
 #include "BoardingCommands.h"
+#include "BoxAnswers.h"
 #include "ProprietesSAHService.h"
+#include "RoutineRetiree.h"
 #include "SAHGeneration.h"
 #include "SqlStoredProc.h"
 
@@ -409,6 +411,39 @@ TEST_F(SAHGenerationTest, TheMainWindowsCommandGeneratesOnce)
     EXPECT_EQ(dialogs[0].text, QStringLiteral("Le Service Annexe d'Hébergement n'a pas été saisi."));
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TfrmSAHGeneration *>(window), nullptr);
+}
+
+// A routine the generation calls that the database lacks (a database of an
+// earlier version) is named in the box the user meets, never the
+// generation's generic box; nothing is written.
+TEST_F(SAHGenerationTest, AMissingRoutineIsNamedInTheBox)
+{
+    saisie();
+    bound(QStringLiteral("INSERT INTO SAH (ETABLISSEMENT_ID) VALUES (?)"), {etab});
+    RegisterBoardingCommands(*dm, *sah);
+    main->SetEtab(etab);
+    const QString aJour = QStringLiteral(" n'existe pas dans la base de données : la base n'est pas à jour pour cette "
+                                         "version du programme.");
+    struct Cas
+    {
+        const char *genre, *nom;
+        QString boite;
+    };
+    const Cas cas[] = {
+        {"PROCEDURE", "SPGENERATIONSAH", QStringLiteral("La procédure stockée SPGENERATIONSAH") + aJour},
+        {"FUNCTION", "VEK_MONTANT_CONTENU", QStringLiteral("La fonction stockée VEK_MONTANT_CONTENU") + aJour},
+    };
+    SetMessageDlgResponder({});
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const RoutineRetiree retiree(QLatin1String(c.genre), QLatin1String(c.nom));
+        const QStringList avant = etatBudget();
+        BoxAnswers boites;
+        action("mmSAHGeneration")->trigger();
+        EXPECT_EQ(boites.texts(), QStringList{c.boite}) << boites.texts().join(u'\n').toStdString();
+        EXPECT_EQ(etatBudget(), avant);
+        EXPECT_TRUE(hasLog(QStringLiteral("Erreur"), QStringLiteral("Une erreur est survenue dans la génération du SAH")));
+    }
 }
 
 // The generation's procedures refuse what their columns cannot hold exactly,

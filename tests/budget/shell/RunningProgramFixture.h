@@ -30,10 +30,7 @@ protected:
         StartupFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
-            dialogs.append(shown);
-            return shown.buttons.testFlag(mbYes) ? int(mrYes) : int(mrOk);
-        });
+        RepondOui();
         if (!s_etabMade) {
             MakeEtab();
             CompleteEtab();
@@ -65,6 +62,15 @@ protected:
                             "GESTION_ID, MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6061   ', '     ', 1000, 'D'), "
                             "(?, 2011, 'A1 ', '6064   ', 'ATEL ', 500, 'D')"),
              {kEtab, kEtab});
+    }
+
+    // The boxes noted, not shown; a question is answered Yes.
+    void RepondOui()
+    {
+        SetMessageDlgResponder([this](const MessageDlgShown &shown) {
+            dialogs.append(shown);
+            return shown.buttons.testFlag(mbYes) ? int(mrYes) : int(mrOk);
+        });
     }
 
     // What a test adds to the establishment before the program first starts.

@@ -3,13 +3,16 @@
 // establishment choice's "Importation" button either open what they should or
 // say in a warning box, and in the log, that this build does not hold them,
 // leaving an open transaction open. None may end in the unexpected-error box.
-// Then the budget preview through the main window, printed to PDF.
+// Then the budget preview through the main window, printed to PDF, or naming
+// the routine it calls when the database lacks it.
 
 #include "RunningProgramFixture.h"
 
+#include "BoxAnswers.h"
 #include "Main.h"
 #include "PdfReadBack.h"
 #include "ProgramMain.h"
+#include "RoutineRetiree.h"
 #include "SelectEtab.h"
 #include "SelectVisuBudget.h"
 #include "SpeedButton.h"
@@ -234,6 +237,24 @@ TEST_F(MainCommands, EveryCommandItemHasItsRow)
     for (QAbstractButton *button : main().findChildren<TSpeedButton *>())
         EXPECT_TRUE(rows.count(button->objectName()) || kFrameItems.count(button->objectName()))
             << button->objectName().toStdString();
+}
+
+// A routine the budget preview calls that the database lacks (a database of
+// an earlier version): the box names it, never the unexpected-error box.
+TEST_F(MainCommands, AMissingRoutineOfTheBudgetPreviewIsNamed)
+{
+    const RoutineRetiree retiree(QStringLiteral("PROCEDURE"), QStringLiteral("REMPLIT_BUDCOMPTES"));
+    const QString message = QStringLiteral("La procédure stockée REMPLIT_BUDCOMPTES n'existe pas dans la base de données : "
+                                           "la base n'est pas à jour pour cette version du programme.");
+    SetMessageDlgResponder({});
+    {
+        BoxAnswers boites;
+        WhenShown<TfrmSelectVisuBudget>([](TfrmSelectVisuBudget &dialog) { QTest::mouseClick(dialog.BoutonOK1, Qt::LeftButton); });
+        main().mmVisuBudget->trigger();
+        EXPECT_EQ(boites.texts(), QStringList{message}) << boites.texts().join(u'\n').toStdString();
+    }
+    RepondOui();
+    EXPECT_TRUE(Logged(QStringLiteral("Erreur"), QStringLiteral("KWEN : Erreur imprévue : ") + message));
 }
 
 TEST_F(MainCommands, TheBudgetPreviewPrintsTheEstablishmentsChapters)
