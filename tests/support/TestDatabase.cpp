@@ -106,16 +106,23 @@ TestDatabase::~TestDatabase()
         runScript({QStringLiteral("drop"), m_name});
 }
 
-bool TestDatabase::open(const QString &connectionName, const QString &user, const QString &password,
-                        const QString &database)
+QSqlDatabase TestDatabase::added(const QString &connectionName, const QString &user, const QString &password,
+                                 const QString &database) const
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
-    m_connections.append(connectionName);
     db.setHostName(m_host);
     db.setPort(m_port);
     db.setDatabaseName(database);
     db.setUserName(user);
     db.setPassword(password);
+    return db;
+}
+
+bool TestDatabase::open(const QString &connectionName, const QString &user, const QString &password,
+                        const QString &database)
+{
+    QSqlDatabase db = added(connectionName, user, password, database);
+    m_connections.append(connectionName);
     if (db.open())
         return true;
     m_error = QStringLiteral("Connexion de %1 à %2 impossible : %3").arg(user, database, db.lastError().text());
@@ -145,12 +152,7 @@ QString TestDatabase::withConnection(const QString &user, const QString &passwor
     const QString name = m_name + QStringLiteral("_passing");
     QString failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        db.setHostName(m_host);
-        db.setPort(m_port);
-        db.setDatabaseName(database);
-        db.setUserName(user);
-        db.setPassword(password);
+        QSqlDatabase db = added(name, user, password, database);
         if (db.open())
             use(db);
         else

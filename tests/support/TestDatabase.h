@@ -69,6 +69,9 @@ public:
     static QList<QStringList> textRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 private:
+    // A connection of that name, set up but not opened.
+    QSqlDatabase added(const QString &connectionName, const QString &user, const QString &password,
+                       const QString &database) const;
     bool open(const QString &connectionName, const QString &user, const QString &password,
               const QString &database);
 

@@ -85,13 +85,7 @@ TEST_F(SAHEndToEnd, FromTheEntryToTheGeneratedLinesOfTheRestaurantChapter)
     ASSERT_TRUE(program.Demarre()) << dialogTexts().join(u'|').toStdString();
     noteLogServer();
     TfrmMain &main = *program.MainWindow();
-    WhenShown<TdlgSelectEtab>([](TdlgSelectEtab &dialog) {
-        for (int i = 0; i < dialog.cbListEtab->count(); ++i)
-            if (dialog.cbListEtab->itemText(i).startsWith(kEtab))
-                dialog.cbListEtab->setCurrentIndex(i);
-        QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([] { return EtabCourant == kEtab; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(chooseEtab(kEtab));
     main.showNormal();
     main.resize(1000, 640);
     QCoreApplication::processEvents();

@@ -50,14 +50,6 @@ protected:
         });
     }
 
-    static int ItemStartingWith(const QComboBox *combo, const QString &start)
-    {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(start))
-                return i;
-        return -1;
-    }
-
     // The dialog takes the keyboard, so that its fields' leaving checks run.
     static void Activate(QWidget &dialog)
     {
@@ -83,11 +75,7 @@ TEST_F(BudgetEndToEnd, FromTheLoginToTheChapterPrintedToPdf)
     TfrmMain &main = *program.MainWindow();
 
     // One second after the main window shows, the establishment choice.
-    WhenShown<TdlgSelectEtab>([](TdlgSelectEtab &dialog) {
-        dialog.cbListEtab->setCurrentIndex(ItemStartingWith(dialog.cbListEtab, kEtab));
-        QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([] { return EtabCourant == kEtab; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(chooseEtab(kEtab));
 
     main.showNormal();
     main.resize(1000, 600);

@@ -40,13 +40,7 @@ protected:
         program = std::make_unique<QuillmarProgram>();
         ASSERT_TRUE(program->Demarre()) << dialogTexts().join(u'|').toStdString();
         noteLogServer();
-        WhenShown<TdlgSelectEtab>([](TdlgSelectEtab &dialog) {
-            for (int i = 0; i < dialog.cbListEtab->count(); ++i)
-                if (dialog.cbListEtab->itemText(i).startsWith(kEtab))
-                    dialog.cbListEtab->setCurrentIndex(i);
-            QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
-        });
-        ASSERT_TRUE(QTest::qWaitFor([] { return EtabCourant == kEtab; }, 10000));
+        ASSERT_NO_FATAL_FAILURE(chooseEtab(kEtab));
     }
 
     // An establishment with its parameters and a balanced chapter A1 of two

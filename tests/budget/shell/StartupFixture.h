@@ -4,12 +4,17 @@
 // own, the log and the message boxes recorded, the login answered by a
 // password script, and the logging server Eventra reached on the test's bus.
 
+#include "../entry/DialogDriving.h"
+
 #include "Globales.h"
+#include "ImageComboBox.h"
 #include "MessageVek.h"
 #include "Registry.h"
+#include "SelectEtab.h"
 #include "ServerLog.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "UBoutonsVek.h"
 #include "UdmMain.h"
 
 #include <QDBusConnection>
@@ -224,6 +229,19 @@ protected:
         for (const MessageDlgShown &shown : dialogs)
             out << shown.text;
         return out;
+    }
+
+    // Answers the establishment choice of the started program with etab and
+    // waits until it is the current one.
+    static void chooseEtab(const QString &etab)
+    {
+        WhenShown<TdlgSelectEtab>([etab](TdlgSelectEtab &dialog) {
+            for (int i = 0; i < dialog.cbListEtab->count(); ++i)
+                if (dialog.cbListEtab->itemText(i).startsWith(etab))
+                    dialog.cbListEtab->setCurrentIndex(i);
+            QTest::mouseClick(dialog.BtOK, Qt::LeftButton);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([etab] { return EtabCourant == etab; }, 10000));
     }
 
     // The logging server of the moment, noted so that the test's end waits
