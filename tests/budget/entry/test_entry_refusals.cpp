@@ -14,6 +14,7 @@
 #include "CodesGestionData.h"
 #include "CommandePublique.h"
 #include "DialogDriving.h"
+#include "EntryDataModules.h"
 #include "Emplois.h"
 #include "ImageComboBox.h"
 #include "Lines.h"
@@ -33,15 +34,11 @@
 #include "SelectPlan.h"
 #include "SelectReserve.h"
 #include "SelectRubriqueMarche.h"
-#include "UdmPrintBudget.h"
-#include "UdmReserve.h"
-#include "UdmSaisie.h"
 #include "UBoutonsVek.h"
 #include "ViewBudget.h"
-#include "udmSelectCommPub.h"
-#include "udmSelectRubriqueMarche.h"
 
 #include <QComboBox>
+#include <optional>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -100,16 +97,12 @@ protected:
         NbFenetresEPCP = 0;
         ModeFenetres = 41;
         dmMain = dm.get();
-        saisie = std::make_unique<TdmSaisie>(*dm);
-        print = std::make_unique<TdmPrintBudget>(*dm);
-        reserves = std::make_unique<TdmReserve>(*dm);
-        rubriques = std::make_unique<TdmSelectRubriqueMarche>(*dm);
-        commPub = std::make_unique<TdmSelectCommPuB>(*dm);
+        modules.emplace(*dm);
         RegisterStructureWindows(*dm);
         RegisterCodeGestionWindow(*dm);
         RegisterViewBudgetWindow(*dm);
         RegisterRecapEmploisWindow(*dm);
-        RegisterReservesWindow(*reserves);
+        RegisterReservesWindow(modules->reserves);
         RegisterRubriquesMarchesWindow(*dm);
         RegisterCommandePubliqueWindow(*dm);
         showMain();
@@ -121,11 +114,7 @@ protected:
         // The windows go with the main window, without their closing checks.
         main.reset();
         dmMain = nullptr;
-        commPub.reset();
-        rubriques.reset();
-        reserves.reset();
-        print.reset();
-        saisie.reset();
+        modules.reset();
         EntryListFixtureOn<MainWindowFixture>::TearDown();
     }
 
@@ -168,11 +157,7 @@ protected:
         return adminValue(sql).toInt();
     }
 
-    std::unique_ptr<TdmSaisie> saisie;
-    std::unique_ptr<TdmPrintBudget> print;
-    std::unique_ptr<TdmReserve> reserves;
-    std::unique_ptr<TdmSelectRubriqueMarche> rubriques;
-    std::unique_ptr<TdmSelectCommPuB> commPub;
+    std::optional<EntryDataModules> modules;
 };
 
 TEST_F(EntryRefusals, ARefusedWriteKeepsTheDialogAsTypedAndTheCorrectionIsStored)
@@ -184,8 +169,8 @@ TEST_F(EntryRefusals, ARefusedWriteKeepsTheDialogAsTypedAndTheCorrectionIsStored
     for (const auto &[code, libelle] : {std::pair{"ATB", "Atelier bois"}, {"CDI", "Documentation"}, {"SOR", "Sorties"}})
         ASSERT_TRUE(codes.Ajouter(QLatin1String(code), QLatin1String(libelle)));
     ASSERT_TRUE(RecapEmploisData(*dm).Ajouter(QStringLiteral("AGENTS DE SERVICE"), QString(), Montant::fromUnits(2)));
-    ASSERT_TRUE(rubriques->Inserer({QStringLiteral("PAPIER"), QStringLiteral("Papeterie"), u'F'}));
-    ASSERT_TRUE(commPub->Inserer({QStringLiteral("PAPIER"), QStringLiteral("Papeterie"),
+    ASSERT_TRUE(modules->rubriques.Inserer({QStringLiteral("PAPIER"), QStringLiteral("Papeterie"), u'F'}));
+    ASSERT_TRUE(modules->commPub.Inserer({QStringLiteral("PAPIER"), QStringLiteral("Papeterie"),
                                   QStringLiteral("Procédure adaptée"), u'F', Montant::fromUnits(900), Montant()}));
     ASSERT_EQ(appel(QStringLiteral("CALL SPINSERTUPDATECHAPMONT(0, '%1', 'A1', 2011, 175, 'D', @c)").arg(kEtab)), 0);
     for (const auto &[gestion, montant] : {std::pair{"ATB", "60"}, {"CDI", "40"}})
@@ -316,7 +301,7 @@ TEST_F(EntryRefusals, ARefusedWriteKeepsTheDialogAsTypedAndTheCorrectionIsStored
          [this, &panne] {
              panne = std::make_unique<Refus>(QStringLiteral("REFUS_ROULEMENT"), QStringLiteral("BEFORE INSERT ON ROULEMENTS"),
                                              QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'verrou';"));
-             ShowRoulement(*reserves);
+             ShowRoulement(modules->reserves);
          },
          [](QDialog &d) { return static_cast<TfrmRoulement &>(d).BtOK; },
          [](QDialog &d) {
@@ -355,7 +340,7 @@ TEST_F(EntryRefusals, ARefusedWriteKeepsTheDialogAsTypedAndTheCorrectionIsStored
              TReserve autre;
              autre.Libelle = QStringLiteral("R1");
              autre.Bilan = Montant::fromUnits(5);
-             ASSERT_TRUE(reserves->Ajouter(autre));
+             ASSERT_TRUE(modules->reserves.Ajouter(autre));
          },
          {},
          {QStringLiteral("Erreur de création de la nouvelle réserve")},

@@ -8,6 +8,7 @@
 #include "ChargesCommunes.h"
 #include "CommandePublique.h"
 #include "DialogDriving.h"
+#include "EntryDataModules.h"
 #include "ImageComboBox.h"
 #include "Emplois.h"
 #include "Lines.h"
@@ -23,13 +24,8 @@
 #include "SqlDataSet.h"
 #include "StringGridMod1.h"
 #include "UBoutonsVek.h"
-#include "UdmPrintBudget.h"
-#include "UdmReserve.h"
-#include "UdmSaisie.h"
 #include "ViewBudget.h"
 #include "WidgetDriving.h"
-#include "udmSelectCommPub.h"
-#include "udmSelectRubriqueMarche.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -160,15 +156,11 @@ protected:
         sousCategorie("IN0", QStringLiteral("Internes"));
         seme();
         dmMain = dm.get();
-        saisie = std::make_unique<TdmSaisie>(*dm);
-        print = std::make_unique<TdmPrintBudget>(*dm);
-        reserves = std::make_unique<TdmReserve>(*dm);
-        rubriques = std::make_unique<TdmSelectRubriqueMarche>(*dm);
-        commPub = std::make_unique<TdmSelectCommPuB>(*dm);
+        modules.emplace(*dm);
         ModeFenetres = 41;
         RegisterViewBudgetWindow(*dm);
         RegisterRecapEmploisWindow(*dm);
-        RegisterReservesWindow(*reserves);
+        RegisterReservesWindow(modules->reserves);
         RegisterCommandePubliqueWindow(*dm);
         showMain();
         main->SetEtab(etab);
@@ -178,11 +170,7 @@ protected:
     {
         main.reset();
         dmMain = nullptr;
-        commPub.reset();
-        rubriques.reset();
-        reserves.reset();
-        print.reset();
-        saisie.reset();
+        modules.reset();
         IsEPCPEtabCourant = false;
         AssistantFixture::TearDown();
     }
@@ -220,7 +208,7 @@ protected:
         admin(QStringLiteral("DELETE FROM RESERVES"));
         auto *window = fenetre<TfrmSelectReserve>(TFenetre::Reserves);
         ASSERT_NE(window, nullptr);
-        SqlDataSet *list = reserves->tqSelectReserve;
+        SqlDataSet *list = modules->reserves.tqSelectReserve;
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isOpen(); }));
         WhenShown<TfrmReserve>([montant, entree](TfrmReserve &d) {
             Saisit(Cible{d.*montant}, entree);
@@ -236,7 +224,7 @@ protected:
             Saisit(Cible{d.*montant}, entree);
             Clic(d.BtOK);
         });
-        ShowRoulement(*reserves);
+        ShowRoulement(modules->reserves);
     }
 
     struct Champ
@@ -247,11 +235,7 @@ protected:
         std::array<const char *, 4> attendu;          // by entry; null: nothing stored
     };
 
-    std::unique_ptr<TdmSaisie> saisie;
-    std::unique_ptr<TdmPrintBudget> print;
-    std::unique_ptr<TdmReserve> reserves;
-    std::unique_ptr<TdmSelectRubriqueMarche> rubriques;
-    std::unique_ptr<TdmSelectCommPuB> commPub;
+    std::optional<EntryDataModules> modules;
     QString options_;   // the boarding options' count as the dialog gave it back
 };
 
