@@ -145,7 +145,7 @@ void TfrmSelectEmplois::Modify()
         != mrOk)
         return;
     ReopenAtKey(&FData->Liste(), QStringLiteral("EMPLOI_ID;ETABLISSEMENT_ID"), {emploi.Id, EtabCourant},
-                    FData->Parametres());
+                FData->Parametres());
 }
 
 void TfrmSelectEmplois::View()

@@ -116,7 +116,9 @@ void TfrmInstall::BuildControls()
     // A paste cannot bring in anything the keys would not: one whole number from 0 to 4.
     edDecimal->setValidator(new NumberValidator(
         [](const QString &text) {
-            return text.isEmpty() || (text.size() == 1 && HoldsNumber(text, {false}) && text.at(0) <= u'4');
+            return text.isEmpty()
+                   || (text.size() == 1 && HoldsNumber(text, {false, NumberForm::kUnlimited, false})
+                       && text.at(0) <= u'4');
         },
         edDecimal));
     edDecimal->installEventFilter(this);

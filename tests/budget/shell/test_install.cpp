@@ -102,6 +102,9 @@ TEST_P(InstallDialogTest, TerritoryShapesTheDialogAndIsSaved)
         QTest::keyClick(dialog->edDecimal, Qt::Key_5);
         QTest::keyClick(dialog->edDecimal, Qt::Key_Backspace);
         QTest::keyClick(dialog->edDecimal, Qt::Key_A);
+        // A paste or a drop passes the validator: a lone minus is no number.
+        dialog->edDecimal->selectAll();
+        dialog->edDecimal->insert(QStringLiteral("-"));
         EXPECT_EQ(dialog->edDecimal->text(), QString::fromLatin1(c.decimales));
         QTest::keyClicks(dialog->edDecimal, QString::fromLatin1(c.decimalesTyped));
         EXPECT_EQ(dialog->edDecimal->text(), QString::fromLatin1(c.decimalesTyped));
