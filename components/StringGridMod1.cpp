@@ -5,6 +5,7 @@
 #include "GridCells.h"
 #include "SqlDataSet.h"
 #include "VekError.h"
+#include "WindowFit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -1010,9 +1010,5 @@ void TStringGridMod::RefreshColumn(int index)
 
 QSize TStringGridMod::minimumSizeHint() const
 {
-    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    for (int c = 0; c < horizontalHeader()->count(); ++c)
-        if (!isColumnHidden(c))
-            width += columnWidth(c);
-    return {width, QTableView::minimumSizeHint().height()};
+    return {SectionsRoom(this, horizontalHeader()), QTableView::minimumSizeHint().height()};
 }

@@ -39,10 +39,15 @@ int SectionsLength(const QHeaderView *header)
     return length;
 }
 
+int SectionsRoom(const QAbstractScrollArea *view, const QHeaderView *header)
+{
+    return SectionsLength(header) + 2 * view->frameWidth()
+           + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
 void WidenToSections(QAbstractScrollArea *view, const QHeaderView *header)
 {
-    view->setMinimumWidth(SectionsLength(header) + 2 * view->frameWidth()
-                          + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
+    view->setMinimumWidth(SectionsRoom(view, header));
 }
 
 namespace {

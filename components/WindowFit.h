@@ -13,8 +13,11 @@ void FitSectionsToTitles(QHeaderView *header);
 // The width the visible sections take together.
 int SectionsLength(const QHeaderView *header);
 
-// Makes the view ask a layout for the room of its visible columns, its frame
-// and a vertical scroll bar: never narrower than what its columns show.
+// The width of the view's visible columns, its frame and a vertical scroll bar.
+int SectionsRoom(const QAbstractScrollArea *view, const QHeaderView *header);
+
+// Makes the view ask a layout for that room: never narrower than what its
+// columns show.
 void WidenToSections(QAbstractScrollArea *view, const QHeaderView *header);
 
 // Brings a top-level window, before it shows, inside the available area of

@@ -4,6 +4,7 @@
 // and the rows add up to the totals of the two sections.
 #include "BoardingFixture.h"
 
+#include "../entry/EntryWrites.h"
 #include "../entry/OverviewRows.h"
 #include "UdmSaisie.h"
 
@@ -44,17 +45,12 @@ protected:
     // by the entry's own procedures.
     void chapitreSaisi(const char *chapitre, const char *compte, const char *montant)
     {
-        const QVariant somme = QVariant::fromValue(*Montant::parse(QString::fromLatin1(montant)));
-        SqlStoredProc &chapMont = *saisie->spInsertUpdateChapMont;
-        chapMont.setParamValues({0, etab, QString::fromLatin1(chapitre), AnneeExercice, somme, QStringLiteral("D")});
-        chapMont.execProc();
-        ASSERT_EQ(chapMont.codError(), 0);
-        SqlStoredProc &ligne = *saisie->spInsertUpdateLignes;
-        ligne.setParamValues({0, etab, AnneeExercice, QString::fromLatin1(chapitre), QString::fromLatin1(compte),
-                              QString(), QString(), QString(), DateTravail.date().startOfDay(), somme, QString(),
-                              QStringLiteral("D")});
-        ligne.execProc();
-        ASSERT_EQ(ligne.codError(), 0);
+        const Montant somme = *Montant::parse(QString::fromLatin1(montant));
+        const QString chap = QString::fromLatin1(chapitre);
+        ASSERT_EQ(EcritChapMont(*saisie, etab, chap, QStringLiteral("D"), somme, AnneeExercice), 0);
+        ASSERT_EQ(EcritLigne(*saisie, etab,
+                             {chap, QStringLiteral("D"), QString::fromLatin1(compte), QString(), somme, AnneeExercice}),
+                  0);
     }
 
     TfrmViewBudget *ouvre()

@@ -3,6 +3,7 @@
 // account: establishments made by the image's own procedures, chapter amounts
 // and lines written through the entry module's procedure calls.
 
+#include "EntryWrites.h"
 #include "FormatSettings.h"
 #include "Globales.h"
 #include "SqlStoredProc.h"
@@ -99,15 +100,7 @@ protected:
     int ChapMont(const QString &chapitre, const QString &type, const char *montant, int year = kExercice,
                  int create = 0)
     {
-        SqlStoredProc &sp = *saisie->spInsertUpdateChapMont;
-        sp.setParam(QStringLiteral("ACREATE"), create);
-        sp.setParam(QStringLiteral("AETAB"), EtabCourant);
-        sp.setParam(QStringLiteral("ACHAPITRE"), chapitre);
-        sp.setParam(QStringLiteral("AYEAR"), year);
-        sp.setParam(QStringLiteral("AMONTANT"), QVariant::fromValue(Amount(montant)));
-        sp.setParam(QStringLiteral("ATYPE"), type);
-        sp.execProc();
-        return sp.codError();
+        return EcritChapMont(*saisie, EtabCourant, chapitre, type, Amount(montant), year, create);
     }
 
     struct Ligne
@@ -123,21 +116,9 @@ protected:
     // SPINSERTUPDATELIGNES through the entry module, as the entry window calls it.
     int WriteLigne(const Ligne &l)
     {
-        SqlStoredProc &sp = *saisie->spInsertUpdateLignes;
-        sp.setParam(QStringLiteral("ACREATE"), l.create);
-        sp.setParam(QStringLiteral("AETAB"), EtabCourant);
-        sp.setParam(QStringLiteral("AYEAR"), l.year);
-        sp.setParam(QStringLiteral("ACHAP"), l.chapitre);
-        sp.setParam(QStringLiteral("ACOMPTE"), l.compte);
-        sp.setParam(QStringLiteral("AOLDCOMPTE"), l.oldCompte);
-        sp.setParam(QStringLiteral("AGESTION"), l.gestion);
-        sp.setParam(QStringLiteral("AOLDGESTION"), l.oldGestion);
-        sp.setParam(QStringLiteral("AINPUTDATE"), DateTravail.date().startOfDay());
-        sp.setParam(QStringLiteral("AMONTANT"), QVariant::fromValue(Amount(l.montant)));
-        sp.setParam(QStringLiteral("AGENERATION"), QString());
-        sp.setParam(QStringLiteral("ATYPE"), l.type);
-        sp.execProc();
-        return sp.codError();
+        return EcritLigne(*saisie, EtabCourant,
+                          {l.chapitre, l.type, l.compte, l.gestion, Amount(l.montant), l.year, l.create, l.oldCompte,
+                           l.oldGestion});
     }
 
     // A line of the boarding-service generation, written as it writes them.

@@ -9,6 +9,7 @@
 #include "CommandePublique.h"
 #include "DialogDriving.h"
 #include "EntryDataModules.h"
+#include "EntryWrites.h"
 #include "ImageComboBox.h"
 #include "Emplois.h"
 #include "Lines.h"
@@ -142,21 +143,23 @@ protected:
         NbFenetresEPCP = 0;
         StatutEtabCourant = u'1';
         TypeSACDEtabCourant = u'A';
-        // Chapter A1 and its line 6064; open credits for the shared charges.
-        for (const auto &[chapitre, montant] : {std::pair{"A1", "100"}, {"C", "5000"}, {"D", "5000"}})
-            bound(QStringLiteral("INSERT INTO CHAPITRES_MONTANTS (ETABLISSEMENT_ID, CHAPITRE_ID, ANNEE, MONTANT_TOTAL, "
-                                 "TYPE_CHAPITRE) VALUES (?, RPAD(?, 3, ' '), 2011, ?, 'D')"),
-                  {etab, QString::fromLatin1(chapitre), QString::fromLatin1(montant)});
-        bound(QStringLiteral("INSERT INTO LIGNES_BUDGETAIRES (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID, "
-                             "MONTANT, TYPE_CHAPITRE) VALUES (?, 2011, 'A1 ', '6064   ', '     ', 100, 'D')"),
-              {etab});
-        bound(QStringLiteral("INSERT INTO RUBRIQUES_MARCHES VALUES (?, 'ENTR', 'Entretien', 'S')"), {etab});
         // Boarders hosted here, for the boarding options and the assistant's grids.
         optionsSAH({{"INTERNAT", "O"}, {"ENVTOUS", "N"}, {"COT_FCSH", "O"}, {"FCSH_TXMT_GLOB", "G"}});
         sousCategorie("IN0", QStringLiteral("Internes"));
         seme();
         dmMain = dm.get();
         modules.emplace(*dm);
+        // Chapter A1 and its line 6064, open credits for the shared charges and
+        // a procurement heading, written by the entry's own writes.
+        for (const auto &[chapitre, montant] : {std::pair{"A1", "100"}, {"C", "5000"}, {"D", "5000"}})
+            ASSERT_EQ(EcritChapMont(modules->saisie, etab, QString::fromLatin1(chapitre), QStringLiteral("D"),
+                                    *Montant::parse(QString::fromLatin1(montant)), AnneeExercice),
+                      0);
+        ASSERT_EQ(EcritLigne(modules->saisie, etab,
+                             {QStringLiteral("A1"), QStringLiteral("D"), QStringLiteral("6064"), QString(),
+                              *Montant::parse(u"100"), AnneeExercice}),
+                  0);
+        ASSERT_TRUE(modules->rubriques.Inserer({QStringLiteral("ENTR"), QStringLiteral("Entretien"), u'S'}));
         ModeFenetres = 41;
         RegisterViewBudgetWindow(*dm);
         RegisterRecapEmploisWindow(*dm);
