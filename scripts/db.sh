@@ -143,7 +143,9 @@ vek_db__start_server() {
     speed=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-file-per-table=0)
   fi
   rm -f "$datadir/mariadbd.pid"
-  mariadbd --no-defaults --user="$(id -un)" --datadir="$datadir/data" \
+  # Its temporary files stay in its own folder, out of reach of whatever cleans /tmp.
+  mkdir -p "$datadir/tmp" || return 1
+  mariadbd --no-defaults --user="$(id -un)" --datadir="$datadir/data" --tmpdir="$datadir/tmp" \
     --socket="$(vek_db__socket_for "$datadir")" --port="$port" --bind-address=127.0.0.1 \
     --pid-file="$datadir/mariadbd.pid" --log-error="$datadir/error.log" \
     --lower-case-table-names=1 --character-set-server=latin1 --collation-server="$VEK_DB_COLLATION" \
