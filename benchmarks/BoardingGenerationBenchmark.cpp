@@ -135,12 +135,15 @@ void Baseline(QSqlDatabase db, const QString &etab, const QList<Ecriture> &ligne
 void BaselinePurge(QSqlDatabase db, const QString &etab)
 {
     db.transaction();
+    // The chapter amounts first, while their sums of lines still count the generated ones.
+    Exec(db, QStringLiteral("UPDATE CHAPITRES_MONTANTS SET MONTANT_TOTAL = MONTANT_TOTAL - MONTANT_AFFECTE - "
+                            "LEAST(GREATEST(MONTANT_TOTAL - MONTANT_ENCOURS, LEAST(MONTANT_A_AFFECTE, 0)), "
+                            "GREATEST(MONTANT_A_AFFECTE, 0)), MONTANT_AFFECTE = 0, MONTANT_A_AFFECTE = 0 "
+                            "WHERE ETABLISSEMENT_ID = ? AND ANNEE = ? "
+                            "AND (MONTANT_AFFECTE <> 0 OR MONTANT_A_AFFECTE <> 0)"),
+         {etab, kBenchExercice});
     Exec(db, QStringLiteral("DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = ? AND ANNEE = ? "
                             "AND GENERATION_AUTO = 'B4'"),
-         {etab, kBenchExercice});
-    Exec(db, QStringLiteral("UPDATE CHAPITRES_MONTANTS SET MONTANT_TOTAL = MONTANT_TOTAL - MONTANT_AFFECTE - "
-                            "MONTANT_A_AFFECTE, MONTANT_AFFECTE = 0, MONTANT_A_AFFECTE = 0 WHERE ETABLISSEMENT_ID = ? "
-                            "AND ANNEE = ? AND (MONTANT_AFFECTE <> 0 OR MONTANT_A_AFFECTE <> 0)"),
          {etab, kBenchExercice});
     // The budget's own amounts are not 0: those at 0 were made by the baseline.
     Exec(db, QStringLiteral("DELETE M FROM CHAPITRES_MONTANTS M WHERE M.ETABLISSEMENT_ID = ? AND M.ANNEE = ? "

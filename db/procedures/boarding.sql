@@ -329,11 +329,16 @@ proc: BEGIN
   SET COD_ERROR = code;
 END//
 
--- Undoes the generation of the year: its lines ('B4') are deleted, every
--- chapter amount of the year gives back what the generation put in it
--- (MONTANT_AFFECTE and MONTANT_A_AFFECTE, both zeroed), and a chapter amount
--- the generation created goes again once it holds nothing else (0 and no
--- line). The chapter amounts are then those of before the generation.
+-- Undoes the generation of the year: its lines ('B4') are deleted, and every
+-- chapter amount of the year gives back what the generation put in it: the
+-- amount of those lines (MONTANT_AFFECTE) and, of the amount it left to
+-- assign by hand (MONTANT_A_AFFECTE), the part no line stands on, that is
+-- what the chapter holds beyond its lines, within that amount. Lines typed
+-- since on the part left to assign are the user's: they stay, and keep their
+-- amount in the chapter. So a chapter equal to its lines stays equal to them,
+-- and one left as the generation wrote it comes back to its amount of before.
+-- Both shares are zeroed, and a chapter amount the generation created goes
+-- again once it holds nothing else (0 and no line).
 -- ACHAPREST, the restaurant chapter, is not needed: each chapter amount keeps
 -- its own share. 4: a code not in capitals, a year that is not a whole
 -- number from 1901 to 9999, a value its column cannot hold.
@@ -348,10 +353,15 @@ proc: BEGIN
     SET COD_ERROR = 4; LEAVE proc;
   END IF;
   SET etab = AETAB;
-  DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND GENERATION_AUTO = 'B4';
+  -- Before the generated lines go: MONTANT_ENCOURS still counts them, as
+  -- MONTANT_TOTAL does. The total is set first, from the shares not yet zeroed.
   UPDATE CHAPITRES_MONTANTS
-  SET MONTANT_TOTAL = MONTANT_TOTAL - MONTANT_AFFECTE - MONTANT_A_AFFECTE, MONTANT_AFFECTE = 0, MONTANT_A_AFFECTE = 0
+  SET MONTANT_TOTAL = MONTANT_TOTAL - MONTANT_AFFECTE
+                      - LEAST(GREATEST(MONTANT_TOTAL - MONTANT_ENCOURS, LEAST(MONTANT_A_AFFECTE, 0)),
+                              GREATEST(MONTANT_A_AFFECTE, 0)),
+      MONTANT_AFFECTE = 0, MONTANT_A_AFFECTE = 0
   WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND (MONTANT_AFFECTE <> 0 OR MONTANT_A_AFFECTE <> 0);
+  DELETE FROM LIGNES_BUDGETAIRES WHERE ETABLISSEMENT_ID = etab AND ANNEE = exercice AND GENERATION_AUTO = 'B4';
   DELETE M FROM CHAPITRES_MONTANTS M
   JOIN CHAPITRES_GENERES_SAH G ON G.ETABLISSEMENT_ID = M.ETABLISSEMENT_ID AND G.ANNEE = M.ANNEE
                               AND G.CHAPITRE_ID = M.CHAPITRE_ID AND G.TYPE_CHAPITRE = M.TYPE_CHAPITRE

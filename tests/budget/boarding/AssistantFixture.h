@@ -82,13 +82,15 @@ protected:
         QTest::mouseClick(assistant->btNext, Qt::LeftButton);
     }
 
-    // "Suivant" until the page shows.
-    void allerA(int cible)
+    // "Suivant" until the page shows, on this assistant or on one the main
+    // window's command opened.
+    static void allerA(TfrmSAHAssist &ouvert, int cible)
     {
-        while (page() != cible && assistant->btNext->isEnabled())
-            suivant();
-        ASSERT_EQ(page(), cible);
+        while (ouvert.nbPages->currentIndex() != cible && ouvert.btNext->isEnabled())
+            QTest::mouseClick(ouvert.btNext, Qt::LeftButton);
+        ASSERT_EQ(ouvert.nbPages->currentIndex(), cible);
     }
+    void allerA(int cible) { allerA(*assistant, cible); }
 
     void jusquAuBout()
     {
@@ -134,12 +136,16 @@ protected:
 
     // Goes to the page and types into its first row, column after column
     // from `premiere`.
-    void remplit(int cible, const QStringList &textes, int premiere = 1)
+    static void remplit(TfrmSAHAssist &ouvert, int cible, const QStringList &textes, int premiere = 1)
     {
-        allerA(cible);
-        TStringGridMod *grid = assistant->GridOfPage(cible);
+        allerA(ouvert, cible);
+        TStringGridMod *grid = ouvert.GridOfPage(cible);
         for (int c = 0; c < textes.size(); ++c)
             saisit(grid, premiere + c, 1, textes[c]);
+    }
+    void remplit(int cible, const QStringList &textes, int premiere = 1)
+    {
+        remplit(*assistant, cible, textes, premiere);
     }
 
     // The texts of the message boxes shown, in order.
