@@ -26,7 +26,7 @@ bool TLogServerProgram::Start()
     connect(&FServer, &AutomationServer::windowRequested, FForm.get(), &TMainForm::ShowLog);
     connect(&FServer, &AutomationServer::idle, this, &TLogServerProgram::endAutomatically);
     // Without its bus the server serves no one, however it was started.
-    connect(&FServer, &AutomationServer::busLost, this, &TLogServerProgram::endAutomatically);
+    connect(&FServer, &AutomationServer::busLost, this, &TLogServerProgram::endWithoutBus);
     if (byHand)
         putWindowAway();
     else
@@ -40,6 +40,13 @@ void TLogServerProgram::endAutomatically()
         emit ended();
     else
         FServer.SetMode(AutomationServer::StartMode::ByHand);
+}
+
+void TLogServerProgram::endWithoutBus()
+{
+    // The session is going: no one is left to answer a question. The store
+    // writes itself as the window goes, telling a failure on the standard error.
+    emit ended();
 }
 
 TMainForm *TLogServerProgram::Form()

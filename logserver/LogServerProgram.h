@@ -35,9 +35,12 @@ signals:
     void ended();
 
 private:
-    // Writes the messages when SaveOnQuit asks it, then ends; when they cannot
-    // be written and the user keeps the server, it stays as if started by hand.
+    // After the last client: writes the messages when SaveOnQuit asks it, then
+    // ends; when they cannot be written and the user keeps the server, it
+    // stays as if started by hand.
     void endAutomatically();
+    // The bus gone: ends without a question, the messages written as it ends.
+    void endWithoutBus();
     // Makes the widgets, once, and puts the window away.
     void putWindowAway();
 

@@ -77,9 +77,10 @@ public:
     void SetCloseCodeWord(const QString &word) { FCloseCodeWord = word; }
     QString TypedWord() const { return FTypedWord; }
 
-    // Before an automatic end: writes the store when SaveOnQuit asks it. When
-    // that fails the window shows why and asks whether to end all the same;
-    // false means the server stays.
+    // Before the end after the last client: writes the store when SaveOnQuit
+    // asks it. When that fails the window shows why and asks whether to end
+    // all the same; false means the server stays. (An end without the bus asks
+    // nothing: the store writes itself as the window goes.)
     bool SaveBeforeAutomaticEnd();
 
     LogListModel *Model() const { return FModel; }

@@ -209,7 +209,8 @@ TLogList::~TLogList()
         Save();
     } catch (const FileError &error) {
         // Nobody is left to show it to: the program is ending.
-        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        const QString told = QStringLiteral("Eventra : %1 Les messages ne sont pas enregistrés.").arg(error.message());
+        std::fprintf(stderr, "%s\n", told.toLocal8Bit().constData());
     }
 }
 

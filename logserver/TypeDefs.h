@@ -60,7 +60,8 @@ class TLogList
 {
 public:
     explicit TLogList(TLogView *view = nullptr);
-    // Detaches from the view, then writes the file when SaveOnQuit is set.
+    // Detaches from the view, then writes the file when SaveOnQuit is set; a
+    // failure is told on the standard error, the one place left at the end.
     virtual ~TLogList();
     TLogList(const TLogList &) = delete;
     TLogList &operator=(const TLogList &) = delete;

@@ -13,12 +13,13 @@ constexpr int AccessDenied = 1045;
 // database it asks for, a missing database included.
 constexpr int DatabaseAccessDenied = 1044;
 constexpr int SignalRaised = 1644;      // SIGNAL of a stored procedure: the "$*$" sentence
-constexpr int RoutineMissing = 1305;    // a procedure or function the statement calls does not exist
+constexpr int ObjectMissing = 1305;     // a procedure, function or savepoint the statement names does not exist
 } // namespace MySqlError
 
 // The server's own text (a procedure's "$*$" sentence intact) with its number;
 // the driver's text when the server gave none. A routine missing from the
-// database is told in French, by its name.
+// database, and a savepoint gone from the transaction, are told in French by
+// their names.
 DatabaseError toDatabaseError(const QSqlError &error);
 [[noreturn]] void throwDatabaseError(const QSqlError &error);
 
@@ -28,8 +29,5 @@ inline bool isDuplicateKey(const DatabaseError &error)
 }
 
 // The database lacks a routine the program calls: it is not the database of
-// this version of the program.
-inline bool isMissingRoutine(const DatabaseError &error)
-{
-    return error.nativeError() == MySqlError::RoutineMissing;
-}
+// this version of the program. A savepoint gone (same number) is not.
+bool isMissingRoutine(const DatabaseError &error);

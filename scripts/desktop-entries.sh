@@ -8,12 +8,18 @@
 # brings the running server's window up): the way to it where the desktop
 # has no notification area.
 #
+# The run's settings are every exported VEK_* variable and CMAKE_BUILD_TYPE.
+# They are kept, passwords among them, in $VEK_ROOT/menu.env, readable by its
+# owner only; an entry names that file (VEK_RUN_SETTINGS), never a value.
+#
 # Sourced (scripts/run.sh):
 #   vek_run_program <argument>          the program of that argument, under the build folder
 #   vek_bus_name_owned <name>           true when a program owns that name on the session bus
-#   vek_desktop_entries <run.sh> <build> [VAR...]
-#                                       writes the entries; each VAR set in the
-#                                       environment is passed to the run command
+#   vek_desktop_entries <run.sh> <build>
+#                                       writes the run's settings and the entries
+#   vek_run_settings_from_menu          started from an entry: the settings of
+#                                       the run that wrote it, in place of the
+#                                       session's
 
 # argument|program|menu name|comment|categories
 vek__run_programs() {
@@ -43,6 +49,55 @@ vek_run_program() {
   return 1
 }
 
+# A setting of the run, carried from the run to its entries.
+vek__carried_setting() {
+  [[ "$1" =~ ^(VEK_[A-Za-z0-9_]+|CMAKE_BUILD_TYPE)$ ]] && [ "$1" != VEK_RUN_SETTINGS ]
+}
+
+# The run's settings, NUL-separated NAME=value, into a file only its owner reads.
+vek__run_settings_write() {
+  local file="$1" name
+  mkdir -p "$(dirname "$file")" && rm -f "$file.tmp" || return 1
+  (
+    umask 077
+    for name in $(compgen -e); do
+      if vek__carried_setting "$name"; then printf '%s=%s\0' "$name" "${!name}"; fi
+    done >"$file.tmp"
+  ) && mv -f "$file.tmp" "$file"
+}
+
+vek_run_settings_from_menu() {
+  [ -n "${VEK_RUN_SETTINGS:-}" ] || return 0
+  local file="$VEK_RUN_SETTINGS" entry name
+  # Settings that start commands: a file of this user's, which no one else can change.
+  if [ ! -f "$file" ] || [ ! -O "$file" ] || [ -n "$(find "$file" -maxdepth 0 -perm /022)" ]; then
+    echo "Les réglages du lancement « $file » sont absents ou modifiables par d'autres : relancez scripts/run.sh." >&2
+    return 1
+  fi
+  for name in $(compgen -e); do
+    if vek__carried_setting "$name"; then unset "$name"; fi
+  done
+  unset VEK_RUN_SETTINGS
+  while IFS= read -r -d '' entry; do
+    name="${entry%%=*}"
+    if ! vek__carried_setting "$name"; then
+      echo "Les réglages du lancement « $file » contiennent « $name », qui n'en est pas un." >&2
+      return 1
+    fi
+    export "$name=${entry#*=}"
+  done <"$file"
+}
+
+# An Exec line holds no control character (the desktop entry's strings may
+# not): a second line would be a key of its own.
+vek__exec_safe() {
+  if [[ "$1" =~ [[:cntrl:]] ]]; then
+    printf 'Les entrées du menu du bureau ne peuvent pas lancer « %q » : le chemin contient un caractère de contrôle.\n' \
+      "$1" >&2
+    return 1
+  fi
+}
+
 # An argument of an Exec line: quoted when it holds a reserved character, with
 # the quoting's escapes, then the desktop file's own escape of the backslash
 # and the field codes' escape of "%".
@@ -60,16 +115,18 @@ vek__exec_argument() {
 }
 
 vek_desktop_entries() {
-  local run="$1" build="$2" folder="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
-  shift 2
+  local run="$1" build="$2" folder="${XDG_DATA_HOME:-$HOME/.local/share}/applications" settings
+  if [ -z "${VEK_ROOT:-}" ]; then
+    echo "Les entrées du menu du bureau gardent les réglages du lancement sous VEK_ROOT, qui n'est pas fixé." >&2
+    return 1
+  fi
+  settings="$VEK_ROOT/menu.env"
+  [[ "$settings" = /* ]] || settings="$PWD/$settings"
   [[ "$folder" = /* ]] || folder="$HOME/.local/share/applications"
-  mkdir -p "$folder" || return 1
-  local exec_env="env" name
-  for name in "$@"; do
-    if [ -n "${!name+set}" ]; then
-      exec_env+=" $(vek__exec_argument "$name=${!name}")"
-    fi
-  done
+  vek__exec_safe "$run" && vek__exec_safe "$settings" || return 1
+  mkdir -p "$folder" && vek__run_settings_write "$settings" || return 1
+  local exec_line
+  exec_line="env $(vek__exec_argument "VEK_RUN_SETTINGS=$settings") $(vek__exec_argument "$run")"
   local argument program title comment categories file
   while IFS='|' read -r argument program title comment categories; do
     [ -x "$build/$program" ] || continue
@@ -78,7 +135,7 @@ vek_desktop_entries() {
     {
       printf '[Desktop Entry]\nType=Application\nVersion=1.4\n'
       printf 'Name=%s\nComment=%s\n' "$title" "$comment"
-      printf 'Exec=%s %s' "$exec_env" "$(vek__exec_argument "$run")"
+      printf 'Exec=%s' "$exec_line"
       [ -z "$argument" ] || printf ' %s' "$argument"
       printf '\nTerminal=false\nCategories=%s\n' "$categories"
     } >"$file.tmp" && mv "$file.tmp" "$file" || return 1

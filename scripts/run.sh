@@ -10,13 +10,19 @@
 # with "quorvix" followed by its KEY=value arguments, the installer Pindle on a
 # sample machine with "pindle", the log window of the logging server with
 # "journal". Each run first writes the programs' entries in the desktop's menu
-# (scripts/desktop-entries.sh), which start this command again.
+# (scripts/desktop-entries.sh), which start this command again with the run's
+# settings (kept in $VEK_ROOT/menu.env, readable by its owner only).
 #
 # Settings (environment): VEK_ROOT, the run folder (default
 # ~/.local/share/vek/run); VEK_REGISTRY (default $VEK_ROOT/registry.ini); the
 # database settings of scripts/db.sh (VEK_DB_PORT, VEK_FIRST_USER_PASSWORD...).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+
+# shellcheck source=/dev/null
+source "$here/scripts/desktop-entries.sh"
+# Started from the desktop's menu: the settings of the run that wrote the entry.
+vek_run_settings_from_menu || exit 1
 
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh"
@@ -25,13 +31,11 @@ export VEK_BUILD_DIR="$build"
 
 export VEK_ROOT="${VEK_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/run}"
 export VEK_REGISTRY="${VEK_REGISTRY:-$VEK_ROOT/registry.ini}"
+export VEK_DB_DIR="${VEK_DB_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/mariadb}"
 mkdir -p "$VEK_ROOT"
 
 # The desktop's menu starts the programs as this command does, with its settings.
-# shellcheck source=/dev/null
-source "$here/scripts/desktop-entries.sh"
-vek_desktop_entries "$here/scripts/run.sh" "$build" VEK_ROOT VEK_REGISTRY VEK_BUILD_DIR VEK_DB_DIR VEK_DB_NAME \
-  VEK_DB_PORT || echo "Les entrées du menu du bureau n'ont pas pu être écrites." >&2
+vek_desktop_entries "$here/scripts/run.sh" "$build" || echo "Les entrées du menu du bureau n'ont pas pu être écrites." >&2
 
 if [ "${1:-}" = journal ]; then
   # The window of the session's logging server: a second start of Eventra
@@ -57,7 +61,7 @@ fi
 "$here/scripts/db.sh" setup
 # shellcheck source=/dev/null
 source "$here/scripts/db.sh"
-vek_db_use "${VEK_DB_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vek/mariadb}"
+vek_db_use "$VEK_DB_DIR"
 
 # The installer's parameter file the server's QobInst password was derived
 # from, under the run folder (the program derives the same password from it).

@@ -3,6 +3,7 @@
 // members called as a client does, and the server's end.
 #include "AutomationContract.h"
 #include "AutomationServer.h"
+#include "BoxAnswers.h"
 #include "Cp1252.h"
 #include "LibTools.h"
 #include "LogListModel.h"
@@ -344,12 +345,15 @@ TEST_F(LogServer, TheSessionEndingStillSavesTheMessages)
 
 // The session's bus going away while a client's object lives (the session
 // closing): the server ends with it, its messages written as SaveOnQuit says.
+// A file it cannot write is told on its standard error: no one is left to
+// answer a question.
 TEST_F(LogServer, TheServerEndsWithItsBusAndSavesAsTheOptionSays)
 {
-    const struct { const char *name; QStringList switches; bool saveOnQuit; } cases[] = {
-        {"started for a client, saving", {u"-Automation"_qs}, true},
-        {"started for a client, not saving", {u"-Automation"_qs}, false},
-        {"started by hand, saving", {}, true},
+    const struct { const char *name; QStringList switches; bool saveOnQuit; bool folderMissing; } cases[] = {
+        {"started for a client, saving", {u"-Automation"_qs}, true, false},
+        {"started for a client, not saving", {u"-Automation"_qs}, false, false},
+        {"started by hand, saving", {}, true, false},
+        {"started for a client, saving into a missing folder", {u"-Automation"_qs}, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,7 +365,8 @@ TEST_F(LogServer, TheServerEndsWithItsBusAndSavesAsTheOptionSays)
         const QDBusConnection connection = session.connection();
         ASSERT_TRUE(waitUntil([&] { return connection.interface()->isServiceRegistered(kProgId).value(); }));
 
-        const QString file = env.path(QStringLiteral("%1.log").arg(QLatin1String(c.name)));
+        const QString file = env.path(QStringLiteral("%1%2.log").arg(c.folderMissing ? u"absent/"_qs : QString(),
+                                                                        QLatin1String(c.name)));
         Client client({u"--user"_qs, u"a"_qs, u"--count"_qs, u"3"_qs, u"--save-on-quit"_qs,
                        c.saveOnQuit ? u"1"_qs : u"0"_qs, u"--file"_qs, file, u"--wait"_qs},
                       session.environment());
@@ -380,8 +385,37 @@ TEST_F(LogServer, TheServerEndsWithItsBusAndSavesAsTheOptionSays)
         }
         EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(server.exitCode(), 0);
-        EXPECT_EQ(logLines(file).size(), c.saveOnQuit ? 3 : 0);
+        EXPECT_EQ(logLines(file).size(), c.saveOnQuit && !c.folderMissing ? 3 : 0);
+        const QString told = QString::fromLocal8Bit(server.readAllStandardError());
+        EXPECT_EQ(told.contains(QStringLiteral("Eventra : Impossible d'enregistrer le journal dans « %1 » : le dossier "
+                                               "n'existe pas. Les messages ne sont pas enregistrés.\n").arg(file)),
+                  c.folderMissing)
+            << told.toStdString();
     }
+}
+
+// The same end seen from inside the program: the bus gone, a file it cannot
+// write asks nothing, and the program ends.
+TEST_F(LogServer, WithoutItsBusTheServerAsksNothingAboutAFileItCannotWrite)
+{
+    PrivateBus session;
+    ASSERT_TRUE(session.started());
+    TLogServerProgram program(AutomationServer::StartMode::Automation, session.connection());
+    ASSERT_TRUE(program.Start());
+    bool ended = false;
+    QObject::connect(&program, &TLogServerProgram::ended, [&ended] { ended = true; });
+
+    Client client({u"--user"_qs, u"a"_qs, u"--count"_qs, u"3"_qs, u"--save-on-quit"_qs, u"1"_qs, u"--file"_qs,
+                   env.path(QStringLiteral("absent/journal.log")), u"--wait"_qs},
+                  session.environment());
+    ASSERT_TRUE(client.said("ENVOYE")) << client.errors().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return program.Form()->Store().Count() == 3 && program.Form()->Store().SaveOnQuit(); }));
+
+    BoxAnswers boxes;
+    boxes.expect({QStringLiteral("Non")});
+    session.end();
+    EXPECT_TRUE(waitUntil([&] { return ended; }, 10000)) << "the server stays without its bus";
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 TEST_F(LogServer, ASecondServerStartedByHandLeavesTheFirstRunning)

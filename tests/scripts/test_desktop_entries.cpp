@@ -1,13 +1,16 @@
 // The entries the run command writes in the desktop's menu: written where the
 // XDG rules put them, valid for desktop-file-validate, and launched as the
 // desktop launches them (gio), each starting the run command with its
-// program's argument and the run's settings, however odd the paths.
+// program's argument and every setting of the run, however odd the paths and
+// values, with no password in an entry and no control character in its Exec.
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -45,6 +48,28 @@ Sortie Lance(const QString &programme, const QStringList &arguments, const QProc
             QString::fromUtf8(process.readAll())};
 }
 
+// What the run command was started with: its arguments and its settings.
+struct Depart
+{
+    QStringList arguments;
+    QMap<QString, QString> reglages;
+};
+
+bool EstUnReglage(const QString &nom)
+{
+    static const QRegularExpression reglage(QStringLiteral("^(VEK_[A-Za-z0-9_]+|CMAKE_BUILD_TYPE)$"));
+    return reglage.match(nom).hasMatch() && nom != u"VEK_RUN_SETTINGS";
+}
+
+QMap<QString, QString> ReglagesDe(const QProcessEnvironment &environnement)
+{
+    QMap<QString, QString> reglages;
+    for (const QString &nom : environnement.keys())
+        if (EstUnReglage(nom))
+            reglages.insert(nom, environnement.value(nom));
+    return reglages;
+}
+
 class DesktopEntries : public testing::Test
 {
 protected:
@@ -57,10 +82,14 @@ protected:
         environnement.insert(QStringLiteral("XDG_DATA_HOME"), env.path(QStringLiteral("données")));
         environnement.insert(QStringLiteral("VEK_ROOT"), racine);
         // The run command stands in a folder whose name needs quoting; its
-        // stand-in notes what it was started with.
+        // stand-in takes the settings as the run command does, then notes
+        // its arguments and settings (NUL-separated).
+        QString sourceCitee = source;
+        sourceCitee.replace(u'\'', QStringLiteral("'\\''"));
         ASSERT_FALSE(env.writeFile(QStringLiteral("dépôt \"vek\" $HOME/scripts/run.sh"),
-                                   "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\"; printf '%s\\n' \"$VEK_ROOT\"; } "
-                                   ">\"$0.tmp\" && mv \"$0.tmp\" \"$0.txt\"\n")
+                                   "#!/bin/bash\nsource '" + sourceCitee.toUtf8() + "/scripts/desktop-entries.sh'\n"
+                                   "vek_run_settings_from_menu\n"
+                                   "{ printf '%s\\0' \"$#\" \"$@\"; env -0; } >\"$0.tmp\" && mv \"$0.tmp\" \"$0.txt\"\n")
                          .isEmpty());
         ASSERT_TRUE(QFile::setPermissions(run(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -78,15 +107,40 @@ protected:
                      environnement);
     }
 
+    // Launches an entry as the desktop does, from the session's environment.
+    Depart LanceEntree(const QString &fichier, const QProcessEnvironment &session) const
+    {
+        const QString note = run() + QStringLiteral(".txt");
+        QFile::remove(note);
+        const Sortie lancee = Lance(QStringLiteral("gio"), {QStringLiteral("launch"), fichier}, session);
+        EXPECT_EQ(lancee.code, 0) << lancee.texte.toStdString();
+        if (!QTest::qWaitFor([&note] { return QFileInfo::exists(note); }, 10000)) {
+            ADD_FAILURE() << "the entry did not start the run command";
+            return {};
+        }
+        QStringList champs = QString::fromUtf8(TestEnvironment::contentOf(note)).split(u'\0');
+        if (!champs.isEmpty())
+            champs.removeLast(); // after the last NUL
+        Depart depart;
+        const int nombre = champs.value(0).toInt();
+        depart.arguments = champs.mid(1, nombre);
+        for (const QString &variable : champs.mid(1 + nombre)) {
+            const QString nom = variable.section(u'=', 0, 0);
+            if (EstUnReglage(nom))
+                depart.reglages.insert(nom, variable.section(u'=', 1));
+        }
+        return depart;
+    }
+
     TestEnvironment env;
     QString source, build;
-    const QString racine = QStringLiteral("/srv/vek run/100% \"racine\"\\$x");
+    const QString racine = env.path(QStringLiteral("vek run/100% \"racine\"\\$x"));
     QProcessEnvironment environnement;
 };
 
 TEST_F(DesktopEntries, EachEntryIsValidAndStartsTheRunCommandWithItsProgram)
 {
-    const Sortie ecrites = Script(QStringLiteral("vek_desktop_entries \"$1\" \"$2\" VEK_ROOT VEK_ABSENT"), {run(), build});
+    const Sortie ecrites = Script(QStringLiteral("vek_desktop_entries \"$1\" \"$2\""), {run(), build});
     ASSERT_EQ(ecrites.code, 0) << ecrites.texte.toStdString();
     EXPECT_EQ(QDir(dossier()).entryList(QDir::Files).size(), int(std::size(kEntrees)));
     for (const Entree &entree : kEntrees) {
@@ -101,22 +155,73 @@ TEST_F(DesktopEntries, EachEntryIsValidAndStartsTheRunCommandWithItsProgram)
             << contenu.toStdString();
 
         // Launched as the desktop launches it, from a session of other settings.
-        QFile::remove(run() + QStringLiteral(".txt"));
         QProcessEnvironment session = environnement;
         session.insert(QStringLiteral("VEK_ROOT"), env.path(QStringLiteral("autre")));
-        const Sortie lancee = Lance(QStringLiteral("gio"), {QStringLiteral("launch"), fichier}, session);
-        ASSERT_EQ(lancee.code, 0) << lancee.texte.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(run() + QStringLiteral(".txt")); }, 10000));
+        const Depart depart = LanceEntree(fichier, session);
         const QString argument = QString::fromLatin1(entree.argument);
-        const QStringList attendu = argument.isEmpty() ? QStringList{QStringLiteral("0"), racine}
-                                                       : QStringList{QStringLiteral("1"), argument, racine};
-        EXPECT_EQ(QString::fromUtf8(TestEnvironment::contentOf(run() + QStringLiteral(".txt"))).split(u'\n', Qt::SkipEmptyParts),
-                  attendu);
+        EXPECT_EQ(depart.arguments, argument.isEmpty() ? QStringList() : QStringList{argument});
+        EXPECT_EQ(depart.reglages.value(QStringLiteral("VEK_ROOT")), racine);
 
         // The run command starts the program of that argument, which the build made.
         const Sortie programme = Script(QStringLiteral("vek_run_program \"$1\""), {argument});
         EXPECT_EQ(programme.texte.trimmed(), QString::fromLatin1(entree.programme));
         EXPECT_TRUE(QFileInfo(QDir(build).filePath(programme.texte.trimmed())).isExecutable());
+    }
+}
+
+// A start from the menu behaves as the run that wrote the entry: it has every
+// setting of that run, passwords and values on several lines included, and
+// none of the session's own; no entry holds a password, and the file that
+// keeps them is its owner's alone.
+TEST_F(DesktopEntries, AStartFromTheMenuHasEveryRunSettingAndNoEntryHoldsAPassword)
+{
+    const QString motDePasse = QStringLiteral("mot de passe \"secret\" $1");
+    environnement.insert(QStringLiteral("VEK_DB_APP_USER"), QStringLiteral("COMPTE2"));
+    environnement.insert(QStringLiteral("VEK_DB_APP_PASSWORD"), motDePasse);
+    environnement.insert(QStringLiteral("VEK_FIRST_USER_PASSWORD"), QStringLiteral("premier-secret"));
+    environnement.insert(QStringLiteral("VEK_REGISTRY"), racine + QStringLiteral("/registre\nExec=touch injecte.ini"));
+    environnement.insert(QStringLiteral("CMAKE_BUILD_TYPE"), QStringLiteral("Debug"));
+    const Sortie ecrites = Script(QStringLiteral("vek_desktop_entries \"$1\" \"$2\""), {run(), build});
+    ASSERT_EQ(ecrites.code, 0) << ecrites.texte.toStdString();
+    EXPECT_EQ(QFile::permissions(racine + QStringLiteral("/menu.env")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    for (const QString &fichier : QDir(dossier()).entryList(QDir::Files)) {
+        const QString contenu = QString::fromUtf8(TestEnvironment::contentOf(QDir(dossier()).filePath(fichier)));
+        EXPECT_EQ(contenu.count(QStringLiteral("\nExec=")), 1) << contenu.toStdString();
+        for (const QString &secret : {motDePasse, QStringLiteral("premier-secret"), QStringLiteral("COMPTE2")})
+            EXPECT_FALSE(contenu.contains(secret)) << fichier.toStdString() << " : " << contenu.toStdString();
+    }
+
+    // The session has settings of its own, and lacks some of the run's.
+    QProcessEnvironment session = environnement;
+    session.insert(QStringLiteral("VEK_ROOT"), env.path(QStringLiteral("autre")));
+    session.insert(QStringLiteral("VEK_DB_NAME"), QStringLiteral("autre_base"));
+    session.remove(QStringLiteral("VEK_DB_APP_USER"));
+    session.remove(QStringLiteral("VEK_DB_APP_PASSWORD"));
+    session.remove(QStringLiteral("CMAKE_BUILD_TYPE"));
+    const Depart depart = LanceEntree(QDir(dossier()).filePath(QStringLiteral("vek-ostrel.desktop")), session);
+    EXPECT_EQ(depart.arguments, QStringList{QStringLiteral("ostrel")});
+    EXPECT_EQ(depart.reglages, ReglagesDe(environnement));
+}
+
+// No control character reaches an Exec line, where a line break would add a
+// key of its own: a run command or run folder holding one gets no entry.
+TEST_F(DesktopEntries, APathWithAControlCharacterGetsNoEntry)
+{
+    const struct { const char *nom; QString runCommand, runFolder; } cas[] = {
+        {"a line break in the run command", run() + QStringLiteral("\nExec=touch injecte"), racine},
+        {"an escape in the run folder", run(), racine + QStringLiteral("\x1b[2J")},
+        {"a tab in the run folder", run(), racine + QStringLiteral("\tici")},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        environnement.insert(QStringLiteral("VEK_ROOT"), c.runFolder);
+        const Sortie ecrites = Script(QStringLiteral("vek_desktop_entries \"$1\" \"$2\""), {c.runCommand, build});
+        EXPECT_NE(ecrites.code, 0);
+        EXPECT_TRUE(ecrites.texte.contains(QStringLiteral("le chemin contient un caractère de contrôle")))
+            << ecrites.texte.toStdString();
+        EXPECT_EQ(QDir(dossier()).entryList(QDir::Files), QStringList());
     }
 }
 

@@ -6,6 +6,12 @@
 #include "SqlDataSet.h"
 #include "SqlErrors.h"
 #include "SqlStoredProc.h"
+#include "Tools.h"
+
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QTest>
+#include <thread>
 
 namespace {
 
@@ -16,6 +22,57 @@ int countRows(const QString &sql)
 {
     QSqlQuery query(TestDatabase::shared().admin());
     return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}
+
+// Another session of the application account, in a thread of its own (a
+// connection belongs to its thread): in one transaction it renames the
+// establishments in turn, then rolls its changes back.
+class OtherSession
+{
+public:
+    OtherSession(const ConnectionSettings &settings, const QStringList &numbers)
+        : m_thread([settings, numbers] { renameThenRollBack(settings, numbers); })
+    {
+    }
+    ~OtherSession() { m_thread.join(); }
+
+private:
+    static void renameThenRollBack(const ConnectionSettings &settings, const QStringList &numbers)
+    {
+        const QString name = QStringLiteral("autre_session");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            settings.applyTo(db);
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("START TRANSACTION"));
+                for (const QString &number : numbers) {
+                    query.prepare(QStringLiteral("UPDATE ETABLISSEMENTS SET PATRONYME = 'Autre' WHERE ETABLISSEMENT_ID = ?"));
+                    query.addBindValue(number);
+                    query.exec();
+                }
+                query.exec(QStringLiteral("ROLLBACK"));
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::thread m_thread;
+};
+
+// True once a transaction of the server waits for a lock another holds.
+bool aTransactionWaits()
+{
+    QDeadlineTimer deadline(30000);
+    while (countRows(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"))
+           < 1) {
+        if (deadline.hasExpired())
+            return false;
+        // The server refreshes that table only when it was not read for a
+        // tenth of a second.
+        QTest::qWait(150);
+    }
+    return true;
 }
 
 } // namespace
@@ -85,6 +142,87 @@ TEST_F(DmMainTest, CallHelperAgainstTheImagesProcedures)
     // Outside a transaction a single call commits on its own.
     insertEtablissement(kEtab)->execProc();
     EXPECT_EQ(countRows(QStringLiteral("SELECT COUNT(*) FROM ETABLISSEMENTS")), 1);
+}
+
+// The server's number 1305 names a routine missing from the database or a
+// savepoint gone from the transaction: each is told as it is, and only a
+// missing routine takes the place of the handler's own words in its box.
+TEST_F(DmMainTest, AGoneSavepointIsToldAsSuchAndOnlyAMissingRoutineAsARoutine)
+{
+    const QString point = QStringLiteral("avant_essai");
+    const QString boxText = QStringLiteral("KWEN : Annulation impossible.");
+    const QStringList others{QStringLiteral("0750004X"), QStringLiteral("0750005Y"), QStringLiteral("0750006Z")};
+    for (const QString &numero : QStringList{kEtab} + others)
+        insertEtablissement(numero)->execProc();
+    const auto rename = [this](const QString &numero) {
+        SqlDataSet update(QStringLiteral("UPDATE ETABLISSEMENTS SET PATRONYME = 'Essai' WHERE ETABLISSEMENT_ID = :N"), nullptr);
+        dm->AttachDataSet(&update);
+        update.setParam(QStringLiteral("N"), numero);
+        update.execSql();
+    };
+    const struct { const char *how; std::function<void()> lose; } losses[] = {
+        {"released", [&] { dm->ReleaseSavepoint(point); }},
+        // The other session, the heavier, waits for our establishment; ours
+        // then waits for one of its: the server rolls ours back.
+        {"rolled back by the server in a deadlock", [&] {
+             OtherSession other(dm->Settings(), others + QStringList{kEtab});
+             ASSERT_TRUE(aTransactionWaits());
+             try {
+                 rename(others.first());
+                 ADD_FAILURE() << "no deadlock";
+             } catch (const DatabaseError &e) {
+                 EXPECT_EQ(e.nativeError(), 1213) << e.message().toStdString();
+             }
+         }},
+    };
+    for (const auto &loss : losses) {
+        SCOPED_TRACE(loss.how);
+        dm->StartTrans();
+        dm->Savepoint(point);
+        rename(kEtab);
+        loss.lose();
+        try {
+            dm->RollbackToSavepoint(point);
+            ADD_FAILURE() << "the savepoint is still there";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.nativeError(), MySqlError::ObjectMissing);
+            EXPECT_EQ(e.message(), QStringLiteral("Le point de sauvegarde avant_essai n'existe plus dans la transaction en "
+                                                  "cours : la transaction a été annulée ou terminée entre-temps (le serveur "
+                                                  "annule par exemple une transaction prise dans un blocage mutuel avec une "
+                                                  "autre connexion)."));
+            EXPECT_FALSE(isMissingRoutine(e));
+            MsgError(boxText);
+        }
+        ASSERT_FALSE(dialogs.isEmpty());
+        EXPECT_EQ(dialogs.takeLast().text, boxText);
+        dm->Rollback();
+    }
+
+    const struct { const char *routine; std::function<void()> call; } missing[] = {
+        {"La procédure stockée SP_ABSENTE", [&] { dm->CreateStoredProc(QStringLiteral("SP_ABSENTE"), {}, {})->execProc(); }},
+        {"La fonction stockée FN_ABSENTE", [&] {
+             SqlDataSet select(QStringLiteral("SELECT FN_ABSENTE() AS A"), nullptr);
+             dm->AttachDataSet(&select);
+             select.open();
+         }},
+    };
+    for (const auto &routine : missing) {
+        const QString told = QString::fromUtf8(routine.routine) + QStringLiteral(" n'existe pas dans la base de données : la "
+                                                                                 "base n'est pas à jour pour cette version du "
+                                                                                 "programme.");
+        SCOPED_TRACE(told.toStdString());
+        try {
+            routine.call();
+            ADD_FAILURE() << "the routine exists";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.nativeError(), MySqlError::ObjectMissing);
+            EXPECT_EQ(e.message(), told);
+            EXPECT_TRUE(isMissingRoutine(e));
+            MsgError(boxText);
+        }
+        ASSERT_FALSE(dialogs.isEmpty());
+        EXPECT_EQ(dialogs.takeLast().text, told);
+    }
 }
 
 TEST_F(DmMainTest, SecondStartTransDiscardsTheFirstWithOneWarning)
