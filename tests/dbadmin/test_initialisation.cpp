@@ -80,6 +80,18 @@ protected:
         return fin;
     }
 
+    // The initial image's database chosen; the wizard and its boxes as the
+    // user meets them.
+    void choisieTelleQuelle()
+    {
+        imageInitiale();
+        listeAvec(cible);
+        start();
+        choose(QStringLiteral("Base initiale"));
+        fenetres.reset();
+        SetMessageDlgResponder(nullptr);
+    }
+
     QString cible;
 };
 
@@ -107,13 +119,7 @@ TEST_F(Initialisation, TheWizardMakesTheDatabaseFromItsInitialImage)
 // loop, keeps it on its page; the initialisation then runs and "Fermer" ends it.
 TEST_F(Initialisation, LeavingRefusedKeepsTheWizardOnItsPage)
 {
-    imageInitiale();
-    listeAvec(cible);
-    start();
-    choose(QStringLiteral("Base initiale"));
-    // The wizard and its boxes as the user meets them.
-    fenetres.reset();
-    SetMessageDlgResponder(nullptr);
+    choisieTelleQuelle();
     using Assistant = Ostrel::TfrmAssistInitialisation;
     RunRefusalCase({"leaving refused",
                     "Ostrel::TfrmAssistInitialisation",
@@ -137,12 +143,7 @@ TEST_F(Initialisation, LeavingRefusedKeepsTheWizardOnItsPage)
 // page and nothing is made.
 TEST_F(Initialisation, EnterOnTheLeavingQuestionKeepsTheWizard)
 {
-    imageInitiale();
-    listeAvec(cible);
-    start();
-    choose(QStringLiteral("Base initiale"));
-    fenetres.reset();
-    SetMessageDlgResponder(nullptr);
+    choisieTelleQuelle();
     using Assistant = Ostrel::TfrmAssistInitialisation;
     EnterOnQuestion question(EnterOnQuestion::Shown(
         QStringLiteral("Quitter \"Assistant d'initialisation de la base\" sans terminer l'opération en cours ?")));
