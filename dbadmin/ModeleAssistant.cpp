@@ -103,7 +103,7 @@ void TfrmModeleAssistant::done(int result)
 {
     if (btAnnuler->isVisible()
         && MessageDlgVek(QStringLiteral("Quitter \"%1\" sans terminer l'opération en cours ?").arg(windowTitle()),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return;
     QDialog::done(result);

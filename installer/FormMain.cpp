@@ -267,7 +267,7 @@ void TFormMain::AnnulerClick()
     }
     if (MessageDlgVek(str("L'installation des applications du ministère de\r\nl'Dranvel n'est pas terminée.\r\n\r\n"
                           "Etes-vous certain de vouloir quitter le programme ?"),
-                      mkConfirmation, mbYes | mbNo) == mrYes)
+                      mkConfirmation, mbYes | mbNo, 0, mbNo) == mrYes)
         Quitte();
 }
 

@@ -646,7 +646,7 @@ void TMainForm::CloseServer()
                       mkWarning, mbOK);
         if (MessageDlgVek(QStringLiteral("Des programmes utilisent encore ce serveur de messages : ils ne pourront plus "
                                          "y écrire. Voulez-vous vraiment le fermer ?"),
-                          mkConfirmation, mbYes | mbNo) != mrYes)
+                          mkConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
             return;
     }
     FHideOnClose = false;

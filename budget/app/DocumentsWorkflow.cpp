@@ -30,6 +30,12 @@ bool Oui(const QString &question)
     return MessageDlgVek(question, mkConfirmation, mbYes | mbNo) == mrYes;
 }
 
+// A question whose "Oui" locks the entry: Enter answers "Non".
+bool OuiVerrouille(const QString &question)
+{
+    return MessageDlgVek(question, mkConfirmation, mbYes | mbNo, 0, mbNo) == mrYes;
+}
+
 const QString kQuestionReserves = QStringLiteral("Voulez-vous renseigner la situation des réserves ?");
 
 void FermeFenetres()
@@ -215,8 +221,9 @@ void DocumentsPourCA(TdmMain &dm, const Etapes &etapes)
     if (premiere
         && (!ControleEPCP(dm)
             || !Oui(QStringLiteral("Avez-vous pensé à vérifier et modifier éventuellement votre Etat des emplois ?"))
-            || !Oui(QStringLiteral("Attention, l'édition pour le Conseil d'Administration rendra toute modification "
-                                   "de la saisie impossible.\rVoulez-vous effectuer cette édition ? "))))
+            || !OuiVerrouille(QStringLiteral("Attention, l'édition pour le Conseil d'Administration rendra toute "
+                                             "modification de la saisie impossible.\rVoulez-vous effectuer cette "
+                                             "édition ? "))))
         return;
     if (!ControleContributions(dm))
         return;
@@ -242,8 +249,9 @@ void DocumentsPourAC(TdmMain &dm, const Etapes &etapes)
                 MajMenus();
                 return;
             }
-            if (!Oui(QStringLiteral("Attention, l'édition pour les Autorités de Contrôle rendra toute modification de "
-                                    "la saisie impossible.\rVoulez-vous effectuer cette édition ? ")))
+            if (!OuiVerrouille(QStringLiteral("Attention, l'édition pour les Autorités de Contrôle rendra toute "
+                                              "modification de la saisie impossible.\rVoulez-vous effectuer cette "
+                                              "édition ? ")))
                 return;
         }
         if (premiere && (!dm.GetDesequilibre(EtabCourant).isZero() || Oui(kQuestionReserves))) {

@@ -96,7 +96,7 @@ TLigneAEcrire LigneDeRecap(const QString &Code, const QString &Libelle, Montant 
     TLigneAEcrire l;
     l.Rang = Ligne;
     l.Ligne.Code = Code;
-    l.Ligne.Libelle = CutLabel(Libelle, kLongueurLibelleSAH);
+    l.Ligne.Libelle = CutLabel(Libelle, kLargeurColonneLibelleSAH);
     l.Ligne.Montant1 = Montant;
     l.Ligne.Ligne = Ligne;
     l.DeltaMontant1 = Montant;

@@ -1,8 +1,8 @@
 #pragma once
 // How the assistant's tables become LIGNES_SAH rows: one row per grid row
-// whose first cell is filled, the columns by the kind of grid, labels cut to
-// the column's 45 characters. Each row carries what it adds to its code's
-// total in TOTAL_SAH.
+// whose first cell is filled, the columns by the kind of grid, a typed label
+// cut to 45 characters; a recap's line keeps its caption whole, as piece B4
+// prints it. Each row carries what it adds to its code's total in TOTAL_SAH.
 
 #include "SAHTables.h"
 #include "UdmSAH.h"
@@ -13,6 +13,9 @@
 class TStringGridMod;
 
 inline constexpr int kLongueurLibelleSAH = 45;
+// The width of LIGNES_SAH.LIBELLE (db/schema/50_boarding.sql): the longest
+// recap caption, "Contribution des usagers aux charges de fonctionnement", fits.
+inline constexpr int kLargeurColonneLibelleSAH = 60;
 
 // One row to write, its grid row (for the messages) and the two amounts
 // that TdmSAH::ApplyDeltaTotalSAH receives for it.

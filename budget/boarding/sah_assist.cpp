@@ -148,7 +148,7 @@ void TfrmSAHAssist::done(int result)
     if (!FDone) {
         const QString question =
             QStringLiteral("Quitter \"%1\" sans achever l'opération en cours ?").arg(windowTitle());
-        if (MessageDlgVek(question, mkConfirmation, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
+        if (MessageDlgVek(question, mkConfirmation, TMsgDlgButtons(mbYes) | mbNo, 0, mbNo) != mrYes)
             return;
     }
     QDialog::done(result);

@@ -351,7 +351,7 @@ void TfrmChargesCommunes::done(int result)
 {
     if (!FEnregistre) {
         if (MessageDlgVek(QStringLiteral("Quitter \"%1\" sans achever l'opération en cours ?").arg(windowTitle()),
-                          mkConfirmation, mbYes | mbNo)
+                          mkConfirmation, mbYes | mbNo, 0, mbNo)
             != mrYes)
             return;
         result = mrCancel;

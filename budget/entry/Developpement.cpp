@@ -29,7 +29,7 @@ bool PeutOuvrirSaisieBudget(TdmMain &dm)
     if (!dm.HasLignesBudgetaires())
         return MessageDlgVek(QStringLiteral("Avez-vous renseigné correctement les paramètres établissement "
                                             "(modification ultérieure impossible) ?"),
-                             mkConfirmation, mbYes | mbNo)
+                             mkConfirmation, mbYes | mbNo, 0, mbNo)
                == mrYes;
     return true;
 }

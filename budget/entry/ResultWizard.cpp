@@ -170,7 +170,7 @@ void ResultWizard::done(int result)
 {
     if (!Fermable()
         && MessageDlgVek(QStringLiteral("Quitter \"%1\" sans achever l'opération en cours ?").arg(windowTitle()),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return;
     QDialog::done(result);
@@ -189,7 +189,7 @@ void ResultWizard::EnregistrerEtFermer(const std::function<bool()> &enregistrer)
     }
     if (MessageDlgVek(QStringLiteral("Une erreur est survenue lors de l'enregistrement. Voulez-vous toujours fermer "
                                      "cet assistant ?"),
-                      mkWarning, mbYes | mbNo)
+                      mkWarning, mbYes | mbNo, 0, mbNo)
         == mrYes)
         done(mrCancel);
 }

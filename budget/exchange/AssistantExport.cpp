@@ -309,7 +309,7 @@ bool TfrmAssistExport::CheckExecutoire(bool sacd)
         && MessageDlgVek(QStringLiteral("Avez-vous effectué les modifications demandées par les Autorités de Contrôle ?\r"
                                         "Si vous répondez Oui, vous ne pourrez plus revenir en saisie du budget pour "
                                         "effectuer ces modifications."),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return false;
     if (FdmMain.GereSAH(EtabCourant) && !CheckSAH(FdmMain, true))

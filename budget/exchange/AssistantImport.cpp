@@ -345,7 +345,7 @@ void TfrmAssistImport::done(int result)
 {
     if (!FTermine
         && MessageDlgVek(QStringLiteral("Quitter l'assistant de %1 avant de terminer l'opération en cours ?").arg(kMigration),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return;
     QDialog::done(result == mrOk && FTermine ? mrOk : mrCancel);

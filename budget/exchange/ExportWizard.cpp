@@ -124,7 +124,7 @@ void ExportWizard::done(int result)
 {
     if (!Termine
         && MessageDlgVek(QStringLiteral("Quitter \"%1\" avant de terminer l'opération en cours ?").arg(windowTitle()),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return;
     QDialog::done(result);

@@ -396,7 +396,7 @@ void TfrmViewNewBudget::done(int result)
     if (result != mrOk
         && MessageDlgVek(QStringLiteral("Quitter l'assistant de transfert du budget provisoire avant de terminer "
                                         "l'opération en cours ?"),
-                         mkConfirmation, mbYes | mbNo)
+                         mkConfirmation, mbYes | mbNo, 0, mbNo)
                != mrYes)
         return;
     QDialog::done(result == mrOk ? int(mrOk) : int(mrCancel));

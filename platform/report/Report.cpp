@@ -55,7 +55,8 @@ void Report::borrowPrinterSetup(const Report &master)
     const QString ownName = m_setup.documentName;
     m_setup = master.m_setup;
     m_pdfNamedAfterDocument = !m_setup.outputFileName.isEmpty();
-    setDocumentName(ownName);
+    m_setup.documentName = ownName;
+    namePdfAfterDocument();
     m_printDialog = false;
 }
 
@@ -67,9 +68,17 @@ void Report::endBorrowedPrinterSetup()
 
 void Report::setDocumentName(const QString &name)
 {
+    if (name == m_setup.documentName)
+        return;
     m_setup.documentName = name;
+    namePdfAfterDocument();
+}
+
+void Report::namePdfAfterDocument()
+{
     if (m_pdfNamedAfterDocument && !m_setup.outputFileName.isEmpty())
-        m_setup.outputFileName = QFileInfo(m_setup.outputFileName).dir().filePath(PdfFileNameFor(name));
+        m_setup.outputFileName =
+            QFileInfo(m_setup.outputFileName).dir().filePath(PdfFileNameFor(m_setup.documentName));
 }
 
 ReportDocument Report::generate() const
@@ -122,8 +131,11 @@ bool Report::printOnPrinter(QWidget *dialogParent)
         QPrintDialog dialog(&printer, dialogParent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        if (m_keepChosenPrinter)
+        if (m_keepChosenPrinter) {
             m_setup.takeChoiceFrom(printer);
+            // The file chosen is this document's: another proposes its own in that folder.
+            m_pdfNamedAfterDocument = !m_setup.outputFileName.isEmpty();
+        }
     }
     emit beforePrint();
     printPages(printer);

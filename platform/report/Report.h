@@ -35,8 +35,9 @@ public:
     void setMargins(double top, double bottom, double left, double right);
     // Width and height of the printable area, in mm.
     QSizeF pageArea() const;
-    // A report printing to a PDF file in a borrowed setup names its file
-    // after the new name too.
+    // A report printing to a PDF file in a borrowed setup, or in a file
+    // chosen in its kept print dialog, names its file after a new name too:
+    // each document proposes its own file in that folder.
     void setDocumentName(const QString &name);
     QString documentName() const { return m_setup.documentName; }
     void setFont(const QFont &font) { m_font = font; }
@@ -97,6 +98,7 @@ private:
     // Pages go to the printer as they are laid out, unless the page count is printed.
     void printPages(QPrinter &printer) const;
     void preview(QWidget *dialogParent);
+    void namePdfAfterDocument();
 
     PrinterSetup m_setup;
     QFont m_font;
@@ -107,5 +109,5 @@ private:
     double m_previewZoom = 0;
     bool m_printDialog = true;
     bool m_keepChosenPrinter = false;
-    bool m_pdfNamedAfterDocument = false;   // a borrowed setup's PDF file
+    bool m_pdfNamedAfterDocument = false;   // a borrowed setup's PDF file, or a kept choice's
 };

@@ -2,6 +2,7 @@
 // name, and the initialisation wizard that makes the database from it: its
 // pages and buttons, its last page on success and on failure.
 #include "AssistInitialisation.h"
+#include "EnterOnQuestion.h"
 #include "RefusalTable.h"
 #include "SauvRestFixture.h"
 #include "UBoutonsVek.h"
@@ -79,6 +80,18 @@ protected:
         return fin;
     }
 
+    // The initial image's database chosen; the wizard and its boxes as the
+    // user meets them.
+    void choisieTelleQuelle()
+    {
+        imageInitiale();
+        listeAvec(cible);
+        start();
+        choose(QStringLiteral("Base initiale"));
+        fenetres.reset();
+        SetMessageDlgResponder(nullptr);
+    }
+
     QString cible;
 };
 
@@ -106,13 +119,7 @@ TEST_F(Initialisation, TheWizardMakesTheDatabaseFromItsInitialImage)
 // loop, keeps it on its page; the initialisation then runs and "Fermer" ends it.
 TEST_F(Initialisation, LeavingRefusedKeepsTheWizardOnItsPage)
 {
-    imageInitiale();
-    listeAvec(cible);
-    start();
-    choose(QStringLiteral("Base initiale"));
-    // The wizard and its boxes as the user meets them.
-    fenetres.reset();
-    SetMessageDlgResponder(nullptr);
+    choisieTelleQuelle();
     using Assistant = Ostrel::TfrmAssistInitialisation;
     RunRefusalCase({"leaving refused",
                     "Ostrel::TfrmAssistInitialisation",
@@ -130,6 +137,41 @@ TEST_F(Initialisation, LeavingRefusedKeepsTheWizardOnItsPage)
                     [](QDialog &d) { QTest::mouseClick(static_cast<Assistant &>(d).btTerminer, Qt::LeftButton); },
                     mrCancel,
                     [this] { return baseExiste(cible); }});
+}
+
+// Enter on the real box's question answers "Non": the wizard stays on its
+// page and nothing is made.
+TEST_F(Initialisation, EnterOnTheLeavingQuestionKeepsTheWizard)
+{
+    choisieTelleQuelle();
+    using Assistant = Ostrel::TfrmAssistInitialisation;
+    EnterOnQuestion question(EnterOnQuestion::Shown(
+        QStringLiteral("Quitter \"Assistant d'initialisation de la base\" sans terminer l'opération en cours ?")));
+    int page = -1;
+    bool ouvert = false;
+    ModalWindows assistant([&](QDialog *dialog) {
+        auto *a = qobject_cast<Assistant *>(dialog);
+        if (!a)
+            return qobject_cast<TAideEscForm *>(dialog) != nullptr;
+        // Out of this timer's call: the box runs its own loop.
+        QTimer::singleShot(0, a, [&, a] {
+            a->btSuivant->click();
+            QTest::mouseClick(a->btAnnuler, Qt::LeftButton);
+            // The button's way out runs once its click has returned.
+            (void)QTest::qWaitFor([&question] { return question.pressed(); }, 5000);
+            QCoreApplication::processEvents();
+            page = a->PageCourante();
+            ouvert = a->isVisible();
+            // Now the user leaves for good.
+            QTest::mouseClick(a->btAnnuler, Qt::LeftButton);
+        });
+        return true;
+    });
+    form->sbInit->click();
+    EXPECT_TRUE(question.pressed()) << question.texts().join(u'|').toStdString();
+    EXPECT_EQ(page, 1);
+    EXPECT_TRUE(ouvert);
+    EXPECT_FALSE(baseExiste(cible));
 }
 
 TEST_F(Initialisation, AnImageOfAnotherDatabaseEndsOnTheFailurePage)

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <sys/stat.h>
 
 namespace {
@@ -119,7 +121,8 @@ print(z.comment.decode("latin-1"))
 // data: a budget database backed up without one of them, with one of an
 // earlier version or with one this version no longer has, gets this version's
 // back from its restore, and the boarding generation runs on it as the
-// program's account.
+// program's account. A column an earlier version held narrower comes back at
+// this version's width, its rows kept.
 TEST_F(Sauvegarde, ARestoredBudgetDatabaseGetsThisVersionsRoutines)
 {
     const QString budget = TestDatabase::shared().name();
@@ -130,7 +133,9 @@ TEST_F(Sauvegarde, ARestoredBudgetDatabaseGetsThisVersionsRoutines)
             "WHERE ROUTINE_SCHEMA = ? ORDER BY ROUTINE_NAME");
         const QString declencheurs = QStringLiteral("SELECT TRIGGER_NAME, MD5(ACTION_STATEMENT), DEFINER FROM "
                                                     "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ? ORDER BY 1");
-        return rows(routines, {budget}) + rows(declencheurs, {budget});
+        const QString libelles = QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+                                                "AND TABLE_NAME = 'LIGNES_SAH' AND COLUMN_NAME = 'LIBELLE'");
+        return rows(routines, {budget}) + rows(declencheurs, {budget}) + rows(libelles, {budget});
     };
     // A procedure of the program, called as the program calls it, on a connection of its account.
     const auto appelle = [&budget](const QString &procedure, const QStringList &entrees, const QVariantList &valeurs,
@@ -165,6 +170,7 @@ TEST_F(Sauvegarde, ARestoredBudgetDatabaseGetsThisVersionsRoutines)
     {
         const char *nom;
         QStringList avant;   // run in the budget database before its backup
+        const char *garde = nullptr;   // a label of the image that comes back
     };
     const Cas cas[] = {
         {"procédure absente", {QStringLiteral("DROP PROCEDURE `%1`.SPGENERATIONSAH")}},
@@ -174,6 +180,26 @@ TEST_F(Sauvegarde, ARestoredBudgetDatabaseGetsThisVersionsRoutines)
           QStringLiteral("CREATE FUNCTION `%1`.VEK_MONTANT_CONTENU(ASOMME DECIMAL(40,4)) RETURNS TINYINT DETERMINISTIC "
                          "RETURN FALSE")}},
         {"routine que cette version n'a plus", {QStringLiteral("CREATE PROCEDURE `%1`.SPRETIREE() SELECT 1")}},
+        {"libellés SAH d'une version antérieure",
+         {QStringLiteral("DELETE FROM `%1`.LIGNES_SAH"),
+          QStringLiteral("ALTER TABLE `%1`.LIGNES_SAH MODIFY LIBELLE VARCHAR(45)"),
+          QStringLiteral("INSERT INTO `%1`.LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE) "
+                         "VALUES ('7100099Z', 'DCP', 'Contribution des usagers aux charges de fonc')")},
+         "Contribution des usagers aux charges de fonc"},
+    };
+    // What the boarding save writes, as the program's account: the recap's caption whole.
+    const auto ecritLibelle = [&budget](const QString &libelle) {
+        const TestDatabase &db = TestDatabase::shared();
+        QString echec;
+        const QString connexion = db.withConnection(db.appUser(), db.appPassword(), budget, [&](const QSqlDatabase &programme) {
+            QSqlQuery query(programme);
+            query.prepare(QStringLiteral("INSERT INTO LIGNES_SAH (ETABLISSEMENT_ID, SAH_ID, LIBELLE) VALUES (?, 'DCP', ?)"));
+            query.addBindValue(QStringLiteral("7100099Z"));
+            query.addBindValue(libelle);
+            if (!query.exec())
+                echec = query.lastError().text();
+        });
+        return connexion + echec;
     };
     writeList({{QStringLiteral("KWEN"), baseLines()}});
     start();
@@ -210,6 +236,14 @@ TEST_F(Sauvegarde, ARestoredBudgetDatabaseGetsThisVersionsRoutines)
                            .arg(budget),
                        {etablissement}),
                   QStringList{QStringLiteral("1")});
+        const QString libelle = QStringLiteral("Contribution des usagers aux charges de fonctionnement");
+        EXPECT_EQ(ecritLibelle(libelle), QString());
+        const QStringList libelles =
+            rows(QStringLiteral("SELECT LIBELLE FROM `%1`.LIGNES_SAH WHERE SAH_ID = 'DCP' ORDER BY LIGNE_ID").arg(budget));
+        EXPECT_EQ(libelles.value(libelles.size() - 1), libelle);
+        if (c.garde) {
+            EXPECT_TRUE(libelles.contains(QString::fromUtf8(c.garde))) << libelles.join(u'|').toStdString();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the kind page, the list of modules and the summary, over the wizard's
 // catalogue in the current folder and a parameter file on drive F: of the
 // server 127.0.0.1.
+#include "EnterOnQuestion.h"
 #include "ModalWindows.h"
 #include "QtPrinters.h"
 #include "WizardFixture.h"
@@ -235,6 +236,23 @@ TEST_F(WizardTest, CancelAsksBeforeLeaving)
     answer = mrYes;
     wizard->BoutonAnnuler->click();
     EXPECT_EQ(quits, 1);
+}
+
+// Enter on the real box answers "Non": the wizard stays on its page.
+TEST_F(WizardTest, EnterOnTheLeavingQuestionKeepsTheWizard)
+{
+    NetworkMachine();
+    Open();
+    ToList(&TFrameInstallKind::SpeedButtonServeur);
+    const int page = wizard->PageCourante();
+    SetMessageDlgResponder(nullptr);
+    EnterOnQuestion question(EnterOnQuestion::Shown(
+        str("L'installation des applications du ministère de\r\nl'Dranvel n'est pas terminée.\r\n\r\n"
+            "Etes-vous certain de vouloir quitter le programme ?")));
+    wizard->BoutonAnnuler->click();
+    EXPECT_TRUE(question.pressed()) << question.texts().join(u'|').toStdString();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(wizard->PageCourante(), page);
 }
 
 TEST_F(WizardTest, ParametersOfTheSessionFromTheListPage)

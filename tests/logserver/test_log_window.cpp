@@ -1,6 +1,7 @@
 // The log window of the logging server on the offscreen platform: filter,
 // counters, deletion, copy, printing, properties, code word and closing.
 #include "CustomAboutBox.h"
+#include "EnterOnQuestion.h"
 #include "LayoutChecks.h"
 #include "LogListModel.h"
 #include "MainFrm.h"
@@ -410,6 +411,26 @@ TEST_F(LogWindow, ClosingWithUsersConnectedNeedsTheCodeWordAndAConfirmation)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(TestEnvironment::contentOf(fileName).startsWith("Information;gard\xE9;"))
         << "the real close writes the default file whatever SaveOnQuit says";
+}
+
+// Enter on the real box's question answers "Non": the server the programs
+// still use stays.
+TEST_F(LogWindow, EnterOnTheClosingQuestionKeepsTheServer)
+{
+    QSignalSpy closed(form.get(), &TMainForm::serverClosed);
+    form->SetCloseCodeWord(QStringLiteral("TWIRL"));
+    form->SetUserCount(2);
+    form->show();
+    QTest::keyClicks(form->List(), QStringLiteral("TWIRL"));
+    SetMessageDlgResponder(nullptr);
+    EnterOnQuestion question(EnterOnQuestion::Shown(QStringLiteral(
+        "Des programmes utilisent encore ce serveur de messages : ils ne pourront plus y écrire. Voulez-vous vraiment "
+        "le fermer ?")));
+    form->Action(QStringLiteral("mmFermer"))->trigger();
+    EXPECT_TRUE(question.pressed()) << question.texts().join(u'|').toStdString();
+    EXPECT_EQ(question.texts().size(), 2);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(LogWindow, ClosingWithoutUsersIsImmediateAndTheCloseBoxOnlyPutsTheWindowAway)

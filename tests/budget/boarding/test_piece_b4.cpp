@@ -13,6 +13,7 @@
 #include "PrintoutsFixture.h"
 
 #include "../../budget/documents/PieceReadBack.h"
+#include "DonneesAssistantSAH.h"
 #include "SqlDataSet.h"
 #include "VekError.h"
 
@@ -25,6 +26,7 @@ class PieceB4Test : public PrintoutsFixture
 protected:
     void saisieComplete()
     {
+        recapDepenses();
         const std::pair<const char *, const char *> totaux[] = {
             {"IN0", "10000"}, {"DT0", "700"}, {"CM", "200"}, {"IN2", "500"}, {"RP", "300"}, {"AR", "200"},
             {"ARN", "120"}, {"RCP", "12020"}, {"PAIR", "3000"}, {"TRS", "250"}, {"FCSH", "250"}, {"RPI", "400"},
@@ -58,14 +60,26 @@ protected:
         ligne("PCC", QStringLiteral("Demi-pension"), "5", "35", 4);
         ligne("PCC", QStringLiteral("A déduire"), "0", "0", 7);
         ligne("PCC", QStringLiteral("Commensaux"), "0", "0", 8);
-        const char *depensesRecap[] = {"Coût des maîtres au pair", "Trousseaux", "Cotisation au FCSH",
-                                       "Reversement à la collectivité territoriale",
-                                       "Versement forfaitaire (hébergements extérieu", "Repas achetés",
-                                       "Contribution des usagers aux charges de fonc"};
-        const char *depensesMontants[] = {"3000", "250", "250", "400", "800", "400", "1105"};
-        for (int i = 0; i < 7; ++i)
-            ligne("DCP", QString::fromUtf8(depensesRecap[i]), depensesMontants[i], "0", i);
         ligne("DRI", QStringLiteral("Lycée voisin"), "500", "10");
+    }
+
+    // The expenses recap as the assistant's save writes it, its captions
+    // whole; the save starts from an empty entry.
+    void recapDepenses()
+    {
+        const char *libelles[] = {"Coût des maîtres au pair", "Trousseaux", "Cotisation au FCSH",
+                                  "Reversement à la collectivité territoriale",
+                                  "Versement forfaitaire (hébergements extérieurs)", "Repas achetés",
+                                  "Contribution des usagers aux charges de fonctionnement"};
+        const char16_t *montants[] = {u"3000", u"250", u"250", u"400", u"800", u"400", u"1105"};
+        QList<TLigneAEcrire> lignes;
+        for (int i = 0; i < 7; ++i)
+            lignes << LigneDeRecap(QStringLiteral("DCP"), QString::fromUtf8(libelles[i]), *Montant::parse(montants[i]),
+                                   i);
+        DonneesAssistantSAH donnees(*dm, *sah);
+        donnees.Debute();
+        donnees.EcritLignes(QStringLiteral("DCP"), lignes, true);
+        donnees.Valide();
     }
 
     // Piece B4 to a PDF file; its pages.
@@ -137,7 +151,8 @@ TEST_F(PieceB4Test, AnEntryFillingEverySectionPrintsItsFiguresForTheBoard)
         "Demi-pension 700.00 5.00 35.00",
         "Total (**) 1 105.00",
         "(*) y compris la déduction sur repas achetés (cf. annexe)",
-        "Contribution des usagers aux charges de fonc (**) 1 105.00",
+        "Versement forfaitaire (hébergements extérieurs) 800.00",
+        "Contribution des usagers aux charges de fonctionnement (**) 1 105.00",
         "Total 6 205.00",
         "Crédit nourriture (recettes - dépenses) 5 815.00",
         "Total général des dépenses 12 020.00",

@@ -39,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -80,6 +81,7 @@ struct Fenetres
     QList<QImage> iconesApercu;          // their icons
     QString typeEdition;                 // the extraction question's label
     QStringList boites;                  // the message boxes shown, without a responder
+    QStringList fichiersProposes;        // the PDF file each print dialog proposes
     std::map<QString, QString> boutons;  // the button pressed in a box, by its text; else Oui, else OK
 };
 
@@ -310,7 +312,8 @@ protected:
             choix->BtOK->click();
             return true;
         }
-        if (qobject_cast<QPrintDialog *>(dialog)) {
+        if (auto *impression = qobject_cast<QPrintDialog *>(dialog)) {
+            f.fichiersProposes << impression->printer()->outputFileName();
             if (f.imprime)
                 dialog->accept();
             return f.imprime;
@@ -946,6 +949,35 @@ TEST_F(DocumentsWorkflowTest, AnUnenteredBoardingServiceIsToldAndTheBatchGoesOn)
         QDir(sortie).removeRecursively();
         QDir().mkpath(sortie);
     }
+}
+
+// The board's batch printed to a PDF file: the authorities' batch proposes
+// its own file in that folder, and the board's stays as it was printed.
+TEST_F(DocumentsWorkflowTest, EachBatchProposesItsOwnFile)
+{
+    Report &maitre = BudgetDocumentsRegistry().ReportAutonome();
+    const QString pourCA = QDir(sortie).filePath(QStringLiteral("Pieces generales-pour CA.pdf"));
+    maitre.printerSetup().outputFileName = pourCA;
+    reponses = {{kReserves, mrNo}};
+    Fenetres ca;
+    Run("mmPrintCA", ca);
+    EXPECT_EQ(ca.fichiersProposes, QStringList{pourCA});
+    ASSERT_EQ(Edition("EDITION_CA"), QStringLiteral("O"));
+
+    SetEtab(QStringLiteral("RESULT_CA = 'A'"));
+    Fenetres ac;
+    Run("mmPrintAUT", ac);
+    EXPECT_EQ(ac.fichiersProposes, QStringList{QDir(sortie).filePath(QStringLiteral("Pieces generales-pour AC.pdf"))});
+    EXPECT_EQ(PdfFiles(), (QStringList{QStringLiteral("Piece B14-pour AC.pdf"), QStringLiteral("Piece B14-pour CA.pdf"),
+                                       QStringLiteral("Pieces generales-pour AC.pdf"),
+                                       QStringLiteral("Pieces generales-pour CA.pdf")}));
+    for (const auto &[fichier, destinataire] : {std::pair{"Pieces generales-pour CA.pdf", "Pour le C.A."},
+                                               std::pair{"Pieces generales-pour AC.pdf", "Pour les A.C."}}) {
+        SCOPED_TRACE(fichier);
+        const QString texte = pdfPagesText(QDir(sortie).filePath(QString::fromLatin1(fichier))).join(u' ');
+        EXPECT_TRUE(texte.contains(QString::fromLatin1(destinataire)));
+    }
+    EXPECT_EQ(Edition("EDITION_AC"), QStringLiteral("O"));
 }
 
 TEST_F(DocumentsWorkflowTest, TheAuthoritiesPhasePrintsWithoutTheExtractionQuestion)
