@@ -57,6 +57,7 @@ void BatchMoveDataSet(DataCursor &Source, TDbfTable &Target, QStringList *FieldM
 // table's i-th column, and the columns beyond the source's keep their default.
 // A NULL value leaves a column that has a default to its default. The
 // budget's fixed-width codes (CHAPITRE_ID 3, COMPTE_ID 7, GESTION_ID 5) are
-// stored padded to their width, as the budget keeps them, and in capitals
-// with the chapter type (TYPE_CHAPITRE), as the budget's procedures take them.
+// stored padded to their width, as the budget keeps them, and in the server's
+// capitals with the chapter type (TYPE_CHAPITRE), as the budget's procedures
+// take them.
 void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMap, QProgressBar *ProgressBar);
