@@ -32,6 +32,9 @@ namespace ServerCollation {
 
 QString upper(QStringView text)
 {
+    // An empty text stays empty, not NULL.
+    if (text.isEmpty())
+        return text.isNull() ? QString() : QStringLiteral("");
     QList<uint> characters = text.toUcs4();
     for (uint &ucs : characters)
         ucs = QChar::toUpper(char32_t(ucs));

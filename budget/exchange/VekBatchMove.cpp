@@ -429,20 +429,6 @@ void AppendRecords(DataCursor &Source, const QList<int> &sources, const QList<co
     inserter.Flush();
 }
 
-// A key the table holds already, told by its value: the columns compare
-// without regard to case or to the accents the collation folds, so two
-// records the sender told apart can be one row here.
-DatabaseError ClashOf(const DatabaseError &error, const QString &table, const QString &source)
-{
-    static const QRegularExpression entry(QStringLiteral("^Duplicate entry '(.*)' for key"));
-    const QRegularExpressionMatch match = entry.match(error.message());
-    const QString key = match.hasMatch() ? match.captured(1).trimmed() : error.message();
-    return DatabaseError(QStringLiteral("La table %1 a déjà une ligne de la clé « %2 », que %3 lui donne encore : la "
-                                        "base ne distingue ni les majuscules ni les accents dans ses clés.")
-                             .arg(table, key, source),
-                         error.nativeError());
-}
-
 } // namespace
 
 QString TDbfTable::Path() const
@@ -559,6 +545,19 @@ void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMa
     } catch (const DatabaseError &error) {
         if (!isDuplicateKey(error))
             throw;
-        throw ClashOf(error, Target.tableName(), Source.description());
+        throw DatabaseError(AppendFailureText(error, Target.tableName(), Source.description()), error.nativeError());
     }
+}
+
+QString AppendFailureText(const VekError &Error, const QString &Table, const QString &Source)
+{
+    const auto *database = dynamic_cast<const DatabaseError *>(&Error);
+    if (!database || !isDuplicateKey(*database))
+        return Error.message();
+    static const QRegularExpression entry(QStringLiteral("^Duplicate entry '(.*)' for key"));
+    const QRegularExpressionMatch match = entry.match(Error.message());
+    const QString key = match.hasMatch() ? match.captured(1).trimmed() : Error.message();
+    return QStringLiteral("La table %1 a déjà une ligne de la clé « %2 », que %3 lui donne encore : la base ne "
+                          "distingue ni les majuscules ni les accents dans ses clés.")
+        .arg(Table, key, Source);
 }

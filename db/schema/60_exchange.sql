@@ -52,9 +52,8 @@ CREATE TABLE LIGNES_TRANSFERTS (
 
 -- The work table of an attached establishment's reception of an agreement:
 -- the returned lines, loaded and checked before they replace the budget's.
--- The columns and key of LIGNES_BUDGETAIRES in their order, so that two lines
--- the budget would hold as one are refused as they are loaded; emptied by the
--- reception that filled it, inside its transaction.
+-- The columns of LIGNES_BUDGETAIRES in their order; emptied by the reception
+-- that filled it, inside its transaction.
 CREATE TABLE TEMP (
   ETABLISSEMENT_ID VARCHAR(8)    NOT NULL,
   ANNEE            INT           NOT NULL,
@@ -66,7 +65,7 @@ CREATE TABLE TEMP (
   DATE_SAISIE      DATE,
   GENERATION_AUTO  VARCHAR(2)    NOT NULL DEFAULT '',
   TYPE_CHAPITRE    VARCHAR(1)    NOT NULL,
-  PRIMARY KEY (ETABLISSEMENT_ID, ANNEE, CHAPITRE_ID, COMPTE_ID, GESTION_ID)
+  KEY TEMP_ETABLISSEMENT (ETABLISSEMENT_ID, ANNEE)
 ) ENGINE=InnoDB;
 
 -- The chapters, chart of accounts and management codes an attached

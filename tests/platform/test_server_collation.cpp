@@ -78,6 +78,7 @@ TEST_F(ServerCollationTest, CapitalsAreTheServersUpper)
     }
     EXPECT_EQ(lus, 256);
     EXPECT_EQ(ServerCollation::upper(u"saßa"), QStringLiteral("SAßA"));
+    EXPECT_FALSE(ServerCollation::upper(QStringLiteral("")).isNull());   // an empty value is no NULL
     EXPECT_EQ(QStringLiteral("saßa").toUpper(), QStringLiteral("SASSA"));   // what it must not be
     // A character beyond the code page keeps its length.
     EXPECT_EQ(ServerCollation::upper(QString::fromUtf8("x\xF0\x90\x90\xA8")), QString::fromUtf8("X\xF0\x90\x90\x80"));
