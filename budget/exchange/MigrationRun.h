@@ -27,8 +27,8 @@
 // refuse the run before the row is written, the row named in the log. An
 // imputation without budgeted amount budgets 0: logged and counted. A line
 // with an amount and no entry date is not of the initial budget: it is set
-// aside, logged and counted. A text longer than its column is cut to the column's
-// width and logged; codes are written padded to their widths.
+// aside, logged and counted. A text longer than its column is cut to the
+// column's width and logged; codes are written padded to their widths.
 //
 // What the run writes, the budget database's procedures take: the
 // establishment's number, the chapter, account and management codes, the
