@@ -1,5 +1,7 @@
 #include "UpperCaseEdit.h"
 
+#include "ServerCollation.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,10 +16,8 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        input = input.toUpper();
-        // A few letters grow in capitals ("ß" gives "SS"): keep within the edit's width.
-        if (const auto *edit = qobject_cast<const QLineEdit *>(parent()))
-            input.truncate(edit->maxLength());
+        // The server's capitals, one for one: "ß" stays as typed, as the database keeps it.
+        input = ServerCollation::upper(input);
         return Acceptable;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "Globales.h"
 #include "MessageVek.h"
+#include "ServerCollation.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
 
@@ -66,7 +67,7 @@ int ShowCodeGestion(int Mode, QString &Code, QString &Libelle, const TEcritureCo
     dialog.SetMode(Mode);
     dialog.edCode->setText(Code);
     dialog.edLib->setText(Libelle);
-    const auto code = [&dialog] { return dialog.edCode->text().toUpper().left(kLargeurCodeGestion); };
+    const auto code = [&dialog] { return ServerCollation::upper(dialog.edCode->text()).left(kLargeurCodeGestion); };
     if (Ecrit)
         dialog.Ecriture = [&] { return Ecrit(code(), dialog.edLib->text()); };
     const int result = dialog.exec();

@@ -224,30 +224,33 @@ void TMigrationRun::Param(const QString &Name, const QVariant &Value)
 bool TMigrationRun::RenseigneParametres(TKind Kind)
 {
     const auto texte = [this](const QString &param, const QString &field) { Param(param, Texte(param, Source(field))); };
-    const auto code = [this](const QString &param, const QString &field) {
-        Param(param, Texte(param, Source(field), true));
-    };
     const auto majuscules = [this](const QString &param, const QString &field) {
         Param(param, Majuscules(param, Source(field)));
     };
     // Every row is the migrated establishment's, under its number in this database.
     const auto etablissement = [this] { Param(QStringLiteral("ETABLISSEMENT_ID"), FEtab); };
-    // A chapter, account or management code, which one source code alone may give.
-    const auto cle = [this](const QString &param, const QString &field, const QString &ligne) {
-        const QVariant value = Majuscules(param, Source(field), true);
+    // A value of the target table's key, which one source row alone may give
+    // (one source code, where the table merges rows).
+    const auto unique = [this](const QString &param, const QVariant &value, const QString &field,
+                               const QString &ligne, bool fusion = false) {
         const QString source = Source(field).toString().trimmed();
-        CleUnique(value.toString().trimmed(), source, ligne.arg(source));
+        if (!value.isNull())
+            CleUnique(value.toString(), source, ligne.arg(source), fusion);
         Param(param, value);
+    };
+    // A chapter, account or management code, or an attached establishment's number.
+    const auto cle = [&](const QString &param, const QString &field, const QString &ligne, bool fusion = false) {
+        unique(param, Majuscules(param, Source(field), true), field, ligne, fusion);
     };
     switch (Kind) {
     case TKind::Works:
-        Param(QStringLiteral("CHANUM"),
-              Majuscules(QStringLiteral("CHANUM"), Source(QStringLiteral("CHAPITRE_REFERENCE_ID")), true));
+        cle(QStringLiteral("CHANUM"), QStringLiteral("CHAPITRE_REFERENCE_ID"), QStringLiteral("Chapitre %1"));
         texte(QStringLiteral("CHALIB"), QStringLiteral("LIBELLE"));
         break;
     case TKind::Plan:
     case TKind::Planc:
-        cle(QStringLiteral("COMPTE_ID"), QStringLiteral("NUMERO"), QStringLiteral("Compte %1 du plan comptable"));
+        // An account of both lists of the source chart takes the last one's values, as before.
+        cle(QStringLiteral("COMPTE_ID"), QStringLiteral("NUMERO"), QStringLiteral("Compte %1 du plan comptable"), true);
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
         Param(QStringLiteral("ANNEE"), AnneeEnCours);
         majuscules(QStringLiteral("TYPE_UTILISATION"), QStringLiteral("UTILISATION"));
@@ -296,7 +299,8 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
         Param(QStringLiteral("MEMBRES"), Source(QStringLiteral("NB_MEMBRES_CA")).toInt());
         break;
     case TKind::Sacd:
-        majuscules(QStringLiteral("ETAB_ID"), QStringLiteral("SACD_ID"));
+        unique(QStringLiteral("ETAB_ID"), Majuscules(QStringLiteral("ETAB_ID"), Source(QStringLiteral("SACD_ID"))),
+               QStringLiteral("SACD_ID"), QStringLiteral("Établissement rattaché %1"));
         etablissement();
         texte(QStringLiteral("PATRONYME"), QStringLiteral("PATRONYME"));
         break;
@@ -309,8 +313,9 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
     case TKind::AllSousCat:
         majuscules(QStringLiteral("SAH_ID"), QStringLiteral("CODE_SAH"));
         etablissement();
-        for (const char *column : {"LIBELLE", "ETABLISSEMENT"})
-            texte(QLatin1String(column), QLatin1String(column));
+        unique(QStringLiteral("LIBELLE"), Texte(QStringLiteral("LIBELLE"), Source(QStringLiteral("LIBELLE"))),
+               QStringLiteral("LIBELLE"), QStringLiteral("Sous-catégorie %1"));
+        texte(QStringLiteral("ETABLISSEMENT"), QStringLiteral("ETABLISSEMENT"));
         break;
     case TKind::LignesBud: {
         bool skip = false;
@@ -319,14 +324,21 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
     }
     case TKind::RubMarche:
         etablissement();
-        code(QStringLiteral("CODE"), QStringLiteral("CODE"));
+        unique(QStringLiteral("CODE"), Texte(QStringLiteral("CODE"), Source(QStringLiteral("CODE")), true),
+               QStringLiteral("CODE"), QStringLiteral("Rubrique de marché %1"));
         texte(QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"));
         texte(QStringLiteral("CATEGORIE"), QStringLiteral("CATEGORIE"));
         break;
     case TKind::NomMarche: {
         etablissement();
-        code(QStringLiteral("CODE_RUBRIQUE"), QStringLiteral("CODE"));
-        Param(QStringLiteral("PROCEDURE_ACHAT_ID"), Source(QStringLiteral("PROCEDURE_ACHAT_ID")).toInt());
+        const QVariant rubrique = Texte(QStringLiteral("CODE_RUBRIQUE"), Source(QStringLiteral("CODE")), true);
+        const QString procedure = QString::number(Source(QStringLiteral("PROCEDURE_ACHAT_ID")).toInt());
+        const QString source = Source(QStringLiteral("CODE")).toString().trimmed();
+        CleUnique(QStringLiteral("rubrique %1, procédure %2").arg(rubrique.toString().trimmed(), procedure),
+                  QStringLiteral("rubrique %1, procédure %2").arg(source, procedure),
+                  QStringLiteral("Nomenclature de marché de la rubrique %1, procédure %2").arg(source, procedure));
+        Param(QStringLiteral("CODE_RUBRIQUE"), rubrique);
+        Param(QStringLiteral("PROCEDURE_ACHAT_ID"), procedure.toInt());
         const QVariant seuil = Source(QStringLiteral("SEUIL_EPCP"));
         Param(QStringLiteral("SEUIL_EPCP"), seuil.isNull() ? QVariant(QMetaType::fromType<QString>())
                                                            : QVariant::fromValue(Montant::fromSqlValue(seuil)));
@@ -334,8 +346,9 @@ bool TMigrationRun::RenseigneParametres(TKind Kind)
     }
     case TKind::Emplois:
         etablissement();
-        for (const char *column : {"NATURE", "COMMENTAIRE"})
-            texte(QLatin1String(column), QLatin1String(column));
+        unique(QStringLiteral("NATURE"), Texte(QStringLiteral("NATURE"), Source(QStringLiteral("NATURE"))),
+               QStringLiteral("NATURE"), QStringLiteral("Emploi %1"));
+        texte(QStringLiteral("COMMENTAIRE"), QStringLiteral("COMMENTAIRE"));
         Param(QStringLiteral("NOMBRE"), QVariant::fromValue(Montant::fromSqlValue(Source(QStringLiteral("NOMBRE")))));
         break;
     }
@@ -395,15 +408,16 @@ void TMigrationRun::RenseigneLigneBudgetaire(bool &Skip)
     const QVariant gestionCible = Majuscules(QStringLiteral("GESTION_ID"), codeGestion, true);
     const QVariant typeSource = Source(QStringLiteral("UTILISATION"));
     const QVariant type = Majuscules(QStringLiteral("TYPE_CHAPITRE"), typeSource);
-    const auto cle = [](const QString &chap, const QString &cpt, const QString &gestionCle, const QString &typeCle) {
-        return QStringLiteral("chapitre %1, compte %2, %3, type %4")
+    const auto cle = [](const QString &chap, const QString &cpt, const QString &gestionCle) {
+        return QStringLiteral("chapitre %1, compte %2, %3")
             .arg(chap.trimmed(), cpt.trimmed(),
                  gestionCle.trimmed().isEmpty() ? QStringLiteral("sans code de gestion")
-                                                : QStringLiteral("code de gestion ") + gestionCle.trimmed(),
-                 typeCle);
+                                                : QStringLiteral("code de gestion ") + gestionCle.trimmed());
     };
-    CleUnique(cle(chapitreCible.toString(), compteCible.toString(), gestionCible.toString(), type.toString()),
-              cle(chapitre, compte, code, typeSource.toString()), ligne);
+    // The table's key holds no type: the same account and code of a chapter
+    // under both types would be one line of the two amounts.
+    CleUnique(cle(chapitreCible.toString(), compteCible.toString(), gestionCible.toString()),
+              cle(chapitre, compte, code) + QStringLiteral(", type ") + typeSource.toString(), ligne, true);
 
     Param(QStringLiteral("CHAPITRE_ID"), chapitreCible);
     Param(QStringLiteral("COMPTE_ID"), compteCible);

@@ -8,6 +8,7 @@
 #include "SqlDataSet.h"
 #include "SqlBatchInsert.h"
 #include "SqlStoredProc.h"
+#include "ServerCollation.h"
 #include "UdmMain.h"
 #include "UdmMgrVek.h"
 #include "UdmMgrVuloMy.h"
@@ -75,7 +76,8 @@ bool TMigrationRun::Execute(const QString &Etab)
     try {
         if (FEtab.isEmpty() || FEtab.size() > kLargeurEtablissement || !Cp1252::canEncode(FEtab))
             Refuse(QStringLiteral("Numéro d'établissement « %1 » incorrect : écrit en majuscules, il ne tient pas "
-                                  "dans les %2 caractères de la base. Migration refusée.")
+                                  "dans les %2 caractères de la base ou a un caractère qu'elle n'a pas. "
+                                  "Migration refusée.")
                        .arg(Etab)
                        .arg(kLargeurEtablissement));
         const QString suppression =
@@ -300,15 +302,16 @@ void TMigrationRun::Refuse(const QString &Raison)
     throw EchecMigration(Raison);
 }
 
-void TMigrationRun::CleUnique(const QString &Cible, const QString &Source, const QString &Ligne)
+void TMigrationRun::CleUnique(const QString &Cible, const QString &Source, const QString &Ligne, bool Fusion)
 {
-    const QString cle = FTableCible + u'|' + Cible;
+    // Compared as the table's collation compares it: "6061É" is the key of "6061E".
+    const QString cle = FTableCible + u'|' + ServerCollation::key(Cible);
     const auto vue = FCles.constFind(cle);
     if (vue == FCles.cend()) {
         FCles.insert(cle, Source);
         return;
     }
-    if (vue.value() != Source)
+    if (!Fusion || vue.value() != Source)
         Refuse(QStringLiteral("%1 : la clé « %2 » de %3 est déjà celle de « %4 ». Migration refusée.")
                    .arg(Ligne, Cible.trimmed(), FTableCible, vue.value()));
 }
@@ -391,7 +394,7 @@ Montant TMigrationRun::MontantExact(const QVariant &Value, const QString &Colonn
 
 QVariant TMigrationRun::Majuscules(const QString &Param, const QVariant &Value, bool Code)
 {
-    return Texte(Param, Value.isNull() ? Value : QVariant(Value.toString().toUpper()), Code);
+    return Texte(Param, Value.isNull() ? Value : QVariant(ServerCollation::upper(Value.toString())), Code);
 }
 
 QVariant TMigrationRun::Texte(const QString &Param, const QVariant &Value, bool Code)

@@ -17,21 +17,25 @@
 // Nothing is merged, dropped or rounded without a word. Rows of one source
 // key that meet one key of LIGNES_BUDGETAIRES are merged: their amounts
 // added, the budgeted amount counted once per imputation, the earliest entry
-// date kept. Two different source keys that would become one key (codes that
-// differ only in case or beyond the column's width), an imputation without
-// account, an operation line without amount and an amount with more than
-// four decimals refuse the run, the row named in the log. An imputation
-// without budgeted amount budgets 0: logged and counted. A line with an
-// amount and no entry date is not of the initial budget: it is set aside,
-// logged and counted. A text longer than its column is cut to the column's
-// width and logged; codes are written padded to their widths.
+// date kept. Keys are compared as the database compares them (its collation:
+// case, the accents it folds and trailing blanks ignored). Two different
+// source keys that would become one key (codes that differ only in case, in
+// such an accent or beyond the column's width; one account and code of a
+// chapter under both types, which the lines' key does not hold), a key met
+// twice in a table that merges nothing, an imputation without account, an
+// operation line without amount and an amount with more than four decimals
+// refuse the run before the row is written, the row named in the log. An
+// imputation without budgeted amount budgets 0: logged and counted. A line
+// with an amount and no entry date is not of the initial budget: it is set
+// aside, logged and counted. A text longer than its column is cut to the
+// column's width and logged; codes are written padded to their widths.
 //
 // What the run writes, the budget database's procedures take: the
 // establishment's number, the chapter, account and management codes, the
 // attached establishments' numbers, the sub-category codes and the chapter
-// types and services are written in capitals. A number that cannot be
-// written so (longer than its column once in capitals) refuses the run
-// before anything is removed.
+// types and services are written in the server's capitals. A number that
+// cannot be written so (longer than its column, or a capital latin1 lacks)
+// refuses the run before anything is removed.
 
 #include "Montant.h"
 
@@ -107,9 +111,10 @@ private:
     void MontantsChapitres();
     // Logs the refusal and ends the run.
     [[noreturn]] void Refuse(const QString &Raison);
-    // Refuses a target key already written from another source key.
-    void CleUnique(const QString &Cible, const QString &Source, const QString &Ligne);
-    // A text in capitals, as Texte gives it.
+    // Refuses a key of the target table already written: from another source
+    // key, or at all where the table's insert does not merge rows (Fusion).
+    void CleUnique(const QString &Cible, const QString &Source, const QString &Ligne, bool Fusion = false);
+    // A text in the server's capitals, as Texte gives it.
     QVariant Majuscules(const QString &Param, const QVariant &Value, bool Code = false);
     // An amount of the source as it is: NULL or more than four decimals refuse the run.
     Montant MontantExact(const QVariant &Value, const QString &Colonne, const QString &Ligne);

@@ -5,6 +5,7 @@
 #include "MessageVek.h"
 #include "UdmPrintB1.h"
 #include "UdmTransfert.h"
+#include "VekBatchMove.h"
 #include "ZipTransfert.h"
 
 #include <QDir>
@@ -258,8 +259,9 @@ bool TransfertSACDData::RecoitAccord(int Type)
             ExecuteRequete(*FTransfert.tqInsertTemp, QString::fromLatin1(kInsertLignes), cle);
         } catch (const VekError &e) {
             const QString message = QStringLiteral("Impossible de faire \"Intégration des lignes budgétaires\"");
-            DataModuleHelpers::LogError(message, e.message());
-            MsgError(message + QStringLiteral("\n") + FilterMessage(e.message()));
+            const QString raison = AppendFailureText(e, QStringLiteral("LIGNES_BUDGETAIRES"), kFichierLignes);
+            DataModuleHelpers::LogError(message, raison);
+            MsgError(message + QStringLiteral("\n") + FilterMessage(raison));
             return false;
         }
         Etape_(QStringLiteral("Suppression de la table temporaire"));

@@ -9,6 +9,7 @@
 #include "Registry.h"
 #include "SqlDataSet.h"
 #include "SqlBatchInsert.h"
+#include "ServerCollation.h"
 #include "Tools.h"
 #include "UdmMain.h"
 #include "VekError.h"
@@ -178,7 +179,7 @@ QString TdmMigrateVuloMy::EtabSelectionne() const
 
 QString TdmMigrateVuloMy::EtabBudget(const QString &EtabSource)
 {
-    return EtabSource.trimmed().toUpper();
+    return ServerCollation::upper(EtabSource.trimmed());
 }
 
 bool TdmMigrateVuloMy::dsEtabVudUridChange()

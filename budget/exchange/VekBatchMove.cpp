@@ -3,6 +3,7 @@
 #include "DbfNumber.h"
 #include "DbfWriter.h"
 #include "Montant.h"
+#include "ServerCollation.h"
 #include "SqlErrors.h"
 #include "SqlLiteral.h"
 #include "SqlTable.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -208,7 +210,7 @@ QString TextOf(const QVariant &value)
 
 QVariant TextValue(const TargetColumn &column, const QVariant &value)
 {
-    QString text = column.capitals ? TextOf(value).toUpper() : TextOf(value);
+    QString text = column.capitals ? ServerCollation::upper(TextOf(value)) : TextOf(value);
     if (text.size() < column.padTo)
         text = text.leftJustified(column.padTo, u' ');
     if (text.size() > column.length)
@@ -399,6 +401,34 @@ private:
     int m_rows = 0;
 };
 
+// Every record of the source, converted, to the inserter.
+void AppendRecords(DataCursor &Source, const QList<int> &sources, const QList<const TargetColumn *> &targets,
+                   const QString &table, TableInserter &inserter, QProgressBar *ProgressBar)
+{
+    QVariantList values;
+    values.reserve(targets.size());
+    int record = 0;
+    for (Source.first(); !Source.eof(); Source.next()) {
+        ++record;
+        values.clear();
+        for (int i = 0; i < targets.size(); ++i) {
+            const QVariant value = Source.value(sources[i]);
+            try {
+                values << ColumnValue(*targets[i], value);
+            } catch (const Refusal &refusal) {
+                throw ConversionError(QStringLiteral("La valeur \"%1\" de l'enregistrement n° %2 de %3 ne convient pas "
+                                                     "à la colonne %4 de la table %5 : %6.")
+                                          .arg(TextOf(value))
+                                          .arg(record)
+                                          .arg(Source.description(), targets[i]->name, table, refusal.reason));
+            }
+        }
+        inserter.Add(values);
+        Step(ProgressBar);
+    }
+    inserter.Flush();
+}
+
 } // namespace
 
 QString TDbfTable::Path() const
@@ -510,27 +540,24 @@ void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMa
                                     .arg(column.name, Target.tableName(), Source.description()));
 
     TableInserter inserter(Target, targets);
-    QVariantList values;
-    values.reserve(targets.size());
-    int record = 0;
-    for (Source.first(); !Source.eof(); Source.next()) {
-        ++record;
-        values.clear();
-        for (int i = 0; i < targets.size(); ++i) {
-            const QVariant value = Source.value(sources[i]);
-            try {
-                values << ColumnValue(*targets[i], value);
-            } catch (const Refusal &refusal) {
-                throw ConversionError(QStringLiteral("La valeur \"%1\" de l'enregistrement n° %2 de %3 ne convient pas "
-                                                     "à la colonne %4 de la table %5 : %6.")
-                                          .arg(TextOf(value))
-                                          .arg(record)
-                                          .arg(Source.description(), targets[i]->name, Target.tableName(),
-                                               refusal.reason));
-            }
-        }
-        inserter.Add(values);
-        Step(ProgressBar);
+    try {
+        AppendRecords(Source, sources, targets, Target.tableName(), inserter, ProgressBar);
+    } catch (const DatabaseError &error) {
+        if (!isDuplicateKey(error))
+            throw;
+        throw DatabaseError(AppendFailureText(error, Target.tableName(), Source.description()), error.nativeError());
     }
-    inserter.Flush();
+}
+
+QString AppendFailureText(const VekError &Error, const QString &Table, const QString &Source)
+{
+    const auto *database = dynamic_cast<const DatabaseError *>(&Error);
+    if (!database || !isDuplicateKey(*database))
+        return Error.message();
+    static const QRegularExpression entry(QStringLiteral("^Duplicate entry '(.*)' for key"));
+    const QRegularExpressionMatch match = entry.match(Error.message());
+    const QString key = match.hasMatch() ? match.captured(1).trimmed() : Error.message();
+    return QStringLiteral("La table %1 a déjà une ligne de la clé « %2 », que %3 lui donne encore : la base ne "
+                          "distingue ni les majuscules ni les accents dans ses clés.")
+        .arg(Table, key, Source);
 }

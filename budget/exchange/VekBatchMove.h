@@ -26,6 +26,7 @@
 
 class QProgressBar;
 class SqlTable;
+class VekError;
 
 // A dBase table of the data modules: the folder and file it is written to,
 // set before each use (TdmTransfert::SetTableDBF).
@@ -57,6 +58,14 @@ void BatchMoveDataSet(DataCursor &Source, TDbfTable &Target, QStringList *FieldM
 // table's i-th column, and the columns beyond the source's keep their default.
 // A NULL value leaves a column that has a default to its default. The
 // budget's fixed-width codes (CHAPITRE_ID 3, COMPTE_ID 7, GESTION_ID 5) are
-// stored padded to their width, as the budget keeps them, and in capitals
-// with the chapter type (TYPE_CHAPITRE), as the budget's procedures take them.
+// stored padded to their width, as the budget keeps them, and in the server's
+// capitals with the chapter type (TYPE_CHAPITRE), as the budget's procedures
+// take them.
 void BatchMoveDataSet(DataCursor &Source, SqlTable &Target, QStringList *FieldMap, QProgressBar *ProgressBar);
+
+// What a failed append of Source's rows to Table says: a key the table holds
+// already by its value, in French (two records the sender told apart can be
+// one row here: the columns compare without regard to case or to the
+// accents their collation folds); any other error by its own text. A failed
+// BatchMoveDataSet says it so already.
+QString AppendFailureText(const VekError &Error, const QString &Table, const QString &Source);

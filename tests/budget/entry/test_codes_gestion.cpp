@@ -10,10 +10,12 @@
 #include "DialogDriving.h"
 #include "ListReport.h"
 #include "PdfReadBack.h"
+#include "QtPrinters.h"
 #include "SelectCodeGestion.h"
 #include "SqlDataSet.h"
 #include "UBoutonsVek.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -180,6 +182,43 @@ TEST_F(CodesGestionTest, TheWindowCreatesAndDeletesCodesAndKeepsACodeInUse)
     EXPECT_EQ(courant(list), QStringLiteral("BBBBB"));
     EXPECT_EQ(journal(QStringLiteral("Information")).last().msg,
               QStringLiteral("Suppression de CCCCC réussie dans CODE_GESTIONS (Code: 0)"));
+    window->close();
+}
+
+// A typed code takes the server's capitals: "saßa" is SAßA, which is not
+// SASSA; "áaaaa" is the code AAAAA to the database, and refused as it.
+TEST_F(CodesGestionTest, TypedCodesTakeTheServersCapitalsAndKeys)
+{
+    auto *window = ouvre();
+    ASSERT_NE(window, nullptr);
+    const auto cree = [&](const QString &code) {
+        WhenShown<TfrmCodeGestion>([code](TfrmCodeGestion &dlg) {
+            // Key by key, with letters the test library's key table lacks.
+            dlg.edCode->setFocus();
+            for (const QChar letter : code)
+                QTest::sendKeyEvent(QTest::Click, dlg.edCode, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+            Type(dlg.edLib, QStringLiteral("Saisi"));
+            QTest::mouseClick(dlg.BtOK, Qt::LeftButton);
+        });
+        window->mmSelectionAdd->trigger();
+        QTest::qWait(50);
+    };
+    dialogs.clear();
+    cree(QStringLiteral("saßa"));
+    cree(QStringLiteral("sassa"));
+    cree(QStringLiteral("ßasa"));
+    cree(QStringLiteral("áaaaa"));   // AAAAA is there
+    QStringList textes;
+    for (const MessageDlgShown &shown : std::as_const(dialogs))
+        textes << shown.text;
+    EXPECT_EQ(textes, QStringList{QStringLiteral("Ce code de gestion existe déjà.")});
+    QSqlQuery codes(TestDatabase::shared().admin());
+    ASSERT_TRUE(codes.exec(QStringLiteral("SELECT GESTION_ID FROM CODE_GESTIONS WHERE ETABLISSEMENT_ID = '%1' "
+                                          "AND LIBELLE = 'Saisi' ORDER BY GESTION_ID").arg(kEtab)));
+    QStringList stored;
+    while (codes.next())
+        stored << codes.value(0).toString();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("SASSA"), QStringLiteral("SAßA "), QStringLiteral("ßASA ")}));
     window->close();
 }
 

@@ -244,6 +244,26 @@ TEST_F(BatchMove, AppendToATableByPosition)
         }
         EXPECT_EQ(AdminValue(QStringLiteral("select count(*) from lignes_transferts")), QStringLiteral("0"));
     }
+
+    // Two accounts the sender told apart, one key to this table: refused by the key, nothing merged.
+    Admin(QStringLiteral("DELETE FROM LIGNES_TRANSFERTS"));
+    QVariantList sansAccent = good, accent = good;
+    sansAccent[4] = QStringLiteral("6061E");
+    accent[4] = QStringLiteral("6061é");
+    writeDbfTable(file, fields, {sansAccent, accent});
+    try {
+        BatchMoveDataSet(source, target, nullptr, nullptr);
+        ADD_FAILURE() << "copie acceptée";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("La table LIGNES_TRANSFERTS a déjà une ligne de la clé « "
+                                                          "0000002C-0000003D-2011-A1 -6061É")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("», que %1 lui donne encore : la base ne distingue ni les "
+                                                        "majuscules ni les accents dans ses clés.")
+                                             .arg(source.description())))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(AdminValue(QStringLiteral("select count(*) from lignes_transferts")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -311,8 +311,29 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
          comptes("INSERT INTO COMPTES_REFERENCES VALUES (11, '60612341', 'Un', 'D', 'N', 'C'), "
                  "(12, '60612342', 'Deux', 'D', 'N', 'C')"),
          {"Imputation 13, ligne d'opération 14 (établissement 0311234Y, chapitre A1, compte 60612342",
-          "« chapitre A1, compte 6061234, sans code de gestion, type D » de LIGNES_BUDGETAIRES",
+          "« chapitre A1, compte 6061234, sans code de gestion » de LIGNES_BUDGETAIRES",
           "« chapitre A1, compte 60612341, sans code de gestion, type D »"}, 0, nullptr, {}},
+        // One key to the database, which compares without regard to accents: in the
+        // chart (either may come first), then in the lines.
+        {"deux comptes égaux pour la base, à l'accent près",
+         comptes("INSERT INTO COMPTES_REFERENCES VALUES (11, '6061E', 'Un', 'D', 'N', 'A'), "
+                 "(12, '6061É', 'Deux', 'D', 'N', 'A')"),
+         {" du plan comptable : la clé « 6061", " de PLAN_COMPTES est déjà celle de « 6061", "6061E", "6061É"}, 0,
+         nullptr, {}},
+        {"deux comptes égaux pour la base, à l'accent près, hors du plan copié",
+         comptes("INSERT INTO COMPTES_REFERENCES VALUES (11, '6061E', 'Un', 'D', 'N', 'C'), "
+                 "(12, '6061É', 'Deux', 'D', 'N', 'C')"),
+         {"Imputation 13, ligne d'opération 14 (établissement 0311234Y, chapitre A1, compte 6061É",
+          "« chapitre A1, compte 6061É, sans code de gestion » de LIGNES_BUDGETAIRES",
+          "« chapitre A1, compte 6061E, sans code de gestion, type D »"}, 0, nullptr, {}},
+        // R1 has a chapter of each type: a receipt of 9 on the expense account of 2 000.
+        {"un compte et un code d'un chapitre sous les deux types",
+         {{"INSERT INTO IMPUTATIONS VALUES (14, 105, 1, NULL, 9)", "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID = 14"},
+          {"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 14, 9)",
+           "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}},
+         {"Imputation 14, ligne d'opération 15 (établissement 0311234Y, chapitre R1, compte 6011, sans code de gestion)",
+          "« chapitre R1, compte 6011, sans code de gestion » de LIGNES_BUDGETAIRES",
+          "« chapitre R1, compte 6011, sans code de gestion, type D »"}, 0, nullptr, {}},
         {"imputation sans compte",
          {{"INSERT INTO IMPUTATIONS VALUES (14, 101, NULL, NULL, 9)", "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID = 14"},
           {"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 14, 9)",
@@ -368,6 +389,29 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
          {{"INSERT INTO CODES_GESTIONS VALUES (11, '0311234Y', 'eco', 'Économat bis')",
            "DELETE FROM CODES_GESTIONS WHERE CODE_GESTION_ID = 11"}},
          {"Code de gestion ", "la clé « ECO » de CODE_GESTIONS"}, 0, nullptr, {}},
+        // Either may come first: the source compares them as one too.
+        {"deux codes de gestion égaux pour la base, à l'accent près",
+         {{"INSERT INTO CODES_GESTIONS VALUES (11, '0311234Y', 'ÉCO', 'Économat bis')",
+           "DELETE FROM CODES_GESTIONS WHERE CODE_GESTION_ID = 11"}},
+         {"Code de gestion ", " de CODE_GESTIONS est déjà celle de « ", "« ECO »", "« ÉCO »"}, 0, nullptr, {}},
+        // The server's capitals keep "ß": one code to the database, and not SASSA.
+        {"deux codes de gestion égaux en majuscules avec ß",
+         {{"INSERT INTO CODES_GESTIONS VALUES (11, '0311234Y', 'saßa', 'Un'), (12, '0311234Y', 'SAßA', 'Deux')",
+           "DELETE FROM CODES_GESTIONS WHERE CODE_GESTION_ID IN (11, 12)"}},
+         {"Code de gestion ", "la clé « SAßA » de CODE_GESTIONS est déjà celle de « "}, 0, nullptr, {}},
+        // Two codes to the database, which a line of the first takes as the entry writes it.
+        {"un code de gestion avec ß et un code en SS",
+         {{"INSERT INTO CODES_GESTIONS VALUES (11, '0311234Y', 'saßa', 'Un'), (12, '0311234Y', 'SASSA', 'Deux')",
+           "DELETE FROM CODES_GESTIONS WHERE CODE_GESTION_ID IN (11, 12)"},
+          {"INSERT INTO IMPUTATIONS VALUES (14, 101, 2, 11, 4)", "DELETE FROM IMPUTATIONS WHERE IMPUTATION_ID = 14"},
+          {"INSERT INTO LIGNES_OPERATIONS VALUES (15, 1, 14, 4)",
+           "DELETE FROM LIGNES_OPERATIONS WHERE LIGNE_OPERATION_ID = 15"}},
+         {}, 1,
+         "SELECT CONCAT('G[', GESTION_ID, ']') FROM CODE_GESTIONS WHERE ETABLISSEMENT_ID = '0311234Y' "
+         "AND GESTION_ID IN ('SAßA', 'SASSA') UNION ALL SELECT CONCAT('L[', GESTION_ID, ']') FROM LIGNES_BUDGETAIRES "
+         "WHERE ETABLISSEMENT_ID = '0311234Y' AND GESTION_ID IN ('SAßA', 'SASSA') ORDER BY 1",
+         {QStringLiteral("G[SASSA]"), QStringLiteral("G[SAßA ]"), QStringLiteral("L[SAßA ]")}, 0,
+         "CHAPITRE_ID = 'A1' AND GESTION_ID = 'SAßA'"},
         {"type de chapitre en minuscules",
          {{"UPDATE CHAPITRES_REFERENCES SET UTILISATION = 'd' WHERE CHAPITRE_REFERENCE_ID = 'A1'",
            "UPDATE CHAPITRES_REFERENCES SET UTILISATION = 'D' WHERE CHAPITRE_REFERENCE_ID = 'A1'"},
@@ -389,13 +433,19 @@ TEST_F(MigrationRunTest, OddSourcesAreRefusedByNameOrCopiedExactly)
          "SELECT CONCAT('R[', ETAB_ID, ']') FROM ETAB_SACD WHERE ETABLISSEMENT_ID = '0311234Y' UNION ALL "
          "SELECT CONCAT('S[', SAH_ID, ']') FROM SOUS_CATEGORIES WHERE ETABLISSEMENT_ID = '0311234Y' ORDER BY 1",
          {QStringLiteral("R[0311240E]"), QStringLiteral("S[CM]"), QStringLiteral("S[IN0]")}},
+        // Either may come first.
+        {"deux établissements rattachés égaux en majuscules",
+         {{"INSERT INTO SACD_SUPPORTES VALUES ('0311240e', '0311234Y', 'LYCEE RATTACHE BIS')",
+           "DELETE FROM SACD_SUPPORTES WHERE PATRONYME = 'LYCEE RATTACHE BIS'"}},
+         {"Établissement rattaché 0311240", "la clé « 0311240E » de ETAB_SACD est déjà celle de « 0311240", "0311240e"},
+         0, nullptr, {}},
         {"numéro d'établissement en minuscules", numeroEnMinuscules(), {}, 1, numerosMinuscules, {QStringLiteral("0")}, 0,
          "CHAPITRE_ID = 'A1' AND COMPTE_ID = '6068'", "0311234y"},
-        // Eight characters that capitals make nine.
-        {"numéro d'établissement trop long en majuscules",
-         {{"UPDATE ETABLISSEMENTS SET ETABLISSEMENT_ID = '0311234ß' WHERE ETABLISSEMENT_ID = '0311234Y'",
-           "UPDATE ETABLISSEMENTS SET ETABLISSEMENT_ID = '0311234Y' WHERE ETABLISSEMENT_ID = '0311234ß'"}},
-         {"Numéro d'établissement « 0311234ß » incorrect"}, 0, nullptr, {}, 0, nullptr, "0311234ß"},
+        // The capital of µ is a Greek letter latin1 lacks.
+        {"numéro d'établissement sans majuscule dans la base",
+         {{"UPDATE ETABLISSEMENTS SET ETABLISSEMENT_ID = '0311234µ' WHERE ETABLISSEMENT_ID = '0311234Y'",
+           "UPDATE ETABLISSEMENTS SET ETABLISSEMENT_ID = '0311234Y' WHERE ETABLISSEMENT_ID = '0311234µ'"}},
+         {"Numéro d'établissement « 0311234µ » incorrect"}, 0, nullptr, {}, 0, nullptr, "0311234µ"},
         // A later decision's line of 20 on chapter B, beside the fixture's one.
         {"deux montants sans date de saisie",
          {{"INSERT INTO LIGNES_OPERATIONS VALUES (16, 3, 4, 20)",

@@ -270,6 +270,9 @@ TEST_F(TransfertControles, AStepFailingMidReceptionRollsBack)
     EXPECT_EQ(Attached(0, 2), int(mrNone));
     EXPECT_TRUE(WasShown(QStringLiteral("Impossible de faire \"Intégration des lignes budgétaires\"")))
         << ShownTexts().toStdString();
+    // The line received twice is told by its key.
+    EXPECT_TRUE(WasShown(QStringLiteral("La table LIGNES_BUDGETAIRES a déjà une ligne de la clé « 0000003D-2011-")))
+        << ShownTexts().toStdString();
     const State after = Now();
     EXPECT_EQ(after.sacdTables, before.sacdTables);
     EXPECT_EQ(after.supportTables, before.supportTables);
