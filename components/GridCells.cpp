@@ -1,7 +1,10 @@
 #include "GridCells.h"
 
 #include "DecimalComma.h"
+#include "NumberInput.h"
+#include "RefusalSign.h"
 #include "StringGridMod1.h"
+#include "Tools.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -190,14 +193,35 @@ GridInplaceEdit::GridInplaceEdit(TStringGridMod *grid)
     setFrame(false);
     hide();
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { FGrid->EditorTextEdited(text); });
+    GuardNumberInput(this, [this](const QString &refused) { Refuse(refused); });
 }
 
-void GridInplaceEdit::SetNumeric(bool numeric, bool decimals)
+void GridInplaceEdit::SetNumeric(bool numeric, const NumberForm &form)
 {
-    NumberForm form;
-    form.separator = decimals;
+    FNumeric = numeric;
+    FForm = form;
     FNumberCharacters->SetForm(form);
     setValidator(numeric ? FNumberCharacters : nullptr);
+}
+
+void GridInplaceEdit::ShowText(const QString &text)
+{
+    FShowing = true;
+    setText(text);
+    FShowing = false;
+}
+
+void GridInplaceEdit::Refuse(const QString &refused)
+{
+    if (FShowing)
+        return;
+    NumberForm anyDecimals = FForm;
+    anyDecimals.separator = true;
+    anyDecimals.decimals = NumberForm::kUnlimited;
+    if (!refused.isEmpty() && HoldsNumber(refused, anyDecimals))
+        MsgWarning(QStringLiteral("Nombre de décimales incorrect..."));
+    else
+        RefusalSign::Give(this);
 }
 
 bool GridInplaceEdit::event(QEvent *event)
@@ -242,6 +266,15 @@ void GridInplaceEdit::keyPressEvent(QKeyEvent *event)
     QChar key = TypedCharacter(event);
     if (!key.isNull() && FGrid->EditorCharacter(key))
         return;
+    // A character the column's form would not take is refused before the edit sees it,
+    // so that the refusal can say why.
+    if (FNumeric && !key.isNull() && key.isPrint()) {
+        const QString whole = NumberText(TextWithInserted(this, AmountText(QString(key))));
+        if (!EditTakes(this, whole)) {
+            Refuse(whole);
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
 }
 

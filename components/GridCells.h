@@ -95,9 +95,13 @@ class GridInplaceEdit : public QLineEdit
     Q_OBJECT
 public:
     explicit GridInplaceEdit(TStringGridMod *grid);
-    // In a numeric column the text always reads as a number (DecimalComma): a second
-    // separator is refused as it is typed, a paste or a drop as a whole.
-    void SetNumeric(bool numeric, bool decimals);
+    // In a numeric column the text always reads as a number of the column's form
+    // (DecimalComma): what it would not take, typed, pasted, middle-clicked or dropped,
+    // is refused whole and the cell keeps its text. Too many decimals are told in a box,
+    // any other refusal by the refusal's beep.
+    void SetNumeric(bool numeric, const NumberForm &form);
+    // Shows the cell's text: the grid's own, never a refusal of the user's.
+    void ShowText(const QString &text);
 
 protected:
     bool event(QEvent *event) override;
@@ -105,8 +109,12 @@ protected:
 
 private:
     bool GoesToGrid(const QKeyEvent *event) const;
+    void Refuse(const QString &refused);
     TStringGridMod *FGrid;
     NumberValidator *FNumberCharacters;
+    NumberForm FForm;
+    bool FNumeric = false;
+    bool FShowing = false;
 };
 
 // The character a key types, as the grid's key handling sees it: Tab as 9 even on the

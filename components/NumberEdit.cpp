@@ -2,6 +2,8 @@
 #include "DecimalComma.h"
 #include "FocusReturn.h"
 #include "FormatSettings.h"
+#include "NumberInput.h"
+#include "RefusalSign.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,6 +28,7 @@ TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent)
     // Every change of the text, typed, pasted, dropped or undone, passes the
     // rule, so that no way round the key filter leaves a text the edit may not hold.
     setValidator(new NumberValidator([this](const QString &text) { return MayHold(text); }, this));
+    GuardNumberInput(this);
     setText(TextOf(FValue, FDecimalCount));
     showAlignment();
 }
@@ -77,25 +80,17 @@ bool TNumberEdit::MayHold(const QString &text) const
 
 void TNumberEdit::Paste()
 {
-    const QString pasted = NumberText(QGuiApplication::clipboard()->text());
-    const bool readsAsNumber = !pasted.isEmpty() && std::all_of(pasted.begin(), pasted.end(), isNumberCharacter)
-                               && Montant::parse(pasted, decimalSeparator()).has_value();
-    // The edit would cut what goes beyond its length: another number, never pasted.
-    const bool fits = text().size() - selectedText().size() + pasted.size() <= maxLength();
-    if (readsAsNumber && fits && !isReadOnly())
-        insert(pasted);
+    InsertWhole(this, QGuiApplication::clipboard()->text());
 }
 
 void TNumberEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Paste)) {
-        Paste();
-        return;
-    }
     const QString typed = AmountText(event->text());
     const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
-    if (printable && !std::all_of(typed.begin(), typed.end(), isNumberCharacter))
+    if (printable && !std::all_of(typed.begin(), typed.end(), isNumberCharacter)) {
+        RefusalSign::Give(this);
         return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -4,7 +4,9 @@
 // to the right while it does not have the focus and writes it out again in
 // full when the focus leaves ("12.5" becomes "12.50", "-" becomes "0.00").
 // What is typed is read as an exact Montant, never through a double. A comma,
-// typed or pasted, stands for the program's separator (DecimalComma).
+// typed or pasted, stands for the program's separator (DecimalComma). A paste,
+// a middle-click or a drop goes in whole or not at all, and a refused key or
+// text gives the refusal's sign (NumberInput).
 
 #include "Montant.h"
 
@@ -43,7 +45,8 @@ public:
     // pass this test.
     bool MayHold(const QString &text) const;
     // Pastes the clipboard's text when it reads entirely as a decimal number,
-    // blanks around it and between its thousands left out, and fits whole.
+    // blanks around it and between its thousands left out, and fits whole;
+    // otherwise the text stays and the refusal's sign is given.
     void Paste();
 
 signals:

@@ -3,6 +3,7 @@
 #include "DecimalComma.h"
 #include "FormatSettings.h"
 #include "GridCells.h"
+#include "RefusalSign.h"
 #include "SqlDataSet.h"
 #include "VekError.h"
 #include "WindowFit.h"
@@ -126,6 +127,11 @@ void TGridColumn::SetWidth(int value)
     Changed();
 }
 
+void TGridColumn::SetDecimals(int value)
+{
+    FDecimals = std::clamp(value, 0, Montant::kDecimals);
+}
+
 void TGridColumn::SetReadOnly(bool value)
 {
     FReadOnly = value;
@@ -150,6 +156,7 @@ void TGridColumn::Assign(const TGridColumn &source)
     Calcul = source.Calcul;
     CanCreate = source.CanCreate;
     FReadOnly = source.FReadOnly;
+    FDecimals = source.FDecimals;
     Changed();
 }
 
@@ -305,7 +312,7 @@ void TStringGridMod::SetCells(int ACol, int ARow, const QString &Value)
 {
     FCells->SetText(ACol, ARow, Value);
     if (EditorMode() && ACol == Col() && ARow == Row() && FEditor->text() != Value)
-        FEditor->setText(Value);
+        FEditor->ShowText(Value);
 }
 
 TLignePCC *TStringGridMod::LignePCC(int ACol, int ARow) const
@@ -551,9 +558,10 @@ bool TStringGridMod::TypeCharacter(QChar key)
     if (!CanEditCell(Col(), Row()) || (key != kEnter && !IsPrintable(key)))
         return false;
     ShowEditor();
+    // The character takes the place of the cell's text under the column's rule.
     if (key != kEnter) {
-        FEditor->setText(key);
-        EditorTextEdited(FEditor->text());
+        FEditor->selectAll();
+        FEditor->insert(key);
     }
     return true;
 }
@@ -572,8 +580,10 @@ bool TStringGridMod::FilterCharacter(QChar &key)
         return false;
     if (IsPrintable(key) && HandleCellKey(key))
         return true;
-    if (IsPrintable(key) && GetColumn(col) && GetColumn(col)->IsNumeric() && !AcceptedInNumber(key, TypeOf(col)))
+    if (IsPrintable(key) && GetColumn(col) && GetColumn(col)->IsNumeric() && !AcceptedInNumber(key, TypeOf(col))) {
+        RefusalSign::Give(this);
         return true;
+    }
     if (key == FMoveKey) {
         HandleMoveKey();
         return true;
@@ -702,7 +712,13 @@ void TStringGridMod::LeaveByTab(bool forward)
 
 void TStringGridMod::EditorTextEdited(const QString &text)
 {
+    FTextBeforeChange = Cells(Col(), Row());
     SetEditText(Col(), Row(), text);
+}
+
+void TStringGridMod::RefuseEdit()
+{
+    SetCells(Col(), Row(), FTextBeforeChange);
 }
 
 void TStringGridMod::SetEditText(int ACol, int ARow, const QString &Value)
@@ -727,8 +743,11 @@ void TStringGridMod::ShowEditor()
     FTextBeforeEdit = Cells(Col(), Row());
     const TGridColumn *column = GetColumn(Col());
     FEditor->setAlignment((column ? column->Alignment() : Qt::AlignLeft) | Qt::AlignVCenter);
-    FEditor->SetNumeric(column && column->IsNumeric(), TypeOf(Col()) == ctFloat);
-    FEditor->setText(FTextBeforeEdit);
+    NumberForm form;
+    form.decimals = TypeOf(Col()) == ctFloat ? column->Decimals() : 0;
+    form.separator = form.decimals > 0;
+    FEditor->SetNumeric(column && column->IsNumeric(), form);
+    FEditor->ShowText(FTextBeforeEdit);
     FEditor->show();
     PlaceEditor();
     FEditor->setFocus(Qt::OtherFocusReason);
@@ -748,7 +767,7 @@ void TStringGridMod::HideEditor()
 void TStringGridMod::CancelEdit()
 {
     if (FEditor->text() != FTextBeforeEdit) {
-        FEditor->setText(FTextBeforeEdit);
+        FEditor->ShowText(FTextBeforeEdit);
         EditorTextEdited(FTextBeforeEdit);
     }
     HideEditor();

@@ -9,6 +9,9 @@
 // - what the grid reads, sums or computes is an exact Montant; an empty cell reads 0, and a
 //   text that does not read, or a value outside the amount range, counts as 0: no exception
 //   leaves a key, mouse or paint handler;
+// - a number column's cell takes a number of its column's form or nothing of it: a value
+//   refused, typed, pasted, middle-clicked or dropped, by the column or by the owner
+//   (RefuseEdit), leaves the cell its earlier text and gives a box or the refusal's beep;
 // - drawing never writes into a cell: an empty amount cell is drawn "0.00" and stays empty;
 // - line codes (TLignePCC) travel with their rows when rows are inserted or removed.
 //
@@ -79,10 +82,14 @@ public:
     bool CanCreate = true;
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // The decimals a ctFloat cell takes, typed or pasted (0 to 4); two at creation,
+    // as many as the grid reads of a cell.
+    int Decimals() const { return FDecimals; }
+    void SetDecimals(int value);
 
     bool IsNumeric() const { return FColumnType == ctInteger || FColumnType == ctFloat; }
     int Index() const;
-    // Copies type, caption, alignment, width and the three flags; not the field.
+    // Copies type, caption, alignment, width, decimals and the three flags; not the field.
     void Assign(const TGridColumn &source);
 
 private:
@@ -96,6 +103,7 @@ private:
     Qt::Alignment FAlignment = Qt::AlignLeft;
     int FWidth;
     bool FReadOnly = false;
+    int FDecimals = 2;
 };
 
 // The grid's columns; any change of the collection rebuilds the grid's columns.
@@ -188,6 +196,9 @@ public:
     bool SetRow(int ARow) { return SetCurrentCell(Col(), ARow); }
     bool EditorMode() const;
     void SetEditorMode(bool value);
+    // Gives the current cell back the text it held before the change OnSetEditText
+    // tells: a value the owner refuses, typed or pasted, changes nothing stored.
+    void RefuseEdit();
     // The text drawn in a cell.
     virtual QString DisplayText(int ACol, int ARow) const;
 
@@ -219,7 +230,8 @@ signals:
     void OnCellChange(QObject *Sender, int ACol, int ARow, bool &CanChange);
     // May the cursor go to (ACol, ARow)? Asked also while the move key looks for a cell.
     void OnSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
-    // At every change of the editor's text, once the text is stored in the cell.
+    // At every change of the editor's text, once the text is stored in the cell; the
+    // owner refuses it with RefuseEdit.
     void OnSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
     // A character typed in the grid or its editor, before the grid's own filter;
     // a null Key drops it.
@@ -310,6 +322,7 @@ private:
     GridCells *FCells;
     GridInplaceEdit *FEditor = nullptr;
     QString FTextBeforeEdit;
+    QString FTextBeforeChange;
     QPointer<QLabel> FLabelTotal;
     TMoveTabKey FMoveTabKey = tkReturn;
     QChar FMoveKey = QChar(13);

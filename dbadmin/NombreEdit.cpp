@@ -1,6 +1,8 @@
 #include "NombreEdit.h"
 
 #include "FormatSettings.h"
+#include "NumberInput.h"
+#include "RefusalSign.h"
 
 #include <QKeyEvent>
 
@@ -35,6 +37,7 @@ TNombreEditNew::TNombreEditNew(QWidget *parent)
                              },
                              this))
 {
+    GuardNumberInput(this);
     showAlignment();
 }
 
@@ -73,6 +76,7 @@ void TNombreEditNew::keyPressEvent(QKeyEvent *event)
         }
         const bool full = FMaxLength > 0 && text().size() - selectedText().size() >= FMaxLength;
         if (key.isNull() || full) {
+            RefusalSign::Give(this);
             event->accept();
             return;
         }

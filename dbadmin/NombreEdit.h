@@ -5,7 +5,9 @@
 // whole number. A minus sign, when allowed, is only ever the first character.
 // While editing, whatever is typed, pasted or dropped follows the family's
 // number rule (DecimalComma): a comma is the separator, a paste drops the
-// blanks of its thousands, and the text always reads as a number.
+// blanks of its thousands, and the text always reads as a number; a paste or
+// a drop goes in whole or not at all, and a refused key or text gives the
+// refusal's sign (NumberInput).
 
 #include "DecimalComma.h"
 #include "Montant.h"

@@ -192,6 +192,8 @@ void TfrmSAHDialog::showEvent(QShowEvent *event)
         SGM->GetColumn(kRecettes)->SetColumnType(ctInteger);
         SGM->GetColumn(kDeduction)->SetColumnType(ctInteger);
     }
+    for (const int col : {kRecettes, kTaux})
+        SGM->GetColumn(col)->SetDecimals(Decimales());
     QDialog::showEvent(event);
 }
 
@@ -206,11 +208,11 @@ void TfrmSAHDialog::SGMCellChange(int ACol, int ARow, bool &CanChange)
     }
 }
 
-void TfrmSAHDialog::SGMSetEditText(int ACol, int ARow, const QString &Value)
+void TfrmSAHDialog::SGMSetEditText(int ACol, int, const QString &Value)
 {
     if ((ACol != kRecettes && ACol != kTaux) || Value.isEmpty())
         return;
-    ControleCellule(SGM, ACol, ARow, Value, Decimales(), ACol == kRecettes ? FBase : FRate);
+    ControleCellule(SGM, Value, Decimales(), ACol == kRecettes ? FBase : FRate);
 }
 
 void TfrmSAHDialog::btOKClick()

@@ -1,7 +1,8 @@
 #pragma once
 // What the boarding-service grids take from the keyboard: digits and the
-// decimal separator in a number column, and each typed text checked against
-// the column's decimals and cap as it changes.
+// decimal separator in a number column, and each typed or pasted text checked
+// against the column's decimals and cap as it changes; a refusal keeps the
+// earlier text and says why.
 
 #include "Montant.h"
 
@@ -16,19 +17,15 @@ Montant PlafondMontant();
 Montant PlafondNombre();
 Montant PlafondTaux();
 
-// The text the cell must hold after `Value` was typed: `Value` itself when it
-// passes, "0" for a negative, unreadable or too large value, the text without
-// its last character when it has too many decimals. Each refusal is told in
-// one box.
-QString ControleValeur(const QString &Value, int Decimales, const Montant &Plafond, bool RefusNegatif = true);
+// Applies ControleValeur (ValeurSaisie) to the change of the grid's current cell that
+// OnSetEditText tells; a refused value gives the cell back its earlier text.
+// True when the cell kept the value.
+bool ControleCellule(TStringGridMod *Grid, const QString &Value, int Decimales, const Montant &Plafond);
 
-// Applies ControleValeur to the cell; true when the cell kept its text.
-bool ControleCellule(TStringGridMod *Grid, int ACol, int ARow, const QString &Value, int Decimales,
-                     const Montant &Plafond);
-
-// In a number column only the digits and the decimal separator (no sign);
-// control keys and text columns pass. Where the column takes no decimals the
-// separator is refused, and said so.
+// In a number column only the digits and the decimal separator: a minus sign
+// asks for a positive number, the separator where the column takes no
+// decimals says so, and any other character is refused with the refusal's
+// beep. Control keys and text columns pass.
 void FiltreTouche(const TStringGridMod *Grid, QChar &Key, int Decimales);
 
 // "%f" of the messages: two decimals.

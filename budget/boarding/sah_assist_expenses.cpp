@@ -11,11 +11,13 @@
 #include "StringGridMod1.h"
 #include "Tools.h"
 #include "UdmSAH.h"
+#include "ValeurSaisie.h"
 #include "VekError.h"
 
 using namespace SaisieGrilleSAH;
 
 #include <QLabel>
+#include <memory>
 
 namespace {
 
@@ -75,13 +77,15 @@ void TfrmSAHAssist::ConnectExpenses()
     for (TStringGridMod *grid : {static_cast<TStringGridMod *>(StringGridMod110), static_cast<TStringGridMod *>(StringGridMod111),
                                  static_cast<TStringGridMod *>(StringGridMod51), static_cast<TStringGridMod *>(StringGridMod52)})
         connect(grid, &TStringGridMod::OnCalculCell, this, [this, grid](QObject *, Montant) { ComputeNetAmount(grid); });
-    for (TNumberEdit *edit : {edMontFCSH, edMontRPI})
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            const QString texte = edit->text();
-            const QString accepte = ControleValeur(texte, FdmSAH.NbDecimales(), PlafondMontant());
-            if (accepte != texte)
-                edit->setText(accepte == u"0" ? QString() : accepte);
+    // A refused value gives the edit back the text it held before.
+    for (TNumberEdit *edit : {edMontFCSH, edMontRPI}) {
+        auto avant = std::make_shared<QString>(edit->text());
+        connect(edit, &QLineEdit::textChanged, this, [edit, avant] { *avant = edit->text(); });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, avant] {
+            if (!ControleValeur(edit->text(), FdmSAH.NbDecimales(), PlafondMontant()))
+                edit->setText(*avant);
         });
+    }
 }
 
 // A row is charged by a rate of its receipt or by a unit amount, not both.

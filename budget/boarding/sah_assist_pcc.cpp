@@ -77,10 +77,12 @@ void TfrmSAHAssist::ConnectPCC()
 {
     TStringGridMod6 *grid = StringGridMod61;
     FPCCValues.fill(QStringLiteral("0"));
+    for (const int col : {1, 3})
+        grid->GetColumn(col)->SetDecimals(FdmSAH.NbDecimales());
     connect(grid, &TStringGridMod::OnCalculCell, this, [this](QObject *, Montant) { ComputePCC(); });
-    connect(grid, &TStringGridMod::OnSetEditText, this, [this, grid](QObject *, int col, int row, const QString &value) {
+    connect(grid, &TStringGridMod::OnSetEditText, this, [this, grid](QObject *, int col, int, const QString &value) {
         if ((col == 1 || col == 3) && !value.isEmpty())
-            SaisieGrilleSAH::ControleCellule(grid, col, row, value, FdmSAH.NbDecimales(),
+            SaisieGrilleSAH::ControleCellule(grid, value, FdmSAH.NbDecimales(),
                                              col == 1 ? SaisieGrilleSAH::PlafondTaux()
                                                       : SaisieGrilleSAH::PlafondMontant());
     });

@@ -49,6 +49,10 @@ void TfrmSAHAssist::ConnectRules()
 
     if (FormatMontant.trimmed() == u"%15.0f")
         UseIntegerColumns();
+    // The editor of each cell takes its column's decimals and no more, pasted as typed.
+    for (auto it = FRegles.cbegin(); it != FRegles.cend(); ++it)
+        for (const RegleColonne &regle : it.value())
+            it.key()->GetColumn(regle.Colonne)->SetDecimals(regle.Decimales);
     for (TStringGridMod *grid : FRegles.keys()) {
         connect(grid, &TStringGridMod::OnSetEditText, this,
                 [this, grid](QObject *, int col, int row, const QString &value) { SetEditText(grid, col, row, value); });
@@ -115,7 +119,7 @@ void TfrmSAHAssist::SetEditText(TStringGridMod *Grid, int ACol, int ARow, const 
         return;
     for (const RegleColonne &regle : FRegles.value(Grid))
         if (regle.Colonne == ACol && !Value.isEmpty()) {
-            ControleCellule(Grid, ACol, ARow, Value, regle.Decimales, regle.Plafond);
+            ControleCellule(Grid, Value, regle.Decimales, regle.Plafond);
             break;
         }
     // The payments' amounts shared out by hand change their net amount.

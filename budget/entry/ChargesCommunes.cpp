@@ -15,13 +15,13 @@
 #include "Tools.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
+#include "ValeurSaisie.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -32,15 +32,6 @@ const QString kSansDecimales = QStringLiteral("%15.0f");
 QChar separateur()
 {
     return FormatSettings::current().decimalSeparator;
-}
-
-// A text of digits and one separator that reads as no amount: too large for one.
-bool IsHorsPlafond(const QString &text)
-{
-    if (const std::optional<Montant> value = Montant::parse(text, separateur()))
-        return *value > ChapitreMontant::Plafond();
-    const bool chiffres = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || c == separateur(); });
-    return chiffres && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 void AvertitDecimales()
@@ -114,6 +105,7 @@ void TfrmChargesCommunes::CreeGrille()
         // The grid computes nothing here: the totals are the dialog's.
         column->Calcul = false;
         column->CanCreate = false;
+        column->SetDecimals(DecimalesPermises());
     }
     FTotalSaisi = QVector<bool>(kDerniereColonne + 1, false);
 
@@ -245,30 +237,15 @@ void TfrmChargesCommunes::SGM5SelectCell(int ACol, int ARow, bool &CanSelect)
         CanSelect = TotalColonne(ACol).isZero();
 }
 
+// A refused value, typed or pasted, leaves the cell as it was.
 void TfrmChargesCommunes::SGM5SetEditText(int ACol, int ARow, const QString &Value)
 {
     if (!IsColonneMontant(ACol))
         return;
+    if (!Value.isEmpty() && !ControleValeur(Value, DecimalesPermises(), ChapitreMontant::Plafond()))
+        SGM5->RefuseEdit();
     if (ARow == LigneG())
-        FTotalSaisi[ACol] = !Value.isEmpty();
-    if (Value.isEmpty())
-        return;
-    if (Value.startsWith(u'-')) {
-        MsgWarning(QStringLiteral("Vous devez saisir un nombre positif..."));
-        SGM5->SetCells(ACol, ARow, QStringLiteral("0"));
-        return;
-    }
-    const qsizetype point = Value.indexOf(separateur());
-    if (point >= 0 && Value.size() - point - 1 > DecimalesPermises()) {
-        AvertitDecimales();
-        SGM5->SetCells(ACol, ARow, Value.chopped(1));
-        return;
-    }
-    if (IsHorsPlafond(Value)) {
-        MsgWarning(QStringLiteral("Vous devez saisir un nombre inférieur ou égal à %1.")
-                       .arg(ChapitreMontant::Plafond().toString(2)));
-        SGM5->SetCells(ACol, ARow, QStringLiteral("0"));
-    }
+        FTotalSaisi[ACol] = !SGM5->Cells(ACol, ARow).isEmpty();
 }
 
 // Without currency decimals the separator itself is refused, and said so.

@@ -6,6 +6,7 @@
 #include "Globales.h"
 #include "HelpTopic.h"
 #include "MessageVek.h"
+#include "NumberInput.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
 #include "UpperCaseEdit.h"
@@ -66,6 +67,7 @@ TfrmEmplois::TfrmEmplois(QWidget *parent) : QDialog(parent)
             return text.size() <= kLargeurNombre && HoldsNumber(text, {true, kDecimales, false});
         },
         edNombre));
+    GuardNumberInput(edNombre);
     BtOK = new TBoutonOK(this);
     BtCancel = new TBoutonAnnuler(this);
     btAppliquer = new TBoutonAppliquer(this);

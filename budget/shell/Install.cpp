@@ -4,6 +4,8 @@
 #include "DecimalComma.h"
 #include "Globales.h"
 #include "HelpTopic.h"
+#include "NumberInput.h"
+#include "RefusalSign.h"
 #include "SqlDataSet.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -121,6 +123,7 @@ void TfrmInstall::BuildControls()
                        && text.at(0) <= u'4');
         },
         edDecimal));
+    GuardNumberInput(edDecimal);
     edDecimal->installEventFilter(this);
     UpDownDecimal = new QSpinBox(gbMonnaie);
     UpDownDecimal->setRange(0, 4);
@@ -266,10 +269,17 @@ bool TfrmInstall::eventFilter(QObject *watched, QEvent *event)
             edDecimal->setText(text);
             return true;
         }
+        // A paste goes in whole or not at all, as in every number field.
+        if (key->matches(QKeySequence::Paste))
+            return false;
         // Only the digits 0 to 4 are keys of this edit: Backspace, Delete and
-        // every other character are ignored; moving the focus still works.
+        // every other character are refused with a sign; moving the focus still works.
         const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
             || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+        const bool edits = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete
+            || (!text.isEmpty() && text.at(0).isPrint());
+        if (edits)
+            RefusalSign::Give(edDecimal);
         return !focusKey;
     }
     return QDialog::eventFilter(watched, event);

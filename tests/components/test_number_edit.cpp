@@ -1,4 +1,5 @@
 // The amount edit driven with real key events on the offscreen platform.
+#include "MessageVek.h"
 #include "NumberEdit.h"
 #include "StringGridMod1.h"
 #include "WidgetDriving.h"
@@ -229,14 +230,17 @@ TEST(NumberEdit, ContextMenuPasteFollowsThePasteRule)
     }
 }
 
-// A grid with an amount column, as the boarding tables have, its cursor on the amount.
+// A grid with an amount column of two decimals, as the boarding tables have, its
+// cursor on the amount; the box a refusal shows is answered.
 struct GridForm
 {
     QWidget window;
     TStringGridMod *grid = new TStringGridMod;
 
+    ~GridForm() { SetMessageDlgResponder(nullptr); }
     GridForm()
     {
+        SetMessageDlgResponder([](const MessageDlgShown &) { return int(mrOk); });
         grid->Columns().Clear();
         grid->Columns().AddColumn("Libellé", "LIBELLE", false, 120, ctString, Qt::AlignLeft);
         grid->Columns().AddColumn("Tarif", "MONTANT_2", false, 80, ctFloat, Qt::AlignRight);
@@ -320,7 +324,7 @@ TEST(DecimalComma, TypedAndPastedInTheNumberEditAndTheGrid)
         {"the keypad's decimal key giving a comma", "7,25", true, none, "7.25", "7.25"},
         {"the keypad's decimal key giving a point", "7.25", true, none, "7.25", "7.25"},
         {"a comma after a point is a second separator", "2.5,1", false, none, "2.51", "2.51"},
-        {"decimals limited after a comma", "3,14159", false, none, "3.14", "3.14159"},
+        {"decimals limited after a comma", "3,14159", false, none, "3.14", "3.14"},
         {"a negative rate", "-0,5", false, none, "-0.5", "-0.5"},
         {"a pasted decimal comma", "", false, "12000,50", "12000.50", "12000.50"},
         {"a pasted amount between blanks", "", false, " 42,25\n", "42.25", "42.25"},

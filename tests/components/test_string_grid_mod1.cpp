@@ -200,13 +200,12 @@ void VetoEveryMove(TStringGridMod &grid)
     QObject::connect(&grid, &TStringGridMod::OnCellChange, [](QObject *, int, int, bool &can) { can = false; });
 }
 
-// The owner's decimals check: a third decimal is cut off as soon as it is typed.
-void CutThirdDecimal(TStringGridMod &grid)
+// The owner's cap on the tarif: above 1.3 it is refused, the cell keeping its earlier text.
+void RefuseTarifAboveCap(TStringGridMod &grid)
 {
-    QObject::connect(&grid, &TStringGridMod::OnSetEditText, [&grid](QObject *, int c, int r, const QString &text) {
-        const qsizetype dot = text.indexOf(u'.');
-        if (dot >= 0 && text.size() - dot - 1 > 2)
-            grid.SetCells(c, r, text.chopped(1));
+    QObject::connect(&grid, &TStringGridMod::OnSetEditText, [&grid](QObject *, int c, int, const QString &text) {
+        if (c == 2 && CellToFloat(text) > amount("1.3"))
+            grid.RefuseEdit();
     });
 }
 
@@ -304,9 +303,16 @@ TEST(StringGridMod, KeySequences)
          {"Élève|"}, {0, 1}, true, {}},
         {"Escape gives the cell its text back", Plain, Then(TextColumns("tt"), Rows({"x|"})), "ab{Esc}", {"x|"},
          {0, 1}, false, {}},
-        {"the owner cuts a third decimal and the product follows", Variant1, Then(receipts, CutThirdDecimal),
-         "{Right}2{Right}1.255", {"|2|1.25|2.5"}, {2, 1}, true,
-         {"change(0,1)", "calc(0)", "change(1,1)", "calc(2)", "calc(2)", "calc(2.4)", "calc(2.5)", "calc(2.5)"}},
+        {"a third decimal beyond the column's is refused with its box", Variant1, receipts, "{Right}2{Right}1.255",
+         {"|2|1.25|2.5"}, {2, 1}, true,
+         {"change(0,1)", "calc(0)", "change(1,1)", "calc(2)", "calc(2)", "calc(2.4)", "calc(2.5)",
+          "message(Nombre de décimales incorrect...)"}},
+        {"a paste beyond the column's decimals is refused whole", Variant1, receipts,
+         "{Right}{Right}1{Paste 1 234,5678}", {"||1|0"}, {2, 1}, true,
+         {"change(0,1)", "change(1,1)", "calc(0)", "message(Nombre de décimales incorrect...)"}},
+        {"the owner's refusal gives the cell its earlier text and the product follows", Variant1,
+         Then(receipts, RefuseTarifAboveCap), "{Right}2{Right}1.4", {"|2|1.|2"}, {2, 1}, true,
+         {"change(0,1)", "calc(0)", "change(1,1)", "calc(2)", "calc(2)", "calc(2)"}},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,14 +350,17 @@ TEST(StringGridMod, ComputedResults)
     const auto noPrepa = [](TStringGridMod &grid) { grid.ArrondiPrepa = false; };
     const auto loaded = [](TStringGridMod &grid) { grid.Loaded(); };
     const auto variant2 = [] { return new TStringGridMod2; };
+    // A tarif column taking more decimals than the grid shows.
+    const auto tarif3 = [](TStringGridMod &grid) { grid.GetColumn(3)->SetDecimals(3); };
     const QString two = QStringLiteral("%15.2f");
     const CalcCase cases[] = {
         {"variant 1 over 100", Variant1, Then(divisor100, loaded), two, "{Right}12{Right}15", {"1.8"},
          {"calc(0)", "calc(0)", "calc(0.12)", "calc(1.8)"}},
-        {"variant 2 reads the tarif as shown", variant2, loaded, two, "{Right}{Right}3{Right}2.345", {"7.05"},
-         {"calc(0)", "calc(6)", "calc(6)", "calc(6.9)", "calc(7.02)", "calc(7.05)"}},
-        {"variant 2 without ArrondiPrepa", variant2, Then(noPrepa, loaded), two, "{Right}{Right}3{Right}2.345",
+        {"variant 2 reads the tarif as shown", variant2, Then(tarif3, loaded), two, "{Right}{Right}3{Right}2.345",
          {"7.05"}, {"calc(0)", "calc(6)", "calc(6)", "calc(6.9)", "calc(7.02)", "calc(7.05)"}},
+        {"variant 2 without ArrondiPrepa", variant2, Then(tarif3, Then(noPrepa, loaded)), two,
+         "{Right}{Right}3{Right}2.345", {"7.05"},
+         {"calc(0)", "calc(6)", "calc(6)", "calc(6.9)", "calc(7.02)", "calc(7.05)"}},
         {"a third decimal of 5 is dropped with ArrondiPrepa", Variant1, Then(divisor100, loaded), two,
          "{Right}12.5{Right}10.6", {"1.32"},
          {"calc(0)", "calc(0)", "calc(0)", "calc(0)", "calc(0.12)", "calc(1.25)", "calc(1.25)", "calc(1.32)"}},

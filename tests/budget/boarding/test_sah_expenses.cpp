@@ -151,7 +151,8 @@ TEST_F(SAHExpensesTest, SharedChargesKeptLowerTheNetAmountAndTheExternalDeductio
     EXPECT_EQ(assistant->StringGridMod61->Cells(3, 2), QStringLiteral("100"));
 }
 
-TEST_F(SAHExpensesTest, AGlobalAmountAboveTheCapEmptiesItsEdit)
+// The key that would take the amount above the cap is refused: the edit keeps the text before it.
+TEST_F(SAHExpensesTest, AGlobalAmountAboveTheCapIsRefusedAndTheEditKeepsItsEarlierText)
 {
     optionsSAH({{"COT_FCSH", "O"}, {"FCSH_TXMT_GLOB", "G"}});
     sousCategorie("DF0", QStringLiteral("Forfait"));
@@ -165,7 +166,7 @@ TEST_F(SAHExpensesTest, AGlobalAmountAboveTheCapEmptiesItsEdit)
     assistant->edMontFCSH->selectAll();
     QTest::keyClicks(assistant->edMontFCSH, QStringLiteral("100000000"));
     EXPECT_EQ(textes(), QStringList{QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 99999999.99.")});
-    EXPECT_EQ(assistant->edMontFCSH->text(), QString());
+    EXPECT_EQ(assistant->edMontFCSH->text(), QStringLiteral("10000000"));
 }
 
 } // namespace

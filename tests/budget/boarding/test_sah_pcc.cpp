@@ -193,8 +193,9 @@ protected:
 
 // The caps met as the user meets them: a value above its cap is told in the
 // real box, answered in its own loop, and the dialog stays with the other
-// cells as typed, the refused cell back at 0 and still the current one, to be
-// typed again; OK then writes the table's total in its line.
+// cells as typed, the refused cell keeping its text before the refused key
+// and still the current one, to be typed again; OK then writes the table's
+// total in its line.
 TEST_F(SAHDialogTest, TheDeductionIsCappedByTheLineAndWrittenInIt)
 {
     SetMessageDlgResponder(nullptr);
@@ -213,16 +214,16 @@ TEST_F(SAHDialogTest, TheDeductionIsCappedByTheLineAndWrittenInIt)
             TypeCell(d->SGM, col, row, QString::fromLatin1(texte));
             return boxes.texts();
         };
-        const auto refuse = [&](int col, const char *texte, const QString &boite) {
+        const auto refuse = [&](int col, const char *texte, const QString &boite, const char *avant) {
             EXPECT_EQ(saisie(col, 1, texte), QStringList{boite});
             EXPECT_TRUE(d->isVisible());
-            EXPECT_EQ(d->SGM->Cells(col, 1), QStringLiteral("0"));
+            EXPECT_EQ(d->SGM->Cells(col, 1), QString::fromLatin1(avant));
             EXPECT_TRUE(Within(d->SGM, d->focusWidget()) && d->SGM->Col() == col && d->SGM->Row() == 1)
                 << d->SGM->Col() << "," << d->SGM->Row();
         };
-        refuse(1, "6000", QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 5000.00."));
+        refuse(1, "6000", QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 5000.00."), "600");
         EXPECT_TRUE(saisie(1, 1, "3000").isEmpty());
-        refuse(2, "25", QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 20.00."));
+        refuse(2, "25", QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 20.00."), "2");
         EXPECT_EQ(d->SGM->Cells(1, 1), QStringLiteral("3000"));
         for (const auto &[col, row, texte] : {std::tuple{2, 1, "10"}, {1, 2, "2000"}, {2, 2, "20"}})
             EXPECT_TRUE(saisie(col, row, texte).isEmpty());

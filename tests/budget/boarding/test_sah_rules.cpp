@@ -95,19 +95,19 @@ TEST_F(SAHRulesTest, TypedValuesWithTwoCurrencyDecimals)
     ouvre();
     verifie({
         {"Tarif, troisième décimale", P::IN0, 2, "12.345", {kDecimales}, "12.34"},
-        {"Nombre au-delà du plafond", P::IN0, 1, "1000000", {plafond("999999.00")}, "0"},
-        {"négatif collé", P::IN0, 2, "-5", {kPositif}, "0", true},
-        {"signe et lettre refusés au clavier", P::DF0, 2, "-5a", {}, "5"},
+        {"Nombre au-delà du plafond", P::IN0, 1, "1000000", {plafond("999999.00")}, "100000"},
+        {"négatif collé", P::IN0, 2, "-5", {kPositif}, "", true},
+        {"signe et lettre refusés au clavier", P::DF0, 2, "-5a", {kPositif}, "5"},
         {"un second séparateur refusé à la frappe", P::DF0, 2, "1.2,5", {}, "1.25"},
-        {"Nombre d'un hébergé", P::IN1, 2, "1000000", {plafond("999999.00")}, "0"},
+        {"Nombre d'un hébergé", P::IN1, 2, "1000000", {plafond("999999.00")}, "100000"},
         {"Tarif d'un hébergé", P::IN1, 3, "7.125", {kDecimales}, "7.12"},
-        {"versement reçu", P::IN2, 1, "100000000", {plafond("99999999.99")}, "0"},
+        {"versement reçu", P::IN2, 1, "100000000", {plafond("99999999.99")}, "10000000"},
         {"montant brut reçu", P::IN2, 2, "99999999.99", {}, "99999999.99"},
         {"autre recette", P::AR, 1, "10.001", {kDecimales}, "10.00"},
-        {"taux FCSH", P::FCSHTaux, 2, "100.5", {plafond("100.00")}, "0"},
+        {"taux FCSH", P::FCSHTaux, 2, "100.5", {plafond("100.00")}, "100."},
         {"taux FCSH à deux décimales", P::FCSHTaux, 2, "12.5", {}, "12.5"},
-        {"montant unitaire", P::RPIMontant, 2, "100000000", {plafond("99999999.99")}, "0"},
-        {"taux de charges conservées", P::INECharges, 4, "100.01", {plafond("100.00")}, "0"},
+        {"montant unitaire", P::RPIMontant, 2, "100000000", {plafond("99999999.99")}, "10000000"},
+        {"taux de charges conservées", P::INECharges, 4, "100.01", {plafond("100.00")}, "100.0"},
         {"coût des maîtres au pair", P::PAIR, 2, "3.999", {kDecimales}, "3.99"},
     });
 }
@@ -118,13 +118,13 @@ TEST_F(SAHRulesTest, TypedValuesWithoutCurrencyDecimals)
     ouvre();
     verifie({
         {"Tarif entier", P::IN0, 2, "12.", {kDecimales}, "12"},
-        {"Nombre au-delà du plafond", P::IN0, 1, "1000000", {plafond("999999.00")}, "0"},
-        {"négatif collé", P::IN0, 2, "-5", {kPositif}, "0", true},
-        {"décimale collée dans un montant entier", P::AR, 1, "10.5", {}, "", true},
+        {"Nombre au-delà du plafond", P::IN0, 1, "1000000", {plafond("999999.00")}, "100000"},
+        {"négatif collé", P::IN0, 2, "-5", {kPositif}, "", true},
+        {"décimale collée dans un montant entier", P::AR, 1, "10.5", {kDecimales}, "", true},
         {"versement reçu entier", P::IN2, 1, "15.", {kDecimales}, "15"},
         {"taux FCSH à deux décimales", P::FCSHTaux, 2, "12.25", {}, "12.25"},
         {"taux FCSH, troisième décimale", P::FCSHTaux, 2, "12.345", {kDecimales}, "12.34"},
-        {"taux FCSH au-delà de 100", P::RPITaux, 2, "100.5", {plafond("100.00")}, "0"},
+        {"taux FCSH au-delà de 100", P::RPITaux, 2, "100.5", {plafond("100.00")}, "100."},
         {"taux de charges conservées sans décimale", P::INECharges, 4, "12.", {kDecimales}, "12"},
     });
     EXPECT_EQ(assistant->StringGridMod21->GetColumn(4)->ColumnType(), ctInteger);

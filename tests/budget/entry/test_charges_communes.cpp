@@ -178,9 +178,9 @@ TEST_F(ChargesCommunesTest, AtItsDefaultSizeEveryColumnTitleShowsWhole)
     LayoutChecks::Photo(&dialog, QStringLiteral("charges-communes"));
 }
 
-// What a cell takes, typed key by key: the three refusals and their
-// corrections, and whether the column's 'G' cell may then be typed (only
-// while the column's headings add up to zero).
+// What a cell takes, typed key by key: the three refusals, each leaving the
+// cell as it was before the refused key, and whether the column's 'G' cell
+// may then be typed (only while the column's headings add up to zero).
 TEST_F(ChargesCommunesTest, ACellTakesPositiveAmountsWithinTheCurrencyDecimals)
 {
     struct Case
@@ -195,11 +195,11 @@ TEST_F(ChargesCommunesTest, ACellTakesPositiveAmountsWithinTheCurrencyDecimals)
     };
     const QString plafond = QStringLiteral("Vous devez saisir un nombre inférieur ou égal à 999999999999.99.");
     const Case cases[] = {
-        {"négatif", 2, 1, 1, "-", QStringLiteral("Vous devez saisir un nombre positif..."), "0", true},
+        {"négatif", 2, 1, 1, "-", QStringLiteral("Vous devez saisir un nombre positif..."), "", true},
         {"troisième décimale", 2, 2, 1, "12.345", QStringLiteral("Nombre de décimales incorrect..."), "12.34", false},
         {"décimale sans décimales monétaires", 0, 2, 2, "12.5", QStringLiteral("Nombre de décimales incorrect..."),
          "125", false},
-        {"au-delà du plafond", 2, 3, 3, "1000000000000", plafond, "0", true},
+        {"au-delà du plafond", 2, 3, 3, "1000000000000", plafond, "100000000000", false},
         {"le plafond", 2, 4, 1, "999999999999.99", {}, "999999999999.99", false},
         {"zéro", 2, 4, 2, "0.00", {}, "0.00", true},
     };

@@ -1,7 +1,9 @@
 // Every field where a user types a number, on the window its command opens
 // over an establishment the program made: a decimal comma typed, the keypad's
 // decimal key, an amount pasted with its thousands grouped, and a second
-// separator typed; each read back from what the program stored.
+// separator typed; each read back from what the program stored. A number a
+// field cannot hold whole, typed, pasted, middle-clicked or dropped, is refused
+// whole: the field keeps its earlier value and the user gets a sign.
 #include "AssistantFixture.h"
 
 #include "AddChapitres.h"
@@ -12,12 +14,16 @@
 #include "EntryWrites.h"
 #include "ImageComboBox.h"
 #include "Emplois.h"
+#include "Install.h"
 #include "Lines.h"
 #include "NumberEdit.h"
+#include "NumberInput.h"
 #include "PropertySAH.h"
 #include "ProprietesSAHService.h"
+#include "RefusalSign.h"
 #include "RefusalTable.h"
 #include "Reserve.h"
+#include "ResultCA.h"
 #include "Roulement.h"
 #include "SelectCommandePublique.h"
 #include "SelectEmplois.h"
@@ -31,6 +37,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -81,23 +89,21 @@ QWidget *EditeurOuGrille(TStringGridMod *grid)
     return editor && editor->isVisible() ? static_cast<QWidget *>(editor) : grid;
 }
 
-// Replaces what the field holds by the entry, as the keyboard or the clipboard brings it.
-void Saisit(const Cible &cible, Entree entree)
+// Replaces what the field holds by the text, typed key by key (on the keypad
+// with `pave`) or pasted over the whole of it; a grid's cell is then ended by Enter.
+void Remplace(const Cible &cible, const QString &texte, bool colle, bool pave = false)
 {
-    const bool colle = entree == Entree::Colle;
     if (colle)
-        QGuiApplication::clipboard()->setText(QStringLiteral("1 234,5"));
-    const QString tape = entree == Entree::Virgule         ? QStringLiteral("2,5")
-                         : entree == Entree::PaveNumerique ? QStringLiteral("7,25")
-                                                           : QStringLiteral("3,5.1");
+        QGuiApplication::clipboard()->setText(texte);
     if (cible.edit) {
         cible.edit->setFocus();
         cible.edit->selectAll();
-        QTest::keyClick(cible.edit, Qt::Key_Delete);
-        if (colle)
+        if (colle) {
             QTest::keySequence(cible.edit, QKeySequence::Paste);
-        else
-            Touches(cible.edit, tape, entree == Entree::PaveNumerique);
+        } else {
+            QTest::keyClick(cible.edit, Qt::Key_Delete);
+            Touches(cible.edit, texte, pave);
+        }
         return;
     }
     TStringGridMod *grid = cible.grid;
@@ -110,10 +116,48 @@ void Saisit(const Cible &cible, Entree entree)
         editor->selectAll();
         QTest::keySequence(editor, QKeySequence::Paste);
     } else {
-        for (const QChar c : tape)
-            Touches(EditeurOuGrille(grid), QString(c), entree == Entree::PaveNumerique);
+        for (const QChar c : texte)
+            Touches(EditeurOuGrille(grid), QString(c), pave);
     }
     QTest::keyClick(EditeurOuGrille(grid), Qt::Key_Return);
+}
+
+// Replaces what the field holds by the entry, as the keyboard or the clipboard brings it.
+void Saisit(const Cible &cible, Entree entree)
+{
+    const QString texte = entree == Entree::Colle           ? QStringLiteral("1 234,5")
+                          : entree == Entree::Virgule       ? QStringLiteral("2,5")
+                          : entree == Entree::PaveNumerique ? QStringLiteral("7,25")
+                                                            : QStringLiteral("3,5.1");
+    Remplace(cible, texte, entree == Entree::Colle, entree == Entree::PaveNumerique);
+}
+
+// The text brought in by a middle-click of the X selection at the edit's end.
+// Where the platform keeps no selection (offscreen), the text goes the way
+// the edit's middle-click sends it.
+void ClicMilieu(QLineEdit *edit, const QString &texte)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        InsertWhole(edit, texte);
+        return;
+    }
+    clipboard->setText(texte, QClipboard::Selection);
+    QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+}
+
+// The text dragged from another window and dropped at the edit's end: the
+// drop goes to the widget that took the drag's entry.
+void Depose(QLineEdit *edit, const QString &texte)
+{
+    QMimeData donnees;
+    donnees.setText(texte);
+    const QPoint fin(edit->width() - 4, edit->height() / 2);
+    QDragEnterEvent entree(fin, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &entree);
+    ASSERT_TRUE(entree.isAccepted());
+    QDropEvent drop(QPointF(fin), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
 }
 
 void Clic(QAbstractButton *button)
@@ -230,6 +274,58 @@ protected:
         ShowRoulement(modules->reserves);
     }
 
+    // What the user does in the field, between its window's opening and its OK.
+    using Saisie = std::function<void(const Cible &)>;
+
+    // The support's participation of the first heading, up to the dialog's OK.
+    void chargesCommunes(const Saisie &saisie)
+    {
+        admin(QStringLiteral("DELETE FROM charges_communes"));
+        WhenShown<TfrmChargesCommunes>([saisie](TfrmChargesCommunes &d) {
+            saisie(Cible{nullptr, d.SGM5, 1, 1});
+            Clic(d.btOK);
+        });
+        ShowChargesCommunes(*dm);
+    }
+
+    std::optional<QString> participationSupport() const
+    {
+        return stocke(QStringLiteral("SELECT PARTICIPATION_SUPPORT FROM charges_communes WHERE ETABLISSEMENT_ID = ? "
+                                     "AND CHAPITRE_ID = 'C'"));
+    }
+
+    // The boarders' rate in the assistant, up to its save.
+    void tarifDesInternes(const Saisie &saisie)
+    {
+        ouvre();
+        TStringGridMod *internes = montre(PageSAH::IN0);
+        saisit(internes, 1, 1, QStringLiteral("10"));
+        saisie(Cible{nullptr, internes, 2, 1});
+        montre(PageSAH::Introduction);
+        jusquAuBout();
+        enregistre();
+    }
+
+    // The global FCSH contribution in the assistant, up to its save.
+    void cotisationFCSH(const Saisie &saisie)
+    {
+        ouvre();
+        TStringGridMod *internes = montre(PageSAH::IN0);
+        saisit(internes, 1, 1, QStringLiteral("10"));
+        saisit(internes, 2, 1, QStringLiteral("5000"));
+        montre(PageSAH::MONT);
+        saisie(Cible{assistant->edMontFCSH});
+        montre(PageSAH::Introduction);
+        jusquAuBout();
+        enregistre();
+    }
+
+    std::optional<QString> montantSAH(const char *sah) const
+    {
+        return stocke(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = '%1'")
+                          .arg(QLatin1String(sah)));
+    }
+
     struct Champ
     {
         const char *nom;
@@ -334,17 +430,8 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
          },
          lu(QStringLiteral("SELECT SEUIL_EPCP FROM NOMENCLATURES_MARCHES WHERE ETABLISSEMENT_ID = ?")), montant},
         {"Charges communes, participation du support",
-         [this](Entree entree) {
-             admin(QStringLiteral("DELETE FROM charges_communes"));
-             WhenShown<TfrmChargesCommunes>([entree](TfrmChargesCommunes &d) {
-                 Saisit(Cible{nullptr, d.SGM5, 1, 1}, entree);
-                 Clic(d.btOK);
-             });
-             ShowChargesCommunes(*dm);
-         },
-         lu(QStringLiteral("SELECT PARTICIPATION_SUPPORT FROM charges_communes WHERE ETABLISSEMENT_ID = ? "
-                           "AND CHAPITRE_ID = 'C'")),
-         montant},
+         [this](Entree e) { chargesCommunes([e](const Cible &cible) { Saisit(cible, e); }); },
+         [this] { return participationSupport(); }, montant},
         {"Options du service d'hébergement, nombre de maîtres au pair (entier)",
          [this](Entree entree) {
              WhenShown<TfrmPropertySAH>([entree](TfrmPropertySAH &d) {
@@ -358,35 +445,21 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
          },
          [this] { return options_.isEmpty() ? std::nullopt : std::optional(options_); }, entier},
         {"Assistant du service d'hébergement, tarif des internes",
-         [this](Entree entree) {
-             ouvre();
-             TStringGridMod *internes = montre(PageSAH::IN0);
-             saisit(internes, 1, 1, QStringLiteral("10"));
-             Saisit(Cible{nullptr, internes, 2, 1}, entree);
-             montre(PageSAH::Introduction);
-             jusquAuBout();
-             enregistre();
-         },
-         lu(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'IN0'")), montant},
+         [this](Entree e) { tarifDesInternes([e](const Cible &cible) { Saisit(cible, e); }); },
+         [this] { return montantSAH("IN0"); }, montant},
         {"Assistant du service d'hébergement, cotisation globale au FCSH",
-         [this](Entree entree) {
-             ouvre();
-             TStringGridMod *internes = montre(PageSAH::IN0);
-             saisit(internes, 1, 1, QStringLiteral("10"));
-             saisit(internes, 2, 1, QStringLiteral("5000"));
-             montre(PageSAH::MONT);
-             Saisit(Cible{assistant->edMontFCSH}, entree);
-             montre(PageSAH::Introduction);
-             jusquAuBout();
-             enregistre();
-         },
-         lu(QStringLiteral("SELECT MONTANT_2 FROM LIGNES_SAH WHERE ETABLISSEMENT_ID = ? AND SAH_ID = 'FCSH'")), montant},
+         [this](Entree e) { cotisationFCSH([e](const Cible &cible) { Saisit(cible, e); }); },
+         [this] { return montantSAH("FCSH"); }, montant},
     };
+    // The number each entry brings, when the field takes it whole.
+    const std::array<const char *, 4> apporte{"2.5", "7.25", "1234.5", nullptr};
     BoxAnswers boites;
+    QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
     for (const Champ &champ : champs)
         for (std::size_t i = 0; i < kEntrees.size(); ++i) {
             SCOPED_TRACE(std::string(champ.nom) + " : " + Nom(kEntrees[i]));
             boites.expect({});
+            bips.clear();
             champ.saisit(kEntrees[i]);
             const std::optional<QString> lu = champ.lu();
             const char *attendu = champ.attendu[i];
@@ -399,5 +472,153 @@ TEST_F(NumberFieldsTest, EveryNumberFieldReadsTheCommaTheKeypadAPasteAndRefusesA
             if (attendu && lu) {
                 EXPECT_EQ(Montant::parse(*lu), Montant::parse(QString::fromLatin1(attendu))) << lu->toStdString();
             }
+            // A key or a paste the field refuses gives the beep or a box; one it takes, no beep.
+            const bool pris = attendu && apporte[i] && Montant::parse(QString::fromLatin1(attendu))
+                                                           == Montant::parse(QString::fromLatin1(apporte[i]));
+            if (pris) {
+                EXPECT_TRUE(bips.isEmpty()) << bips.count() << " bips";
+            } else {
+                EXPECT_TRUE(!bips.isEmpty() || !boites.texts().isEmpty());
+            }
+        }
+}
+
+// A paste a grid cell cannot hold whole, more decimals than its column takes
+// or a minus sign where none is allowed, is refused whole: a box says why, and
+// what is stored after OK is the value the cell held before.
+TEST_F(NumberFieldsTest, AGridCellKeepsItsEarlierValueWhenAPasteIsRefused)
+{
+    const QString decimales = QStringLiteral("Nombre de décimales incorrect...");
+    const QString positif = QStringLiteral("Vous devez saisir un nombre positif...");
+    struct Cellule
+    {
+        const char *nom;
+        std::function<void(const Saisie &)> ouvre;
+        std::function<std::optional<QString>()> lu;
+    };
+    const std::vector<Cellule> cellules{
+        {"Charges communes, participation du support", [this](const Saisie &s) { chargesCommunes(s); },
+         [this] { return participationSupport(); }},
+        {"Assistant du service d'hébergement, tarif des internes", [this](const Saisie &s) { tarifDesInternes(s); },
+         [this] { return montantSAH("IN0"); }},
+    };
+    const std::vector<std::pair<const char *, QString>> collages{
+        {"12,345", decimales}, {"1 234,5678", decimales}, {"-5", positif}};
+    BoxAnswers boites;
+    for (const Cellule &cellule : cellules)
+        for (const auto &[colle, message] : collages) {
+            SCOPED_TRACE(std::string(cellule.nom) + " : " + colle);
+            boites.expect({});
+            cellule.ouvre([colle](const Cible &cible) {
+                Remplace(cible, QStringLiteral("7"), false);
+                Remplace(cible, QString::fromUtf8(colle), true);
+            });
+            QStringList refus = boites.texts();
+            refus.removeAll(kPensez);
+            EXPECT_EQ(refus, QStringList{message});
+            const std::optional<QString> lu = cellule.lu();
+            ASSERT_TRUE(lu.has_value());
+            EXPECT_EQ(Montant::parse(*lu), Montant::fromUnits(7)) << lu->toStdString();
+        }
+}
+
+// The boarding assistant's fields typed key by key read the comma as every
+// number field does: ",5" is one half; a minus sign asks for a positive number
+// and is refused alone; a second separator and a paste with too many decimals
+// are refused with a sign. Each read back from what the save stored.
+TEST_F(NumberFieldsTest, TheBoardingFieldsReadTheCommaAndAskForAPositiveNumber)
+{
+    const QString positif = QStringLiteral("Vous devez saisir un nombre positif...");
+    struct Champ
+    {
+        const char *nom;
+        std::function<void(const Saisie &)> ouvre;
+        const char *sah;
+    };
+    const std::vector<Champ> champs{
+        {"tarif des internes", [this](const Saisie &s) { tarifDesInternes(s); }, "IN0"},
+        {"cotisation globale au FCSH", [this](const Saisie &s) { cotisationFCSH(s); }, "FCSH"},
+    };
+    struct Frappe
+    {
+        const char *texte;
+        bool colle;         // pasted over "7" typed before
+        const char *stocke;
+        QStringList boites; // empty: any box, or none
+        bool signe;
+    };
+    const std::vector<Frappe> frappes{
+        {",5", false, "0.5", {}, false},
+        {"-5", false, "5", {positif}, true},
+        {"1000,5,3", false, "1000.53", {}, true},
+        {"1234,567", true, "7", {}, true},
+    };
+    BoxAnswers boites;
+    QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
+    for (const Champ &champ : champs)
+        for (const Frappe &frappe : frappes) {
+            SCOPED_TRACE(std::string(champ.nom) + " : " + frappe.texte);
+            boites.expect({});
+            bips.clear();
+            champ.ouvre([&frappe](const Cible &cible) {
+                if (frappe.colle)
+                    Remplace(cible, QStringLiteral("7"), false);
+                Remplace(cible, QString::fromUtf8(frappe.texte), frappe.colle);
+            });
+            const std::optional<QString> lu = montantSAH(champ.sah);
+            ASSERT_TRUE(lu.has_value());
+            EXPECT_EQ(Montant::parse(*lu), Montant::parse(QString::fromLatin1(frappe.stocke))) << lu->toStdString();
+            QStringList refus = boites.texts();
+            refus.removeAll(kPensez);
+            EXPECT_EQ(!bips.isEmpty() || !refus.isEmpty(), frappe.signe)
+                << bips.count() << " bips, boîtes : " << refus.join(u'|').toStdString();
+            if (!frappe.boites.isEmpty()) {
+                EXPECT_EQ(refus, frappe.boites);
+            }
+            EXPECT_FALSE(refus.join(u'|').contains(QStringLiteral("Erreur de conversion")));
+        }
+}
+
+// A middle-click of the X selection or a drop into a number edit of a given
+// length goes in whole or not at all: "125" is never cut into a vote count of
+// two characters, nor "12" into the one-digit decimal count; the edit keeps
+// its earlier text and the desktop's beep sounds. A text that fits goes in.
+TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOrNotAtAll)
+{
+    TfrmResultCA vote(*dm);
+    ShowActive(&vote);
+    Clic(vote.BtNext);
+    ASSERT_EQ(vote.nbPages->currentIndex(), TfrmResultCA::kPageVote);
+    TfrmInstall installation(*dm);
+    ShowActive(&installation);
+    Clic(installation.rbEtranger);
+    ASSERT_TRUE(installation.edDecimal->isEnabled());
+
+    struct Cas
+    {
+        const char *nom;
+        QLineEdit *edit;
+        const char *avant;
+        const char *apporte;
+        const char *apres;
+    };
+    const std::vector<Cas> cas{
+        {"nombre de membres, 125", vote.edMembres, "7", "125", "7"},
+        {"nombre de membres, 15", vote.edMembres, "", "15", "15"},
+        {"décimales, 12", installation.edDecimal, "", "12", ""},
+        {"décimales, 4", installation.edDecimal, "", "4", "4"},
+    };
+    const std::vector<std::pair<const char *, void (*)(QLineEdit *, const QString &)>> apports{
+        {"clic du milieu", ClicMilieu}, {"dépôt", Depose}};
+    QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
+    for (const Cas &c : cas)
+        for (const auto &[comment, apporte] : apports) {
+            SCOPED_TRACE(std::string(c.nom) + " : " + comment);
+            c.edit->setText(QString::fromLatin1(c.avant));
+            c.edit->setCursorPosition(int(c.edit->text().size()));
+            bips.clear();
+            apporte(c.edit, QString::fromLatin1(c.apporte));
+            EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.apres));
+            EXPECT_EQ(bips.count(), qstrcmp(c.apporte, c.apres) == 0 ? 0 : 1);
         }
 }
