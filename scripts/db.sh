@@ -153,7 +153,8 @@ vek_db__start_server() {
     --sql-mode="$VEK_DB_SQL_MODE" --skip-log-bin --skip-name-resolve \
     --innodb-buffer-pool-size=128M "${speed[@]}" </dev/null >/dev/null 2>&1 &
   local pid=$! i
-  for ((i = 0; i < 300; i++)); do
+  # A loaded two-core machine may take long to bring a server up.
+  for ((i = 0; i < 900; i++)); do
     if ! kill -0 "$pid" 2>/dev/null; then return 1; fi
     if [ -S "$(vek_db__socket_for "$datadir")" ] && \
        mariadb-admin --no-defaults --socket="$(vek_db__socket_for "$datadir")" ping >/dev/null 2>&1; then
@@ -161,6 +162,8 @@ vek_db__start_server() {
     fi
     sleep 0.1
   done
+  # Never ready: stopped, so that another attempt finds its folder free.
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   return 1
 }
 
@@ -399,12 +402,25 @@ vek_db_bare_start() {
     return 0
   fi
   touch "$datadir/throwaway"
-  port="$(vek_db__any_free_port)" || return 1
+  local fresh=""
   if [ ! -f "$datadir/maintenance.cnf" ]; then
     mariadb-install-db --no-defaults --user="$(id -un)" --datadir="$datadir/data" \
       --auth-root-authentication-method=normal --skip-test-db --lower-case-table-names=1 \
       >"$datadir/install.log" 2>&1 || { vek_db__fail "mariadb-install-db a échoué (voir $datadir/install.log)."; return 1; }
-    vek_db__start_server "$datadir" "$port" || { vek_db__fail "le serveur nu n'a pas démarré (voir $datadir/error.log)."; return 1; }
+    fresh=1
+  fi
+  # Another program may take the free port before the server binds it: another one is tried.
+  local attempt
+  for attempt in 1 2 3; do
+    port="$(vek_db__any_free_port)" || return 1
+    vek_db__start_server "$datadir" "$port" && break
+    if [ "$attempt" = 3 ]; then
+      vek_db__fail "le serveur nu n'a pas démarré (voir $datadir/error.log)."
+      tail -n 20 "$datadir/error.log" >&2 2>/dev/null
+      return 1
+    fi
+  done
+  if [ -n "$fresh" ]; then
     maintenance="$(head -c 24 /dev/urandom | base64 | tr -d '/+=')"
     vek_db__root_cnf "$datadir" ""
     vek_db__as_root "$datadir" <<SQL || return 1
@@ -417,8 +433,6 @@ GRANT ALL PRIVILEGES ON *.* TO 'vekmaint'@'localhost' WITH GRANT OPTION;
 SQL
     rm -f "$datadir/root.cnf"
     vek_db__socket_cnf "$datadir" "$datadir/maintenance.cnf" vekmaint "$maintenance"
-  else
-    vek_db__start_server "$datadir" "$port" || { vek_db__fail "le serveur nu n'a pas démarré (voir $datadir/error.log)."; return 1; }
   fi
   echo "$port" >"$datadir/port"
   export VEK_DB_BARE_PORT="$port"
