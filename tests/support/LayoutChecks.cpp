@@ -472,7 +472,8 @@ protected:
             if (dialog->layout())
                 dialog->layout()->activate();
             Mesure(dialog);
-            Photo(dialog, QStringLiteral("chemin-%1-%2").arg(++FPhotos).arg(QLatin1String(dialog->metaObject()->className())));
+            const QLatin1String classe(dialog->metaObject()->className());
+            Photo(dialog, QStringLiteral("chemin-%1-%2").arg(++FPhotos).arg(classe));
         }
         return false;
     }

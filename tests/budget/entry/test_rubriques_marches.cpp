@@ -175,11 +175,11 @@ TEST_F(RubriquesMarchesTest, TheLabelTakesTheWidthTheCodeLeaves)
     auto *window = ouvre<TfrmselectRubriqueMarche>(TFenetre::RubriquesMarches);
     ASSERT_NE(window, nullptr);
     const QAbstractItemView *grille = window->MavoDBGrid1;
+    const QHeaderView *entete = window->MavoDBGrid1->horizontalHeader();
     const int code = window->List().field(QStringLiteral("CODE")).column();
-    const int voulu = std::max(grille->sizeHintForColumn(code), window->MavoDBGrid1->horizontalHeader()->sectionSizeHint(code));
-    EXPECT_EQ(window->MavoDBGrid1->columnWidth(code), voulu);
+    EXPECT_EQ(entete->sectionSize(code), std::max(grille->sizeHintForColumn(code), entete->sectionSizeHint(code)));
     EXPECT_TRUE(LayoutChecks::ContenusEntiers(grille));
-    EXPECT_TRUE(LayoutChecks::SectionsVisibles(window->MavoDBGrid1->horizontalHeader()));
+    EXPECT_TRUE(LayoutChecks::SectionsVisibles(entete));
     ferme(window);
 }
 
