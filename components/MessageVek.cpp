@@ -1,5 +1,6 @@
 #include "MessageVek.h"
 
+#include "ApplicationTitle.h"
 #include "HelpTopic.h"
 #include "ServerLog.h"
 #include "SqlErrors.h"
@@ -69,8 +70,6 @@ MessageDlgShownHook &shownHook()
     return instance;
 }
 
-QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
-
 // The sentence of the failure being handled when a routine is missing from the database.
 QString missingRoutineBeingHandled()
 {
@@ -120,7 +119,7 @@ QString titleForKind(unsigned char kind)
     case mkError: return QStringLiteral("Erreur");
     case mkInformation: return QStringLiteral("Information");
     case mkConfirmation: return QStringLiteral("Confirmation");
-    default: return applicationTitle();
+    default: return ApplicationTitle();
     }
 }
 
@@ -326,11 +325,11 @@ unsigned short MessageDlgVek(const QString &msg, unsigned char kind, TMsgDlgButt
 void ShowPlainMessage(const QString &msg)
 {
     if (responder()) {
-        responder()({msg, applicationTitle(), -1, mbOK});
+        responder()({msg, ApplicationTitle(), -1, mbOK});
         return;
     }
     QMessageBox box;
-    box.setWindowTitle(applicationTitle());
+    box.setWindowTitle(ApplicationTitle());
     box.setTextFormat(Qt::PlainText);
     box.setText(withUnixLineBreaks(msg));
     box.setStandardButtons(QMessageBox::Ok);

@@ -1,11 +1,15 @@
 #include "WindowFit.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +52,34 @@ int SectionsRoom(const QAbstractScrollArea *view, const QHeaderView *header)
 void WidenToSections(QAbstractScrollArea *view, const QHeaderView *header)
 {
     view->setMinimumWidth(SectionsRoom(view, header));
+}
+
+int CellWidth(const QAbstractItemView *view, const QString &text, const QIcon &icon)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (!icon.isNull()) {
+        const int side = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.icon = icon;
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(side, side);
+    }
+    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
+}
+
+void WidenSection(QHeaderView *header, int section, int width)
+{
+    if (header->sectionSize(section) < width)
+        header->resizeSection(section, width);
+}
+
+void FitColumnsToContents(QTableView *view)
+{
+    view->resizeColumnsToContents();
+    WidenToSections(view, view->horizontalHeader());
 }
 
 namespace {

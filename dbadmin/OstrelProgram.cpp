@@ -1,5 +1,6 @@
 #include "OstrelProgram.h"
 
+#include "ApplicationTitle.h"
 #include "FormatSettings.h"
 #include "FrenchLanguage.h"
 #include "Globales.h"
@@ -39,7 +40,7 @@ void OstrelProgram::Demarre(const QStringList &arguments)
         FTermination = new TerminationSignal(this);
         connect(FTermination, &TerminationSignal::received, this, &OstrelProgram::OnTermination);
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Ostrel"));
+    SetApplicationTitle(QStringLiteral("Ostrel"));
     // The numbers the program writes and reads use ".", for the whole run.
     FormatSettings::current().decimalSeparator = u'.';
     SaisieMajuscules = true;

@@ -49,8 +49,12 @@ TfrmVisuHistoriqueOp::TfrmVisuHistoriqueOp(QWidget *parent) : TfrmModeleVisu(par
     }
     connect(GridLink(), &DataSetGridLink::rowsShown, this, [this] {
         const QList<TdmHistoriqueOp::ColonneGrille> &colonnes = TdmHistoriqueOp::ColonnesGrille();
-        for (int c = 0; c < colonnes.size(); ++c)
+        for (int c = 0; c < colonnes.size(); ++c) {
             DBGrid_VisuListe->setColumnHidden(c, !colonnes.at(c).visible);
+            // Each shown whole; the description takes what they leave.
+            if (colonnes.at(c).visible && c != ColumnToResize)
+                DBGrid_VisuListe->resizeColumnToContents(c);
+        }
         FormResize();
     });
 

@@ -1,5 +1,6 @@
 #include "PindleProgram.h"
 
+#include "ApplicationTitle.h"
 #include "FormMain.h"
 #include "UDMSvg.h"
 #include "UListAppliPelrick.h"
@@ -8,8 +9,8 @@
 
 TProgrammePindle DemarrePindle()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Installation - Vek MySQL"));
     QApplication::setApplicationName(QStringLiteral("Pindle"));
+    SetApplicationTitle(QStringLiteral("Installation - Vek MySQL"));
     TProgrammePindle programme;
     programme.Fenetre = std::make_unique<TFormMain>();
     try {

@@ -1,4 +1,5 @@
 #include "LanceurProgram.h"
+#include "ApplicationTitle.h"
 #include "FrenchLanguage.h"
 
 #include "Main.h"
@@ -21,7 +22,7 @@ int Run(int argc, char **argv)
     QApplication application(argc, argv);
     LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Vek"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vek"));
+    SetApplicationTitle(QStringLiteral("Vek"));
     // The first instance answers a second start but its window does not react.
     SingleInstance instance(kInstanceLanceur);
     if (instance.acquire() == SingleInstance::Role::Second)

@@ -4,6 +4,7 @@
 // its clients from the main thread's event loop. Started while another
 // server runs, it brings that server's window up and ends.
 
+#include "ApplicationTitle.h"
 #include "AutomationServer.h"
 #include "FrenchLanguage.h"
 #include "LogServerProgram.h"
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     LoadFrenchLanguage();
     QApplication::setApplicationName(QStringLiteral("Eventra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Log"));
+    SetApplicationTitle(QStringLiteral("Log"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Registered again at every start, as the program may have moved.

@@ -106,6 +106,11 @@ void TMainForm::BuildWindow()
     for (int column = 0; column < LogListModel::ColumnCount; ++column)
         lvLog->header()->resizeSection(column, widths[column]);
     FitSectionsToTitles(lvLog->header());
+    // Every type and every time read whole, whatever arrives later.
+    for (int type = 0; type < kLogTypeCount; ++type)
+        WidenSection(lvLog->header(), LogListModel::ColType, CellWidth(lvLog, LogTypeName(type), LogTypeIcon(type)));
+    WidenSection(lvLog->header(), LogListModel::ColTime,
+                 CellWidth(lvLog, FormatLogTime(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58))), QIcon()));
     // The window holds its five columns side by side (the list's frame and a
     // scroll bar beside them).
     resize(std::max(width(), SectionsLength(lvLog->header()) + 2 * lvLog->frameWidth()

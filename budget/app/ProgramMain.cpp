@@ -1,5 +1,6 @@
 #include "ProgramMain.h"
 
+#include "ApplicationTitle.h"
 #include "DataModuleHelpers.h"
 #include "FrenchLanguage.h"
 #include "Globales.h"
@@ -80,7 +81,7 @@ bool QuillmarProgram::Demarre()
         FTermination = new TerminationSignal(this);
         connect(FTermination, &TerminationSignal::received, this, &QuillmarProgram::OnTermination);
     }
-    QApplication::setApplicationDisplayName(kTitre);
+    SetApplicationTitle(kTitre);
     QApplication::setWindowIcon(Icone());
     ShowIntro();
 

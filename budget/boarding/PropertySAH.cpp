@@ -429,6 +429,7 @@ void TfrmPropertySAH::MajListe(const QString &genre)
                                      : QStringList{QStringLiteral("LIBELLE")};
     for (int colonne = 0; colonne < donnees->fieldCount(); ++colonne)
         liste.grille->setColumnHidden(colonne, !montrees.contains(donnees->fieldInfo(colonne).name.toUpper()));
+    FitColumnsToContents(liste.grille);
     const bool lignes = !donnees->isEmpty();
     liste.modifier->setEnabled(lignes);
     liste.supprimer->setEnabled(lignes);

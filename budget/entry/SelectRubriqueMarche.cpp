@@ -44,7 +44,7 @@ TfrmselectRubriqueMarche::TfrmselectRubriqueMarche(TdmMain &dm, TdmSelectRubriqu
     });
     SetupGrid({{QStringLiteral("CATEGORIE"), QStringLiteral("CATEGORIE"), &MotCategorie},
                {kCode, QStringLiteral("CODE"), {}},
-               {QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"), {}}});
+               {QStringLiteral("LIBELLE"), QStringLiteral("LIBELLE"), {}, true}});
     SetupSearch(kCode, TdmSelectRubriqueMarche::kLargeurCode);
     Edatteindre2->setMaxLength(TdmSelectRubriqueMarche::kLargeurCode);
     FData.FiltreCategorie(-1);

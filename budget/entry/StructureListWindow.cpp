@@ -156,8 +156,9 @@ void StructureListWindow::ApplyColumns()
             MavoDBGrid1->setItemDelegateForColumn(c, delegate);
         }
         MavoDBGrid1->resizeColumnToContents(c);
+        if (column.stretched)
+            SetStretchedColumn(c);
     }
-    // The label column takes the width the others leave.
     FormResize();
 }
 

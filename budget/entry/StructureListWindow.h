@@ -31,6 +31,9 @@ public:
         QString title;
         // Empty: the field as it is; otherwise the column shows the meaning, centred.
         std::function<QString(const QString &)> meaning;
+        // The column that takes the width the others leave; without one, the
+        // second column does.
+        bool stretched = false;
     };
 
     ~StructureListWindow() override;

@@ -85,9 +85,10 @@ TdlgMigrateMy::TdlgMigrateMy(TdmMain &dm, TdmMigrateVuloMy &source, TdmMigrateVe
     setWindowTitle(QStringLiteral("Etat de la migration - %1").arg(Etab));
     lbEtat = new QLabel(QStringLiteral("Veuillez patienter..."), this);
     lbEtat->setObjectName(QStringLiteral("lbEtat"));
-    lbEtat->setMinimumWidth(360);
     aniCopie = new TAnimationCopie(this);
     ProgressBar1 = new QProgressBar(this);
+    // The dialog's width at least; a longer step widens it.
+    ProgressBar1->setMinimumWidth(360);
     ProgressBar1->setRange(0, kEtapes);
     ProgressBar1->setValue(0);
     btAnnuler = new TBoutonAnnuler(this);
@@ -129,6 +130,8 @@ void TdlgMigrateMy::done(int)
 void TdlgMigrateMy::Etat(const QString &Text)
 {
     lbEtat->setText(Text);
+    // The run gives the event loop no turn: the dialog takes the step's width now.
+    layout()->activate();
     ProgressBar1->setValue(qMin(ProgressBar1->value() + 1, kEtapes));
     aniCopie->Avance();
     repaint();

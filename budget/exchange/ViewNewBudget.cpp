@@ -8,6 +8,7 @@
 #include "MessageVek.h"
 #include "Tools.h"
 #include "UdmPrintBudget.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +115,9 @@ TfrmViewNewBudget::TfrmViewNewBudget(TdmMain &dm, QChar Col, QChar Aca, QWidget 
     lvLignes->setColumnWidth(0, 100);
     lvLignes->setColumnWidth(1, 200);
     lvLignes->setColumnWidth(2, 160);
+    // The lines' pane never narrower than their columns.
+    FitSectionsToTitles(lvLignes->header());
+    WidenToSections(lvLignes, lvLignes->header());
     lvLignes->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     lvLignes->setContextMenuPolicy(Qt::ActionsContextMenu);
     mmAjouter = new QAction(QStringLiteral("&Ajouter..."), this);

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "ApplicationTitle.h"
 #include "Globales.h"
 #include "Tools.h"
 #include "UBoutonsVek.h"
@@ -24,7 +25,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
                               : QApplication::windowIcon();
     icon->setPixmap(appIcon.pixmap(48, 48));
 
-    ProductName = new QLabel(QApplication::applicationDisplayName(), this);
+    ProductName = new QLabel(ApplicationTitle(), this);
     QFont bold = ProductName->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);

@@ -8,6 +8,7 @@
 #include "Tools.h"
 #include "UBoutonsVek.h"
 #include "UdmMain.h"
+#include "WindowFit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,18 +22,20 @@ TfrmDeseqChapSpe::TfrmDeseqChapSpe(TdmMain &dm, QWidget *parent)
     DBGDeseqChapSpe = new TMavoDBGrid(this);
     DBGDeseqChapSpe->setObjectName(QStringLiteral("DBGDeseqChapSpe"));
     auto *link = new DataSetGridLink(DBGDeseqChapSpe, dm.tqDesequiChapSpe);
-    struct Colonne { const char *champ, *titre; int largeur; };
-    const Colonne colonnes[] = {{"ACHAP_ID", "Chapitre", 50}, {"ADEPENSES", "Dépenses", 75},
-                                {"ARECETTES", "Recettes", 75}, {"ADIFF", "Différence", 75}};
-    for (int i = 0; i < 4; ++i) {
-        const QString champ = QString::fromLatin1(colonnes[i].champ);
-        link->Model()->setColumnTitle(champ, QString::fromUtf8(colonnes[i].titre));
-        if (i > 0)
+    struct Colonne { const char *champ, *titre; };
+    const Colonne colonnes[] = {
+        {"ACHAP_ID", "Chapitre"}, {"ADEPENSES", "Dépenses"}, {"ARECETTES", "Recettes"}, {"ADIFF", "Différence"}};
+    for (const Colonne &colonne : colonnes) {
+        const QString champ = QString::fromLatin1(colonne.champ);
+        link->Model()->setColumnTitle(champ, QString::fromUtf8(colonne.titre));
+        if (champ != QLatin1String("ACHAP_ID"))
             link->Model()->setColumnAlignment(champ, Qt::AlignRight | Qt::AlignVCenter);
-        DBGDeseqChapSpe->setColumnWidth(i, colonnes[i].largeur);
     }
+    // The notice is kept for the run: its columns follow the amounts each
+    // time the chapters are read again.
+    connect(link, &DataSetGridLink::rowsShown, this, [this] { FitColumnsToContents(DBGDeseqChapSpe); });
+    FitColumnsToContents(DBGDeseqChapSpe);
     LayOut(DBGDeseqChapSpe);
-    resize(360, 260);
 }
 
 int TfrmMain::VerifDesequilibreChapSpe(bool ShowWindow)

@@ -303,7 +303,7 @@ void TfrmSelect::FormResize()
             shown << c;
     if (shown.isEmpty() || shown.size() > 4)
         return;
-    const int stretched = shown.size() == 1 ? shown[0] : shown[1];
+    const int stretched = shown.contains(FStretchedColumn) ? FStretchedColumn : shown.size() == 1 ? shown[0] : shown[1];
     int others = 0;
     for (const int c : std::as_const(shown))
         if (c != stretched)

@@ -89,6 +89,9 @@ protected:
     void Reopen(SqlDataSet *dataSet, const QVariantList &params = {});
     // The main window's list buttons copy the menu's commands while they act on this window.
     void CopyCommandsToListButtons();
+    // The model column that takes the width the others leave (FormResize);
+    // -1 for the second one shown, or the first when it is alone.
+    void SetStretchedColumn(int column) { FStretchedColumn = column; }
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -106,4 +109,5 @@ private:
     QPointer<SqlDataSet> FDataSet;
     DataSetGridLink *FLink = nullptr;
     bool FShown = false;
+    int FStretchedColumn = -1;
 };

@@ -1,5 +1,6 @@
 // The family's message box, built for real on the offscreen platform and read
 // back through the shown-hook.
+#include "ApplicationTitle.h"
 #include "HelpTopic.h"
 #include "LayoutChecks.h"
 #include "MessageVek.h"
@@ -62,7 +63,7 @@ void pressEscape(QDialog *box) { QTest::keyClick(button(box, 0), Qt::Key_Escape)
 class MessageVekTest : public testing::Test
 {
 protected:
-    void SetUp() override { QApplication::setApplicationDisplayName(kAppTitle); }
+    void SetUp() override { SetApplicationTitle(kAppTitle); }
     void TearDown() override
     {
         SetMessageDlgShownHook({});

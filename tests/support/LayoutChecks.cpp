@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -23,7 +24,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
 
 namespace LayoutChecks {
 
@@ -215,16 +219,61 @@ QStringList DefautsDeVoisinage(const QWidget *window)
     return defauts;
 }
 
+const QHeaderView *EnTeteDesColonnes(const QAbstractItemView *view)
+{
+    if (auto *table = qobject_cast<const QTableView *>(view))
+        return table->horizontalHeader();
+    if (auto *tree = qobject_cast<const QTreeView *>(view))
+        return tree->header();
+    return nullptr;
+}
+
+QStringList DefautsDesContenus(const QAbstractItemView *view)
+{
+    const QHeaderView *header = EnTeteDesColonnes(view);
+    if (!header || !view->model())
+        return {};
+    QStringList defauts;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const int voulu = view->sizeHintForColumn(section);
+        if (voulu > header->sectionSize(section))
+            defauts << QStringLiteral("les cellules de la colonne « %1 » demandent %2 pixels, elle en a %3")
+                           .arg(view->model()->headerData(section, Qt::Horizontal).toString())
+                           .arg(voulu)
+                           .arg(header->sectionSize(section));
+    }
+    return defauts;
+}
+
+QStringList DefautsDeTitre(const QWidget *window)
+{
+    if (!window->isWindow() || !window->windowHandle() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QString titre = window->windowHandle()->title();
+    // Without a display name of the program's own, Qt gives the
+    // application's name for it and appends nothing.
+    const QString nom = QGuiApplication::applicationDisplayName();
+    if (nom == QCoreApplication::applicationName() || titre.endsWith(nom))
+        return {};
+    return {QStringLiteral("le titre « %1 » se lit « %1 — %2 » sur le bureau").arg(titre, nom)};
+}
+
 // Every check over what the window shows now.
 QStringList DefautsVisibles(QWidget *window)
 {
-    QStringList defauts;
+    QStringList defauts = DefautsDeTitre(window);
     if (auto ecran = DansEcran(window); !ecran)
         defauts << QString::fromStdString(ecran.message());
     defauts << DefautsDesControles(window) << DefautsDeVoisinage(window);
     for (const QHeaderView *header : window->findChildren<QHeaderView *>())
         if (header->isVisibleTo(window) && header->orientation() == Qt::Horizontal)
             defauts << DefautsDesTitres(header) << DefautsDesSections(header);
+    for (const QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+        if (view->isVisibleTo(window) && !qobject_cast<const QHeaderView *>(view))
+            if (const QHeaderView *header = EnTeteDesColonnes(view); header && header->isVisibleTo(window))
+                defauts << DefautsDesContenus(view);
     for (const QTabBar *bar : window->findChildren<QTabBar *>())
         if (bar->isVisibleTo(window))
             defauts << DefautsDesOnglets(bar);
@@ -297,6 +346,11 @@ testing::AssertionResult TitresEntiers(const QHeaderView *header)
 testing::AssertionResult SectionsVisibles(const QHeaderView *header)
 {
     return Resultat(DefautsDesSections(header));
+}
+
+testing::AssertionResult ContenusEntiers(const QAbstractItemView *view)
+{
+    return Resultat(DefautsDesContenus(view));
 }
 
 testing::AssertionResult DansEcran(const QWidget *window)
@@ -379,6 +433,87 @@ testing::AssertionResult OuverteEntiere(const std::function<QWidget *()> &open, 
     if (verifiees == 0)
         defauts << name + QStringLiteral(" : aucune fenêtre ne s'est ouverte");
     return Resultat(defauts);
+}
+
+namespace {
+
+// Qt's own dialogs are laid out by Qt.
+bool DialogueDeQt(const QDialog *dialog)
+{
+    for (const char *classe : {"QPrintDialog", "QPrintPreviewDialog", "QPageSetupDialog", "QFileDialog", "QMessageBox",
+                               "QProgressDialog", "QInputDialog", "QColorDialog", "QFontDialog", "QErrorMessage"})
+        if (dialog->inherits(classe))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class FenetresEnChemin::Guet : public QObject
+{
+public:
+    Guet() { qApp->installEventFilter(this); }
+    ~Guet() override { qApp->removeEventFilter(this); }
+
+    QStringList mesurees, defauts;
+    QList<QPointer<QWidget>> aChaqueImage;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (FEnMesure || (event->type() != QEvent::Hide && event->type() != QEvent::Paint))
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && aChaqueImage.contains(widget))
+            Mesure(widget);
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Hide && dialog && !DialogueDeQt(dialog)) {
+            // What the user answered: its layout up to date, as its last paint had it.
+            if (dialog->layout())
+                dialog->layout()->activate();
+            Mesure(dialog);
+            const QLatin1String classe(dialog->metaObject()->className());
+            Photo(dialog, QStringLiteral("chemin-%1-%2").arg(++FPhotos).arg(classe));
+        }
+        return false;
+    }
+
+private:
+    void Mesure(QWidget *window)
+    {
+        FEnMesure = true;
+        const QString classe = QString::fromLatin1(window->metaObject()->className());
+        if (!mesurees.contains(classe))
+            mesurees << classe;
+        for (const QString &defaut : DefautsVisibles(window)) {
+            const QString ligne = QStringLiteral("%1 « %2 » : %3").arg(classe, window->windowTitle(), defaut);
+            if (!defauts.contains(ligne))
+                defauts << ligne;
+        }
+        FEnMesure = false;
+    }
+
+    bool FEnMesure = false;
+    int FPhotos = 0;
+};
+
+FenetresEnChemin::FenetresEnChemin() : FGuet(std::make_unique<Guet>()) {}
+
+FenetresEnChemin::~FenetresEnChemin() = default;
+
+void FenetresEnChemin::AChaqueImage(QWidget *window)
+{
+    FGuet->aChaqueImage << window;
+}
+
+QStringList FenetresEnChemin::Mesurees() const
+{
+    return FGuet->mesurees;
+}
+
+testing::AssertionResult FenetresEnChemin::Resultat() const
+{
+    return LayoutChecks::Resultat(FGuet->defauts);
 }
 
 void Photo(QWidget *window, const QString &name)

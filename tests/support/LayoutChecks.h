@@ -4,9 +4,12 @@
 // SCREEN option): each check names what is cut, so a failure says where.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
+class QAbstractItemView;
 class QDialog;
 class QHeaderView;
 class QTabBar;
@@ -23,6 +26,11 @@ testing::AssertionResult TitresEntiers(const QHeaderView *header);
 
 // Every visible section lies within the header's width: nothing past its edge.
 testing::AssertionResult SectionsVisibles(const QHeaderView *header);
+
+// Every visible column of the view shows the text of its cells on view whole:
+// it is not narrower than they ask (the view's own measure, the one it sizes
+// a column to its contents by).
+testing::AssertionResult ContenusEntiers(const QAbstractItemView *view);
 
 // The window, frame included, lies inside the screen; a document window lies
 // inside the area that shows it as well.
@@ -41,11 +49,14 @@ testing::AssertionResult OngletsEntiers(const QTabBar *bar);
 // side by design).
 testing::AssertionResult ControlesSepares(const QWidget *window);
 
-// Every check above over a shown window: inside the screen, its controls
-// whole and apart, every visible header's titles whole and its columns within
-// it, every tab bar whole; then again on each page of its tab widgets and
-// stacks (wizards) in turn, each put back on its page after. Every fault is
-// listed, with the page it is on; `name` names the window's pictures.
+// Every check above over a shown window: the title the window manager
+// receives its own (Qt's desktop platform appends " — " and the application's
+// display name to every title not ending with it, whenever the program set a
+// display name), inside the screen, its controls whole and apart, every
+// visible header's titles whole and its columns within it, their cells whole,
+// every tab bar whole; then again on each page of its tab widgets and stacks
+// (wizards) in turn, each put back on its page after. Every fault is listed,
+// with the page it is on; `name` names the window's pictures.
 testing::AssertionResult FenetreEntiere(QWidget *window, const QString &name = QString());
 
 // Does what a user does to open a window (`open`): every dialog that shows
@@ -55,6 +66,31 @@ testing::AssertionResult FenetreEntiere(QWidget *window, const QString &name = Q
 // no window was checked.
 testing::AssertionResult OuverteEntiere(const std::function<QWidget *()> &open, const QString &name,
                                         const std::function<bool(QDialog *)> &answer = {});
+
+// Measures every dialog of the program that shows while it lives, as a user
+// meets it inside a flow the test runs and answers: as it closes, what the
+// user answered. Qt's own dialogs (print, preview, files) are Qt's business.
+// Each fault is listed once, with the window it is on.
+class FenetresEnChemin
+{
+public:
+    FenetresEnChemin();
+    ~FenetresEnChemin();
+    FenetresEnChemin(const FenetresEnChemin &) = delete;
+    FenetresEnChemin &operator=(const FenetresEnChemin &) = delete;
+
+    // A window the program repaints while it works without waiting (a run
+    // telling its steps) is measured too at each frame it paints.
+    void AChaqueImage(QWidget *window);
+    // The classes of the windows measured, in the order they were first.
+    QStringList Mesurees() const;
+    // Every fault found so far.
+    testing::AssertionResult Resultat() const;
+
+private:
+    class Guet;
+    std::unique_ptr<Guet> FGuet;
+};
 
 // A picture of the window for a human to look at, under the test's output
 // folder when VEK_LAYOUT_PICTURES names one; nothing otherwise.

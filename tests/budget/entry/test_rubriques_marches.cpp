@@ -4,10 +4,13 @@
 // of an empty list, and the list printed under a category selection.
 #include "ProcurementFixture.h"
 
+#include "LayoutChecks.h"
+#include "MavoDBGrid.h"
 #include "RubriqueMarche.h"
 #include "UBoutonsVek.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -161,6 +164,22 @@ TEST_F(RubriquesMarchesTest, AModificationChangesOnlyTheLabel)
     window->mmSelectionModify->trigger();
     EXPECT_EQ(stockees(), QStringLiteral("ENTR|Nettoyage|S"));
     EXPECT_EQ(window->List().value(QStringLiteral("LIBELLE")).toString(), QStringLiteral("Nettoyage"));
+    ferme(window);
+}
+
+// The label takes the width the category and the code leave: the code's
+// column as wide as its title and its codes, the label read whole beside it.
+TEST_F(RubriquesMarchesTest, TheLabelTakesTheWidthTheCodeLeaves)
+{
+    rubrique(QStringLiteral("INFO"), QStringLiteral("Maintenance informatique et pr"), QStringLiteral("S"));
+    auto *window = ouvre<TfrmselectRubriqueMarche>(TFenetre::RubriquesMarches);
+    ASSERT_NE(window, nullptr);
+    const QAbstractItemView *grille = window->MavoDBGrid1;
+    const QHeaderView *entete = window->MavoDBGrid1->horizontalHeader();
+    const int code = window->List().field(QStringLiteral("CODE")).column();
+    EXPECT_EQ(entete->sectionSize(code), std::max(grille->sizeHintForColumn(code), entete->sectionSizeHint(code)));
+    EXPECT_TRUE(LayoutChecks::ContenusEntiers(grille));
+    EXPECT_TRUE(LayoutChecks::SectionsVisibles(entete));
     ferme(window);
 }
 

@@ -5,6 +5,7 @@
 
 #include "AssistantImport.h"
 #include "DialogDriving.h"
+#include "LayoutChecks.h"
 #include "MavoDBGrid.h"
 #include "MigrateMy.h"
 #include "MigrationCommand.h"
@@ -498,6 +499,23 @@ TEST_F(MigrationWizardTest, ANumberInLowerCaseIsMigratedInCapitalsAndANullBudget
                                     "LIGNES_BUDGETAIRES WHERE CHAPITRE_ID = 'B'")),
               QStringLiteral("80.0000|0.0000"));
     EXPECT_EQ(TypeSACDEtabCourant, u'A');
+}
+
+// The run dialog tells each step as it runs, the event loop given no turn:
+// each step shows whole on the smallest screen, and the wizard as it is left.
+TEST_F(MigrationWizardTest, EveryStepOfTheRunShowsWhole)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    LayoutChecks::FenetresEnChemin chemin;
+    WhenShown<TfrmAssistImport>([](TfrmAssistImport &w) { jusquAuTerme(w, kEtab); });
+    WhenShown<TdlgMigrateMy>([&chemin](TdlgMigrateMy &d) {
+        chemin.AChaqueImage(&d);
+        d.Timer1->setInterval(0);
+    });
+    action("mmImportation")->trigger();
+    EXPECT_EQ(textes(), QStringList{kReussite});
+    EXPECT_EQ(chemin.Mesurees(), (QStringList{QStringLiteral("TfrmAssistImport"), QStringLiteral("TdlgMigrateMy")}));
+    EXPECT_TRUE(chemin.Resultat());
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // from the running program (its menus, its tool bar, the buttons of the
 // windows it opened), measured whole on a 1280×800 screen: the table says
 // how each is reached; each one goes through the same checks (LayoutChecks).
+// The windows a flow shows on its way are measured as the user answers them
+// while the flow runs.
 #include "RunningProgramFixture.h"
+#include "../entry/EntryWrites.h"
 
 #include "Connexion.h"
 #include "DeseqChapSpe.h"
@@ -14,20 +17,31 @@
 #include "Install.h"
 #include "Intro.h"
 #include "LayoutChecks.h"
+#include "LinesProv.h"
+#include "ModalWindows.h"
+#include "PreviewDocuments.h"
 #include "Print.h"
 #include "PropertySAH.h"
+#include "RadioGroup.h"
+#include "ResultatsData.h"
 #include "Roulement.h"
 #include "SAHDialog.h"
 #include "SAHGeneration.h"
 #include "SaveSAH.h"
 #include "Select.h"
 #include "TransfertSupport.h"
+#include "UdmExport.h"
 #include "UdmReserve.h"
+#include "UdmSaisie.h"
 #include "UdmTransfert.h"
 #include "ViewBudget.h"
 #include "ViewNewBudget.h"
 #include "sah_assist.h"
+#include "udmSelectRubriqueMarche.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 namespace {
@@ -172,6 +186,9 @@ TEST_F(QuillmarLayout, EveryWindowShowsWholeOnTheSmallestScreen)
 {
     ASSERT_TRUE(LayoutChecks::EcranDeTest());
     main().Timer1->stop();   // no establishment choice a second after the start
+    // A procurement heading of the longest label, entered as its dialog enters it.
+    ASSERT_TRUE(dmSelectRubriqueMarche->Inserer({QStringLiteral("INFO"), QStringLiteral("Maintenance informatique et pr"),
+                                                 u'S'}));
     using S = TfrmSelect;
     using V = TfrmViewBudget;
     // The establishment's parameters, then its boarding options' button.
@@ -337,6 +354,113 @@ TEST_F(QuillmarLayout, EveryWindowShowsWholeOnTheSmallestScreen)
         HideImpression();
         garde.reset();
     }
+}
+
+// The windows the program shows inside a flow, measured as the user answers
+// them while the flow runs.
+class QuillmarFlowLayout : public QuillmarLayout
+{
+protected:
+    // The box's button of that caption pressed; false when it has none.
+    static bool Presse(QDialog *box, const QString &caption)
+    {
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            if (button->text() == caption) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+
+    // The documents' windows answered as a user goes on to the extraction,
+    // which is cancelled: nothing is printed nor locked.
+    static bool RepondDocuments(QDialog *dialog)
+    {
+        if (auto *choix = qobject_cast<TfrmPreviewDocuments *>(dialog)) {
+            choix->rgList->Item(0)->click();
+            choix->BtOK->click();
+            return true;
+        }
+        if (auto *notice = qobject_cast<TfrmDeseqChapSpe *>(dialog)) {
+            notice->BtOK->click();
+            return true;
+        }
+        if (!dialog->inherits("TAideEscForm"))
+            return false;
+        const auto *message = dialog->findChild<QLabel *>(QStringLiteral("Message"));
+        const bool reserves = message && message->text().contains(u"réserves");
+        return Presse(dialog, reserves ? QStringLiteral("&Non") : QStringLiteral("&Oui"))
+            || Presse(dialog, QStringLiteral("OK"));
+    }
+};
+
+TEST_F(QuillmarFlowLayout, TheDocumentsNoticeAndQuestionsShowWholeEveryTime)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    main().Timer1->stop();
+    SetMessageDlgResponder(nullptr);   // the real boxes
+    // Restoration and lodging spends more than it receives; the budget as a
+    // whole balances. Written as the budget window writes them.
+    const struct { const char *chapitre, *type, *montant; } montants[] = {
+        {"R1", "D", "1643250"}, {"R1", "R", "50000"}, {"RG", "R", "1594750"}};
+    for (const auto &m : montants)
+        ASSERT_EQ(EcritChapMont(*dmSaisie, kEtab, QString::fromLatin1(m.chapitre), QString::fromLatin1(m.type),
+                                *Montant::parse(QString::fromLatin1(m.montant)), AnneeExercice),
+                  0);
+    // The board's result was a modification: the authorities' command asks first.
+    ResultatsData resultats(main().dmMain());
+    ASSERT_TRUE(resultats.EnregistrerCA(u'M', {}, {QDate(2011, 1, 20), 20, 15, 0, 0, 0, 15, 0}));
+
+    LayoutChecks::FenetresEnChemin chemin;
+    {
+        ModalWindows reponses(&RepondDocuments);
+        // The notice is made once; the second time it shows what it read again.
+        for (const char *commande : {"mmPrintBeforeCA", "mmPrintBeforeCA", "mmPrintCA", "mmPrintAUT"}) {
+            SCOPED_TRACE(commande);
+            Trigger(commande);
+            QCoreApplication::processEvents();
+        }
+    }
+    for (const char *classe : {"TfrmPreviewDocuments", "TfrmDeseqChapSpe", "TAideEscForm", "TfrmExportCaDBF"})
+        EXPECT_TRUE(chemin.Mesurees().contains(QLatin1String(classe))) << classe;
+    EXPECT_TRUE(chemin.Resultat());
+}
+
+TEST_F(QuillmarFlowLayout, TheProvisionalLineDialogShowsWhole)
+{
+    ASSERT_TRUE(LayoutChecks::EcranDeTest());
+    main().Timer1->stop();
+    SetMessageDlgResponder(nullptr);
+    // The running year's budget holds the same lines: the provisional budget takes them.
+    ASSERT_EQ(EcritChapMont(*dmSaisie, kEtab, QStringLiteral("A1"), QStringLiteral("D"), Montant::fromUnits(1500),
+                            AnneeExercice - 1),
+              0);
+    for (const char *compte : {"6061", "6064"})
+        ASSERT_EQ(EcritLigne(*dmSaisie, kEtab, {QStringLiteral("A1"), QStringLiteral("D"), QString::fromLatin1(compte),
+                                                QString(), Montant::fromUnits(750), AnneeExercice - 1}),
+                  0);
+    ASSERT_GT(dmExport->CalculBudgetProvisoire(u'O', u'O'), 0);
+
+    LayoutChecks::FenetresEnChemin chemin;
+    ModalWindows reponses([](QDialog *dialog) {
+        if (auto *editeur = qobject_cast<TfrmViewNewBudget *>(dialog)) {
+            editeur->tvBudget->setCurrentItem(editeur->NodeDepenses->child(0)->child(0));
+            editeur->lvLignes->setCurrentItem(editeur->lvLignes->topLevelItem(0));
+            QTimer::singleShot(0, editeur, [editeur] {
+                editeur->mmModifier->trigger();   // the line dialog, in its own loop
+                editeur->reject();                // then leaving, which asks first
+            });
+            return true;
+        }
+        if (auto *ligne = qobject_cast<TfrmLinesProv *>(dialog)) {
+            QTimer::singleShot(0, ligne, [ligne] { ligne->BtCancel->click(); });
+            return true;
+        }
+        return dialog->inherits("TAideEscForm") && Presse(dialog, QStringLiteral("&Oui"));
+    });
+    ShowViewNewBudget(main().dmMain(), u'O', u'O', &main());
+    EXPECT_TRUE(chemin.Mesurees().contains(QStringLiteral("TfrmLinesProv")));
+    EXPECT_TRUE(chemin.Resultat());
 }
 
 } // namespace

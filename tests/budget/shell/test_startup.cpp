@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 
 #include "About.h"
+#include "ApplicationTitle.h"
 #include "Connexion.h"
 #include "RefusalTable.h"
 #include "Intro.h"
@@ -659,7 +660,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OddDateFormat, testing::Values("", "d", "dd", "d
 
 TEST(ShellWindows, SplashAndAboutBoxShowTheProgramsTexts)
 {
-    QApplication::setApplicationDisplayName(QuillmarProgram::kTitre);
+    SetApplicationTitle(QuillmarProgram::kTitre);
     ShowIntro();
     ASSERT_NE(frmIntro, nullptr);
     EXPECT_TRUE(frmIntro->isVisible());
