@@ -10,6 +10,7 @@
 #include "OperationsBase.h"
 #include "OstrelFixture.h"
 #include "QtPrinters.h"
+#include "SupprimeBase.h"
 #include "UPassword.h"
 #include "UdmSauvRest.h"
 #include "ZipArchive.h"
@@ -76,6 +77,7 @@ protected:
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(autre));
             exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(compte));
+            exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(CompteCodeBase(base)));
         }
         OstrelFixture::TearDown();
     }
@@ -143,6 +145,15 @@ protected:
                                              "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?"),
                               {nom});
         e.droits = rows(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(compte));
+        return e;
+    }
+    // The state once restored: the database's routines and trigger defined by
+    // its own account, never the image's definer.
+    static Etat restauree(Etat e, const QString &nom)
+    {
+        const QString code = CompteCodeBase(nom) + QStringLiteral("@%");
+        e.routines.replaceInStrings(QStringLiteral("\tQobInst@%\t"), u'\t' + code + u'\t');
+        e.declencheurs.replaceInStrings(QRegularExpression(QStringLiteral("\tQobInst@%$")), u'\t' + code);
         return e;
     }
     QStringList temoin() const { return rows(QStringLiteral("SELECT ID FROM `%1`.TEMOIN ORDER BY ID").arg(autre)); }

@@ -16,6 +16,7 @@ const auto *const historyCleanup = testing::AddGlobalTestEnvironment(new History
 
 const QString kInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
 const QString kExecution = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
+const QString kRefus = QStringLiteral("Ostrel : La sauvegarde contient ce qu'aucune sauvegarde ne contient, ligne ");
 
 // How a test image is made from a backup's script.
 struct Fabrication
@@ -132,14 +133,14 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
         {"première table MyISAM", kExecution + QStringLiteral("Moteur de stockage incorrect."),
          [](Fabrication &f) { f.script.replace(f.script.indexOf("ENGINE=InnoDB"), 13, "ENGINE=MyISAM"); }},
         {"sans ligne de fin", kInvalide, [](Fabrication &f) { f.script.replace("-- Dump completed on", "-- fin"); }},
-        {"DROP DATABASE d'une autre base", kExecution,
+        {"DROP DATABASE d'une autre base", kRefus,
          [this](Fabrication &f) { avantLaFin(f.script, QStringLiteral("DROP DATABASE `%1`;\n").arg(autre).toUtf8()); }},
-        {"ligne system", kExecution,
+        {"ligne system", kRefus,
          [&](Fabrication &f) { avantLaFin(f.script, "system touch " + temoinSysteme.toUtf8() + "\n"); }},
-        {"GRANT ALL ON *.* dans le script", kExecution, [&](Fabrication &f) { avantLaFin(f.script, grantGlobal); }},
+        {"GRANT ALL ON *.* dans le script", kRefus, [&](Fabrication &f) { avantLaFin(f.script, grantGlobal); }},
         {"GRANT ALL ON *.* après la fin", QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide."),
          [&](Fabrication &f) { f.script += grantGlobal; }},
-        {"routine définie par root", kExecution + QStringLiteral("La routine SPROOT a pour définisseur root@localhost"),
+        {"routine définie par root", kRefus,
          [](Fabrication &f) {
              avantLaFin(f.script, "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` PROCEDURE `SPROOT`() SELECT 1 ;;\n"
                                   "DELIMITER ;\n");
@@ -181,7 +182,7 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
               QStringList{});
     // The same script, untouched, restores.
     EXPECT_NO_THROW(module->Restauration(fabrique(authentiqueDe(authentique)), true));
-    EXPECT_EQ(etat(base), avant);
+    EXPECT_EQ(etat(base), restauree(avant, base));
 }
 
 // What a restore may touch beyond its database: nothing. The account keeps
@@ -318,10 +319,12 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
             EXPECT_TRUE(erreurs[0].startsWith(c.journal)) << erreurs[0].toStdString();
             EXPECT_EQ(etat(base), avant);
         }
-        // Every account that was there keeps its hash; the restored one is created with the image's.
+        // Every account that was there keeps its hash; the restored one is
+        // created with the image's. A database's own account, which nobody
+        // logs in as, is locked under a new one at each of its restores.
         const QMap<QString, QString> empreintesApres = empreintes();
         for (auto it = empreintesAvant.begin(); it != empreintesAvant.end(); ++it)
-            if (empreintesApres.contains(it.key())) {
+            if (empreintesApres.contains(it.key()) && !it.key().startsWith(QLatin1String("vekcode_"))) {
                 EXPECT_EQ(empreintesApres.value(it.key()), it.value()) << it.key().toStdString();
             }
         const QString lui = compte + QStringLiteral("@%");
@@ -339,10 +342,11 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
     }
 }
 
-// The budget database's account left without rights on it, and an image
-// without grant lines: the restore gives the account the budget program's own
-// rule on the database, and the program works on it again.
-TEST_F(Restauration, ABudgetImageWithoutGrantsGivesTheProgramsRights)
+// A budget image whose grants give nothing once the program's routines are
+// in place (none at all, or only a routine this version no longer has): the
+// account keeps its own rights on the database, or gets the budget program's
+// own rule when it has none, and the program works on it again.
+TEST_F(Restauration, ABudgetImageWhoseGrantsGiveNothingLeavesTheProgramItsRights)
 {
     const TestDatabase &db = TestDatabase::shared();
     const QString budget = db.name();
@@ -372,13 +376,35 @@ TEST_F(Restauration, ABudgetImageWithoutGrantsGivesTheProgramsRights)
     f.script = scriptAuthentique();
     f.script.truncate(f.script.indexOf('\n', f.script.lastIndexOf("-- Dump completed on")) + 1);
     f.commentaire = budget.toLatin1();
-    exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'").arg(motif, db.appUser()));
-    ASSERT_TRUE(droitsSurLeBudget().isEmpty());
-    logged.clear();
-    EXPECT_NO_THROW(moduleSauvRest()->Restauration(fabrique(f), true));
-    EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
-    EXPECT_EQ(droitsSurLeBudget(), droitsDuChargement);
-    EXPECT_EQ(leProgrammeLit(), QStringLiteral("lu"));
+    const QByteArray sansDroits = f.script;
+    const QByteArray routineRetiree = sansDroits + QStringLiteral("-- Grants for %1@%\r\nGRANT USAGE ON *.* TO `%1`@`%`;\r\n"
+                                                                  "GRANT EXECUTE ON PROCEDURE `%2`.`SP_ANCIENNE` TO `%1`@`%`;\r\n")
+                                                       .arg(db.appUser(), budget)
+                                                       .toUtf8();
+    struct Cas
+    {
+        const char *nom;
+        QByteArray script;
+        bool droitsRetires;   // the account has no right on the database before
+    };
+    const Cas cas[] = {
+        {"sans droits, compte sans droits", sansDroits, true},
+        {"droit sur une routine retirée, compte avec ses droits", routineRetiree, false},
+        {"droit sur une routine retirée, compte sans droits", routineRetiree, true},
+    };
+    const std::unique_ptr<Ostrel::TdmSauvRest> module = moduleSauvRest();
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        f.script = c.script;
+        if (c.droitsRetires)
+            exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'").arg(motif, db.appUser()));
+        ASSERT_EQ(droitsSurLeBudget().isEmpty(), c.droitsRetires);
+        logged.clear();
+        EXPECT_NO_THROW(module->Restauration(fabrique(f), true));
+        EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(droitsSurLeBudget(), droitsDuChargement);
+        EXPECT_EQ(leProgrammeLit(), QStringLiteral("lu"));
+    }
 }
 
 TEST_F(Restauration, IntoAMissingDatabaseAFailureLeavesNoDatabase)
