@@ -40,6 +40,7 @@ private:
     std::function<QString()> FNouveauFichier;
     QStringList FFichiers;
     QFile FPartie;
+    qint64 FTaille = 0;
     QByteArray FDelimiteur = ";";
     QList<std::pair<QByteArray, QByteArray>> FReglages;   // the session's settings so far, with their delimiters
     bool FBaseUtilisee = false;
@@ -57,6 +58,7 @@ void Parties::Nouvelle()
         throw FileError(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(fichier, FPartie.errorString()),
                         fichier);
     FDelimiteur = ";";
+    FTaille = 0;
     if (FFichiers.size() == 1)
         return;
     for (const auto &[texte, delimiteur] : std::as_const(FReglages))
@@ -75,6 +77,7 @@ void Parties::Ecrit(const QByteArray &texte, const QByteArray &delimiteur)
         FDelimiteur = delimiteur;
     }
     sortie += texte + FDelimiteur + '\n';
+    FTaille += sortie.size();
     if (FPartie.write(sortie) != sortie.size())
         throw FileError(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
                             .arg(FPartie.fileName(), FPartie.errorString()),
@@ -94,8 +97,9 @@ void Parties::Ajoute(const Instruction &instruction, const Examen &examen)
     using Genre = Examen::Genre;
     const bool structure = examen.objet.startsWith(QLatin1String("TABLE "))
                            && (commencePar(instruction, "DROP") || commencePar(instruction, "CREATE"));
-    // Each table starts a part of its own, its DROP TABLE and CREATE TABLE together.
-    if (!FPartie.isOpen() || (structure && !FApresSuppressionTable && FBaseUtilisee))
+    // A part ends before a table (its DROP TABLE and CREATE TABLE together) or rows.
+    const bool coupure = (structure && !FApresSuppressionTable) || examen.genre == Genre::Donnees;
+    if (!FPartie.isOpen() || (coupure && FBaseUtilisee && FTaille >= FParametres.taillePartie))
         Nouvelle();
     if (examen.genre != Genre::Session)
         FApresSuppressionTable = structure && commencePar(instruction, "DROP");

@@ -2,8 +2,9 @@
 // An image's script read once into what it holds, before anything runs: its
 // statements, each checked against what a backup writes (ControleScript.h),
 // put into parts of the work folder that the client program runs one after
-// the other (the database, then one table a part, each part starting with
-// the session settings the dump made before it), and the
+// the other (a part ends once it holds a megabyte, before a table or a row
+// statement, and the next starts with the session settings the dump made
+// before it: a restore stopped between parts is stopped there), and the
 // grants that follow the dump for the application's account
 // (DroitsSauvegarde.h). The script must drop, make and use its database
 // first, and its first table be InnoDB, as the family's databases are.
@@ -26,6 +27,7 @@ struct ParametresLecture
     QByteArray modeServeur;     // the SQL mode a new session starts in
     // A remote server: NO_ENGINE_SUBSTITUTION added to the dump's own mode.
     bool sansSubstitutionMoteur = false;
+    qint64 taillePartie = 1 << 20;   // the size a part reaches before the next starts
 };
 
 struct ContenuImage

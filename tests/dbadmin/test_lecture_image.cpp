@@ -107,7 +107,7 @@ QByteArray dumpSansVue()
 class LectureImage : public testing::Test
 {
 protected:
-    Ostrel::ContenuImage lit(const QByteArray &script, bool codeProgramme = false)
+    Ostrel::ContenuImage lit(const QByteArray &script, bool codeProgramme = false, qint64 taillePartie = 1 << 20)
     {
         QFile file(dir.filePath(QStringLiteral("script.sql")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -118,6 +118,7 @@ protected:
         parametres.compte = QStringLiteral("u");
         parametres.versionServeur = 101119;
         parametres.modeServeur = "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION";
+        parametres.taillePartie = taillePartie;
         int numero = 0;
         return Ostrel::LitContenuImage(file.fileName(), parametres,
                                        [&] { return dir.filePath(QStringLiteral("partie%1.sql").arg(++numero)); });
@@ -147,9 +148,11 @@ protected:
 
 TEST_F(LectureImage, AGenuineDumpIsSplitIntoPartsWithoutItsDefiners)
 {
-    const Ostrel::ContenuImage image = lit(kDump);
-    // The database, then one part a table (the view's stand-in is one).
-    ASSERT_EQ(image.parties.size(), 3);
+    EXPECT_EQ(lit(kDump).parties.size(), 1);
+    // Parts of one byte: the database, then one part a table (the view's
+    // stand-in is one) or rows statement.
+    const Ostrel::ContenuImage image = lit(kDump, false, 1);
+    ASSERT_EQ(image.parties.size(), 4);
     EXPECT_EQ(image.objets, (QStringList{QStringLiteral("TRIGGER tr"), QStringLiteral("VIEW v"), QStringLiteral("FUNCTION f"),
                                          QStringLiteral("PROCEDURE p"), QStringLiteral("VIEW v")}));
     ASSERT_EQ(image.droits.size(), 2);
@@ -163,21 +166,22 @@ TEST_F(LectureImage, AGenuineDumpIsSplitIntoPartsWithoutItsDefiners)
     const QByteArray table = contenu(image.parties[1]);
     EXPECT_LT(table.indexOf("SET NAMES utf8mb4"), table.indexOf("USE `d1`;"));
     EXPECT_LT(table.indexOf("SQL_MODE='NO_AUTO_VALUE_ON_ZERO'"), table.indexOf("CREATE TABLE `t`"));
-    EXPECT_TRUE(table.contains("(1,'élève; -- */'),\n(2,'a\\'b\\\\c')"));
-    EXPECT_TRUE(table.contains("DELIMITER ;;\n")) << table.toStdString();
-    EXPECT_TRUE(table.contains("TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.X = UPPER(NEW.X); SET NEW.X"));
+    const QByteArray lignes = contenu(image.parties[2]);
+    EXPECT_TRUE(lignes.contains("(1,'élève; -- */'),\n(2,'a\\'b\\\\c')"));
+    EXPECT_TRUE(lignes.contains("DELIMITER ;;\n")) << lignes.toStdString();
+    EXPECT_TRUE(lignes.contains("TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.X = UPPER(NEW.X); SET NEW.X"));
     // No definer is ever honoured: the objects are the running account's.
     for (const QString &partie : image.parties)
         EXPECT_FALSE(contenu(partie).contains("DEFINER=")) << contenu(partie).toStdString();
-    EXPECT_TRUE(contenu(image.parties[2]).contains("SQL SECURITY DEFINER"));
+    EXPECT_TRUE(contenu(image.parties[3]).contains("SQL SECURITY DEFINER"));
 }
 
 TEST_F(LectureImage, TheProgramsOwnCodeIsLeftOutOfTheImage)
 {
     const Ostrel::ContenuImage image = lit(dumpSansVue(), true);
-    ASSERT_EQ(image.parties.size(), 2);
+    ASSERT_EQ(image.parties.size(), 1);
     EXPECT_TRUE(image.objets.isEmpty());
-    const QByteArray table = contenu(image.parties[1]);
+    const QByteArray table = contenu(image.parties[0]);
     EXPECT_TRUE(table.contains("INSERT INTO `t` VALUES"));
     for (const char *code : {"TRIGGER", "FUNCTION", "PROCEDURE"})
         EXPECT_FALSE(table.contains(code)) << code;

@@ -18,78 +18,9 @@ const QString kInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valid
 const QString kExecution = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
 const QString kRefus = QStringLiteral("Ostrel : La sauvegarde contient ce qu'aucune sauvegarde ne contient, ligne ");
 
-// How a test image is made from a backup's script.
-struct Fabrication
-{
-    QByteArray script;
-    QString entree = QStringLiteral("1234567_89.tmp");
-    bool chiffree = true;
-    QByteArray cle;   // the installation's when empty
-    QByteArray commentaire;
-    bool deuxEntrees = false;
-    std::function<void(QByteArray &)> abime;   // on the archive's bytes
-};
-
-// Puts `ligne` just before the dump's completion comment.
-void avantLaFin(QByteArray &script, const QByteArray &ligne)
-{
-    script.insert(script.lastIndexOf("-- Dump completed on"), ligne);
-}
-
 class Restauration : public SauvRestFixture
 {
 protected:
-    // A genuine backup's script, read back with the image's password.
-    QByteArray scriptAuthentique()
-    {
-        const Ostrel::ImageFaite image = moduleSauvRest(false)->CreeImage(images(), {}, {});
-        ZipArchive zip;
-        EXPECT_TRUE(zip.open(image.Chemin, ZipArchive::Mode::Read));
-        const QString entree = zip.entries().first().name;
-        QByteArray script;
-        EXPECT_TRUE(zip.read(0, &script, Ostrel::MotDePasseImage(entree, cle()).toLatin1())) << zip.errorString().toStdString();
-        zip.close();
-        QFile::remove(image.Chemin);
-        return script;
-    }
-
-    QString fabrique(const Fabrication &f)
-    {
-        const QString chemin = env->path(QStringLiteral("hostiles/KWEN_20110304_102030.mbk"));
-        QDir().mkpath(QFileInfo(chemin).absolutePath());
-        QFile::remove(chemin);
-        ZipArchive zip;
-        EXPECT_TRUE(zip.open(chemin, ZipArchive::Mode::Update));
-        const QByteArray cleImage = f.cle.isEmpty() ? cle() : f.cle;
-        const QByteArray motDePasse = f.chiffree ? Ostrel::MotDePasseImage(f.entree, cleImage).toLatin1() : QByteArray();
-        EXPECT_TRUE(zip.addData(f.script, f.entree, 0600, motDePasse)) << zip.errorString().toStdString();
-        EXPECT_TRUE(zip.setEntryComment(zip.indexOf(f.entree), f.commentaire));
-        if (f.deuxEntrees) {
-            EXPECT_TRUE(zip.addData(f.script, QStringLiteral("7654321_98.tmp"), 0600,
-                                    Ostrel::MotDePasseImage(QStringLiteral("7654321_98.tmp"), cle()).toLatin1()));
-        }
-        EXPECT_TRUE(zip.commit()) << zip.errorString().toStdString();
-        zip.close();
-        if (f.abime) {
-            QFile file(chemin);
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-            QByteArray octets = file.readAll();
-            f.abime(octets);
-            file.resize(0);
-            file.seek(0);
-            file.write(octets);
-        }
-        return chemin;
-    }
-
-    Fabrication authentiqueDe(const QByteArray &script) const
-    {
-        Fabrication f;
-        f.script = script;
-        f.commentaire = base.toLatin1();
-        return f;
-    }
-
     // What the work folder's parent holds: the work folder alone.
     QStringList horsDossierDeTravail() const
     {
