@@ -92,6 +92,8 @@ private:
     qsizetype FIndex = 0;
 };
 
+QString inattendue(const Curseur &jetons) { return QStringLiteral("l'instruction « %1 »").arg(jetons.debut()); }
+
 Examen examen(Examen::Genre genre, const QString &objet = {})
 {
     Examen e;
@@ -105,7 +107,7 @@ class Examinateur
 {
 public:
     Examinateur(const Instruction &instruction, const RegleImage &regle)
-        : FInstruction(instruction), FRegle(regle), c(instruction)
+        : FInstruction(instruction), FRegle(regle), FJetons(instruction)
     {
     }
 
@@ -113,15 +115,15 @@ public:
 
 private:
     [[noreturn]] void refuse(const QString &quoi) const { Ostrel::refuse(FInstruction, quoi); }
-    [[noreturn]] void inattendu() const { refuse(QStringLiteral("l'instruction « %1 »").arg(c.debut())); }
+    [[noreturn]] void inattendu() const { refuse(inattendue(FJetons)); }
     void fin() const
     {
-        if (!c.fini())
+        if (!FJetons.fini())
             inattendu();
     }
     QString nomOuRefus()
     {
-        const std::optional<QString> nom = c.nom();
+        const std::optional<QString> nom = FJetons.nom();
         if (!nom)
             inattendu();
         return *nom;
@@ -138,15 +140,15 @@ private:
     QString objetDeLaBase()
     {
         QString nom = nomOuRefus();
-        if (c.symbole('.')) {
+        if (FJetons.symbole('.')) {
             if (!memeBase(nom))
                 refuse(QStringLiteral("une autre base (%1)").arg(nom));
             nom = nomOuRefus();
         }
         return nom;
     }
-    bool siExiste() { return c.mot("IF") && (c.mot("EXISTS") || (inattendu(), false)); }
-    bool siNExistePas() { return c.mot("IF") && ((c.mot("NOT") && c.mot("EXISTS")) || (inattendu(), false)); }
+    bool siExiste() { return FJetons.mot("IF") && (FJetons.mot("EXISTS") || (inattendu(), false)); }
+    bool siNExistePas() { return FJetons.mot("IF") && ((FJetons.mot("NOT") && FJetons.mot("EXISTS")) || (inattendu(), false)); }
 
     Examen suppression();
     Examen creation();
@@ -159,70 +161,70 @@ private:
 
     const Instruction &FInstruction;
     const RegleImage &FRegle;
-    Curseur c;
+    Curseur FJetons;
     QString FDefinisseur;
 };
 
 Examen Examinateur::examine()
 {
-    if (c.mot("DROP"))
+    if (FJetons.mot("DROP"))
         return suppression();
-    if (c.mot("CREATE"))
+    if (FJetons.mot("CREATE"))
         return creation();
-    if (c.mot("ALTER"))
+    if (FJetons.mot("ALTER"))
         return modification();
-    if (c.mot("LOCK"))
+    if (FJetons.mot("LOCK"))
         return verrou();
-    if (c.mot("UNLOCK")) {
-        if (!c.mot("TABLES"))
+    if (FJetons.mot("UNLOCK")) {
+        if (!FJetons.mot("TABLES"))
             inattendu();
         fin();
         return examen(Examen::Genre::Table);
     }
-    if (c.mot("INSERT"))
+    if (FJetons.mot("INSERT"))
         return insertion();
-    if (c.mot("USE")) {
+    if (FJetons.mot("USE")) {
         baseDeLImage();
         fin();
         return examen(Examen::Genre::Utilisation);
     }
-    if (c.estMot("GRANT") || c.estMot("REVOKE"))
-        refuse(QStringLiteral("un droit donné ou retiré (%1)").arg(c.debut(2)));
-    if (c.estMot("CALL"))
-        refuse(QStringLiteral("l'appel d'une procédure (%1)").arg(c.debut(2)));
-    if (c.estMot("RENAME")) {
-        c.avance();
-        if (c.estMot("USER"))
-            refuse(QStringLiteral("le changement d'un compte (%1)").arg(c.debut(3)));
+    if (FJetons.estMot("GRANT") || FJetons.estMot("REVOKE"))
+        refuse(QStringLiteral("un droit donné ou retiré (%1)").arg(FJetons.debut(2)));
+    if (FJetons.estMot("CALL"))
+        refuse(QStringLiteral("l'appel d'une procédure (%1)").arg(FJetons.debut(2)));
+    if (FJetons.estMot("RENAME")) {
+        FJetons.avance();
+        if (FJetons.estMot("USER"))
+            refuse(QStringLiteral("le changement d'un compte (%1)").arg(FJetons.debut(3)));
     }
     inattendu();
 }
 
 Examen Examinateur::suppression()
 {
-    if (c.mot("DATABASE") || c.mot("SCHEMA")) {
+    if (FJetons.mot("DATABASE") || FJetons.mot("SCHEMA")) {
         siExiste();
         baseDeLImage();
         fin();
         return examen(Examen::Genre::Base);
     }
-    if (c.mot("TABLE")) {
+    if (FJetons.mot("TABLE")) {
         siExiste();
         const QString table = objetDeLaBase();
-        while (c.symbole(','))
+        while (FJetons.symbole(','))
             objetDeLaBase();
         fin();
         return examen(Examen::Genre::Table, QStringLiteral("TABLE ") + table);
     }
     for (const char *genre : {"PROCEDURE", "FUNCTION", "TRIGGER"})
-        if (c.mot(genre)) {
+        if (FJetons.mot(genre)) {
             siExiste();
             Examen e = examen(Examen::Genre::Code, QStringLiteral("%1 %2").arg(QLatin1String(genre), objetDeLaBase()));
             fin();
             e.laissee = FRegle.codeProgramme;
             return e;
         }
-    if (c.mot("VIEW")) {
+    if (FJetons.mot("VIEW")) {
         siExiste();
         const QString vue = objetDeLaBase();
         fin();
@@ -230,98 +232,98 @@ Examen Examinateur::suppression()
             refuse(QStringLiteral("une vue (%1)").arg(vue));
         return examen(Examen::Genre::Vue, QStringLiteral("VIEW ") + vue);
     }
-    if (c.estMot("EVENT"))
-        refuse(QStringLiteral("un événement (%1)").arg(c.debut(5)));
-    if (c.estMot("USER") || c.estMot("ROLE"))
-        refuse(QStringLiteral("la suppression d'un compte (%1)").arg(c.debut(5)));
+    if (FJetons.estMot("EVENT"))
+        refuse(QStringLiteral("un événement (%1)").arg(FJetons.debut(5)));
+    if (FJetons.estMot("USER") || FJetons.estMot("ROLE"))
+        refuse(QStringLiteral("la suppression d'un compte (%1)").arg(FJetons.debut(5)));
     inattendu();
 }
 
 // CREATE [OR REPLACE] [ALGORITHM=...] [DEFINER=...] [SQL SECURITY ...] <genre> ...
 Examen Examinateur::creation()
 {
-    if (c.mot("DATABASE") || c.mot("SCHEMA")) {
+    if (FJetons.mot("DATABASE") || FJetons.mot("SCHEMA")) {
         siNExistePas();
         baseDeLImage();
         // Its character set and collation only.
-        while (!c.fini()) {
-            if (!c.mot("DEFAULT") && !c.mot("CHARACTER") && !c.mot("SET") && !c.mot("CHARSET") && !c.mot("COLLATE")
-                && !c.symbole('=') && !c.nom())
+        while (!FJetons.fini()) {
+            if (!FJetons.mot("DEFAULT") && !FJetons.mot("CHARACTER") && !FJetons.mot("SET") && !FJetons.mot("CHARSET") && !FJetons.mot("COLLATE")
+                && !FJetons.symbole('=') && !FJetons.nom())
                 inattendu();
         }
         return examen(Examen::Genre::Base);
     }
-    if (c.mot("TABLE")) {
+    if (FJetons.mot("TABLE")) {
         siNExistePas();
         Examen e = examen(Examen::Genre::Table, QStringLiteral("TABLE ") + objetDeLaBase());
-        while (!c.fini()) {
-            if (c.mot("ENGINE")) {
-                c.symbole('=');
-                if (const std::optional<QString> moteur = c.nom())
+        while (!FJetons.fini()) {
+            if (FJetons.mot("ENGINE")) {
+                FJetons.symbole('=');
+                if (const std::optional<QString> moteur = FJetons.nom())
                     e.moteur = moteur->toUpper().toUtf8();
                 continue;
             }
-            c.avance();
+            FJetons.avance();
         }
         return e;
     }
-    if (c.estMot("USER") || c.estMot("ROLE"))
-        refuse(QStringLiteral("la création d'un compte (%1)").arg(c.debut(4)));
+    if (FJetons.estMot("USER") || FJetons.estMot("ROLE"))
+        refuse(QStringLiteral("la création d'un compte (%1)").arg(FJetons.debut(4)));
     Examen e;
-    if (c.mot("OR") && !c.mot("REPLACE"))
+    if (FJetons.mot("OR") && !FJetons.mot("REPLACE"))
         inattendu();
     for (;;) {
-        if (c.mot("ALGORITHM")) {
-            if (!c.symbole('=') || !c.nom())
+        if (FJetons.mot("ALGORITHM")) {
+            if (!FJetons.symbole('=') || !FJetons.nom())
                 inattendu();
-        } else if (c.estMot("DEFINER")) {
+        } else if (FJetons.estMot("DEFINER")) {
             definisseur(e);
-        } else if (c.mot("SQL")) {
-            if (!c.mot("SECURITY") || !(c.mot("DEFINER") || c.mot("INVOKER")))
+        } else if (FJetons.mot("SQL")) {
+            if (!FJetons.mot("SECURITY") || !(FJetons.mot("DEFINER") || FJetons.mot("INVOKER")))
                 inattendu();
         } else {
             break;
         }
     }
-    c.mot("AGGREGATE");
+    FJetons.mot("AGGREGATE");
     for (const char *genre : {"PROCEDURE", "FUNCTION", "TRIGGER", "VIEW"})
-        if (c.mot(genre))
+        if (FJetons.mot(genre))
             return code(genre, e);
-    if (c.estMot("EVENT"))
-        refuse(QStringLiteral("un événement (%1)").arg(c.debut(6)));
-    if (c.estMot("USER") || c.estMot("ROLE"))
-        refuse(QStringLiteral("la création d'un compte (%1)").arg(c.debut(6)));
+    if (FJetons.estMot("EVENT"))
+        refuse(QStringLiteral("un événement (%1)").arg(FJetons.debut(6)));
+    if (FJetons.estMot("USER") || FJetons.estMot("ROLE"))
+        refuse(QStringLiteral("la création d'un compte (%1)").arg(FJetons.debut(6)));
     inattendu();
 }
 
 // DEFINER = account, as a genuine image names it, left out of the text.
 void Examinateur::definisseur(Examen &examen)
 {
-    const qsizetype debut = c.index();
-    c.avance();
-    if (!c.symbole('='))
+    const qsizetype debut = FJetons.index();
+    FJetons.avance();
+    if (!FJetons.symbole('='))
         inattendu();
     QString compte;
-    const Jeton *nom = c.courant();
-    if (c.mot("CURRENT_USER") || c.mot("CURRENT_ROLE")) {
-        if (c.symbole('(') && !c.symbole(')'))
+    const Jeton *nom = FJetons.courant();
+    if (FJetons.mot("CURRENT_USER") || FJetons.mot("CURRENT_ROLE")) {
+        if (FJetons.symbole('(') && !FJetons.symbole(')'))
             inattendu();
         compte = QStringLiteral("CURRENT_USER");
     } else if (nom && (nom->genre == Genre::Identifiant || nom->genre == Genre::Chaine || nom->genre == Genre::Mot)) {
-        c.avance();
-        const Jeton *hote = c.courant();
+        FJetons.avance();
+        const Jeton *hote = FJetons.courant();
         compte = texte(nom->valeur);
         if (nom->genre == Genre::Mot)
             compte = texte(FInstruction.texte.mid(nom->debut, nom->fin - nom->debut));
         if (hote && hote->genre == Genre::Variable && hote->colle) {
             compte += u'@' + texte(hote->valeur);
-            c.avance();
+            FJetons.avance();
         }
     } else {
         inattendu();
     }
-    const qsizetype fin = c.index() - 1;
-    examen.retraits << qMakePair(c.jeton(debut).debut, c.jeton(fin).fin);
+    const qsizetype fin = FJetons.index() - 1;
+    examen.retraits << qMakePair(FJetons.jeton(debut).debut, FJetons.jeton(fin).fin);
     FDefinisseur = compte;
 }
 
@@ -346,15 +348,15 @@ Examen Examinateur::code(const QByteArray &genre, Examen examen)
             refuse(QStringLiteral("%1 définie par %2").arg(quoi, FDefinisseur));
     }
     if (genre == "TRIGGER") {
-        while (!c.fini() && !c.estMot("ON"))
-            c.avance();
-        if (!c.mot("ON"))
+        while (!FJetons.fini() && !FJetons.estMot("ON"))
+            FJetons.avance();
+        if (!FJetons.mot("ON"))
             inattendu();
         objetDeLaBase();
     }
     if (genre == "FUNCTION") {
         // A function of a library of the server, not of the database.
-        const bool bibliotheque = c.mot("RETURNS") && c.nom() && c.estMot("SONAME");
+        const bool bibliotheque = FJetons.mot("RETURNS") && FJetons.nom() && FJetons.estMot("SONAME");
         if (bibliotheque)
             refuse(QStringLiteral("une fonction d'une bibliothèque du serveur (%1)").arg(nom));
     }
@@ -364,45 +366,45 @@ Examen Examinateur::code(const QByteArray &genre, Examen examen)
 
 Examen Examinateur::modification()
 {
-    if (c.mot("TABLE")) {
+    if (FJetons.mot("TABLE")) {
         const QString table = objetDeLaBase();
-        if (!(c.mot("DISABLE") || c.mot("ENABLE")) || !c.mot("KEYS"))
+        if (!(FJetons.mot("DISABLE") || FJetons.mot("ENABLE")) || !FJetons.mot("KEYS"))
             inattendu();
         fin();
         return examen(Examen::Genre::Table, QStringLiteral("TABLE ") + table);
     }
-    if (c.mot("DATABASE") || c.mot("SCHEMA")) {
+    if (FJetons.mot("DATABASE") || FJetons.mot("SCHEMA")) {
         baseDeLImage();
-        while (!c.fini())
-            if (!c.mot("DEFAULT") && !c.mot("CHARACTER") && !c.mot("SET") && !c.mot("CHARSET") && !c.mot("COLLATE")
-                && !c.symbole('=') && !c.nom())
+        while (!FJetons.fini())
+            if (!FJetons.mot("DEFAULT") && !FJetons.mot("CHARACTER") && !FJetons.mot("SET") && !FJetons.mot("CHARSET") && !FJetons.mot("COLLATE")
+                && !FJetons.symbole('=') && !FJetons.nom())
                 inattendu();
         return examen(Examen::Genre::Base);
     }
-    if (c.estMot("USER") || c.estMot("ROLE"))
-        refuse(QStringLiteral("le changement d'un compte (%1)").arg(c.debut(4)));
-    if (c.estMot("EVENT") || c.estMot("DEFINER"))
-        refuse(QStringLiteral("un événement (%1)").arg(c.debut(4)));
+    if (FJetons.estMot("USER") || FJetons.estMot("ROLE"))
+        refuse(QStringLiteral("le changement d'un compte (%1)").arg(FJetons.debut(4)));
+    if (FJetons.estMot("EVENT") || FJetons.estMot("DEFINER"))
+        refuse(QStringLiteral("un événement (%1)").arg(FJetons.debut(4)));
     inattendu();
 }
 
 // LOCK TABLES t [AS a] READ|WRITE, ...
 Examen Examinateur::verrou()
 {
-    if (!c.mot("TABLES") && !c.mot("TABLE"))
+    if (!FJetons.mot("TABLES") && !FJetons.mot("TABLE"))
         inattendu();
     do {
         objetDeLaBase();
-        if (c.mot("AS"))
+        if (FJetons.mot("AS"))
             nomOuRefus();
-        if (c.mot("READ")) {
-            c.mot("LOCAL");
+        if (FJetons.mot("READ")) {
+            FJetons.mot("LOCAL");
         } else {
-            c.mot("LOW_PRIORITY");
-            if (!c.mot("WRITE"))
+            FJetons.mot("LOW_PRIORITY");
+            if (!FJetons.mot("WRITE"))
                 inattendu();
         }
-    } while (c.symbole(','));
+    } while (FJetons.symbole(','));
     fin();
     return examen(Examen::Genre::Table);
 }
@@ -411,59 +413,59 @@ Examen Examinateur::verrou()
 // as a dump writes them; nothing that calls or reads anything.
 Examen Examinateur::insertion()
 {
-    c.mot("IGNORE");
-    if (!c.mot("INTO"))
+    FJetons.mot("IGNORE");
+    if (!FJetons.mot("INTO"))
         inattendu();
     const QString table = objetDeLaBase();
-    if (c.symbole('(')) {
+    if (FJetons.symbole('(')) {
         do
             nomOuRefus();
-        while (c.symbole(','));
-        if (!c.symbole(')'))
+        while (FJetons.symbole(','));
+        if (!FJetons.symbole(')'))
             inattendu();
     }
-    if (!c.mot("VALUES"))
+    if (!FJetons.mot("VALUES"))
         inattendu();
     do {
-        if (!c.symbole('('))
+        if (!FJetons.symbole('('))
             inattendu();
         do
             valeurLitterale();
-        while (c.symbole(','));
-        if (!c.symbole(')'))
+        while (FJetons.symbole(','));
+        if (!FJetons.symbole(')'))
             inattendu();
-    } while (c.symbole(','));
+    } while (FJetons.symbole(','));
     fin();
     return examen(Examen::Genre::Donnees, QStringLiteral("TABLE ") + table);
 }
 
 void Examinateur::valeurLitterale()
 {
-    const Jeton *jeton = c.courant();
+    const Jeton *jeton = FJetons.courant();
     if (!jeton)
         inattendu();
     if (jeton->genre == Genre::Symbole && (jeton->valeur == "-" || jeton->valeur == "+")) {
-        c.avance();
-        jeton = c.courant();
+        FJetons.avance();
+        jeton = FJetons.courant();
         if (!jeton || jeton->genre != Genre::Nombre)
             refuse(QStringLiteral("une valeur qui n'en est pas une dans les données"));
     }
     if (jeton->genre == Genre::Chaine || jeton->genre == Genre::Nombre) {
-        c.avance();
+        FJetons.avance();
         return;
     }
     if (jeton->genre == Genre::Mot) {
         const QByteArray &mot = jeton->valeur;
         if (mot == "NULL" || mot == "TRUE" || mot == "FALSE") {
-            c.avance();
+            FJetons.avance();
             return;
         }
         // _binary'...', X'...', B'...', N'...': a value with its character set or base.
         const bool introduit = mot.startsWith('_') || mot == "X" || mot == "B" || mot == "N";
-        c.avance();
-        const Jeton *suite = c.courant();
+        FJetons.avance();
+        const Jeton *suite = FJetons.courant();
         if (introduit && suite && suite->genre == Genre::Chaine && (suite->colle || mot.startsWith('_'))) {
-            c.avance();
+            FJetons.avance();
             return;
         }
     }
@@ -497,62 +499,69 @@ Examen ControleScript::Examine(const Instruction &instruction)
     return Examinateur(instruction, FRegle).examine();
 }
 
+namespace {
+
+// One assignment's target, its scope taken off: a user variable, or one of
+// the session's own settings (its name in capitals).
+Jeton cibleReglage(Curseur &jetons, const Instruction &instruction)
+{
+    bool global = jetons.mot("GLOBAL");
+    if (!global && !jetons.mot("SESSION"))
+        jetons.mot("LOCAL");
+    const Jeton *jeton = jetons.courant();
+    if (!jeton || (jeton->genre != Genre::Variable && jeton->genre != Genre::VariableSysteme && jeton->genre != Genre::Mot))
+        refuse(instruction, inattendue(jetons));
+    Jeton cible = *jeton;
+    jetons.avance();
+    cible.valeur = cible.valeur.toUpper();
+    if (cible.genre == Genre::Variable)
+        return cible;
+    global = global || cible.valeur.startsWith("GLOBAL.");
+    for (const char *portee : {"GLOBAL.", "SESSION.", "LOCAL."})
+        if (cible.valeur.startsWith(portee))
+            cible.valeur = cible.valeur.mid(qstrlen(portee));
+    if (global)
+        refuse(instruction, QStringLiteral("un réglage de tout le serveur (%1)").arg(texte(cible.valeur.toLower())));
+    if (!reglagesSession().contains(cible.valeur))
+        refuse(instruction, QStringLiteral("le réglage %1").arg(texte(cible.valeur.toLower())));
+    return cible;
+}
+
+} // namespace
+
 // SET of the session's own settings and of user variables, each to one plain
 // value: never the server's, a password or a role.
 Examen ControleScript::ExamineReglage(const Instruction &instruction)
 {
-    Curseur c(instruction);
-    c.avance();
-    const auto refusReglage = [&](const QString &quoi) { refuse(instruction, quoi); };
-    if (c.estMot("PASSWORD"))
-        refusReglage(QStringLiteral("le changement du mot de passe d'un compte (%1)").arg(c.debut(4)));
-    if (c.estMot("ROLE") || c.estMot("DEFAULT"))
-        refusReglage(QStringLiteral("le rôle d'un compte (%1)").arg(c.debut(4)));
-    if (c.mot("NAMES") || c.mot("CHARSET") || (c.mot("CHARACTER") && c.mot("SET"))) {
+    Curseur jetons(instruction);
+    jetons.avance();
+    if (jetons.estMot("PASSWORD"))
+        refuse(instruction, QStringLiteral("le changement du mot de passe d'un compte (%1)").arg(jetons.debut(4)));
+    if (jetons.estMot("ROLE") || jetons.estMot("DEFAULT"))
+        refuse(instruction, QStringLiteral("le rôle d'un compte (%1)").arg(jetons.debut(4)));
+    if (jetons.mot("NAMES") || jetons.mot("CHARSET") || (jetons.mot("CHARACTER") && jetons.mot("SET"))) {
         // A character set and its collation, named.
-        for (; !c.fini(); c.avance())
-            if (c.courant()->genre != Genre::Mot && c.courant()->genre != Genre::Identifiant
-                && c.courant()->genre != Genre::Chaine)
-                refuse(instruction, QStringLiteral("l'instruction « %1 »").arg(c.debut()));
+        for (; !jetons.fini(); jetons.avance())
+            if (jetons.courant()->genre != Genre::Mot && jetons.courant()->genre != Genre::Identifiant
+                && jetons.courant()->genre != Genre::Chaine)
+                refuse(instruction, inattendue(jetons));
         return {};
     }
     do {
-        bool global = c.mot("GLOBAL");
-        if (!global && !c.mot("SESSION"))
-            c.mot("LOCAL");
-        Jeton cible;
-        const Jeton *jeton = c.courant();
-        if (!jeton)
-            refuse(instruction, QStringLiteral("l'instruction « %1 »").arg(c.debut()));
-        cible = *jeton;
-        c.avance();
-        QByteArray nom = cible.valeur.toUpper();
-        if (cible.genre == Genre::VariableSysteme) {
-            global = global || nom.startsWith("GLOBAL.");
-            for (const char *portee : {"GLOBAL.", "SESSION.", "LOCAL."})
-                if (nom.startsWith(portee))
-                    nom = nom.mid(qstrlen(portee));
-        } else if (cible.genre != Genre::Variable && cible.genre != Genre::Mot) {
-            refuse(instruction, QStringLiteral("l'instruction « %1 »").arg(c.debut()));
-        }
-        if (global)
-            refusReglage(QStringLiteral("un réglage de tout le serveur (%1)").arg(texte(nom.toLower())));
-        if (cible.genre != Genre::Variable && !reglagesSession().contains(nom))
-            refusReglage(QStringLiteral("le réglage %1").arg(texte(nom.toLower())));
-        if (!c.symbole('=') && !(c.symbole(':') && c.symbole('=')))
-            refuse(instruction, QStringLiteral("l'instruction « %1 »").arg(c.debut()));
-        const Jeton *valeur = c.courant();
+        const Jeton cible = cibleReglage(jetons, instruction);
+        if (!jetons.symbole('=') && !(jetons.symbole(':') && jetons.symbole('=')))
+            refuse(instruction, inattendue(jetons));
+        const Jeton *valeur = jetons.courant();
         const bool simple = valeur
                             && (valeur->genre == Genre::Chaine || valeur->genre == Genre::Nombre || valeur->genre == Genre::Mot
                                 || valeur->genre == Genre::Variable || valeur->genre == Genre::VariableSysteme);
         if (!simple)
-            refuse(instruction, QStringLiteral("un réglage à une valeur calculée (%1)").arg(c.debut()));
-        c.avance();
-        cible.valeur = nom;
+            refuse(instruction, QStringLiteral("un réglage à une valeur calculée (%1)").arg(jetons.debut()));
+        jetons.avance();
         NoteReglage(cible, *valeur);
-    } while (c.symbole(','));
-    if (!c.fini())
-        refuse(instruction, QStringLiteral("un réglage à une valeur calculée (%1)").arg(c.debut()));
+    } while (jetons.symbole(','));
+    if (!jetons.fini())
+        refuse(instruction, QStringLiteral("un réglage à une valeur calculée (%1)").arg(jetons.debut()));
     return {};
 }
 
@@ -571,9 +580,9 @@ void ControleScript::NoteReglage(const Jeton &cible, const Jeton &valeur)
         mode = FModeServeur;
     if (cible.genre == Genre::Variable) {
         if (mode)
-            FVariables.insert(cible.valeur.toUpper(), *mode);
+            FVariables.insert(cible.valeur, *mode);
         else
-            FVariables.remove(cible.valeur.toUpper());
+            FVariables.remove(cible.valeur);
     } else if (cible.valeur == "SQL_MODE") {
         FModeSql = mode.value_or(QByteArray());
     }

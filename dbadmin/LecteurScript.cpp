@@ -183,69 +183,77 @@ qint64 LecteurScript::LitVersion(qint64 position, bool *actif)
     return p + chiffres;
 }
 
+// Bytes of the statement being read, all loaded already.
+QByteArray LecteurScript::Octets(qint64 debut, qint64 fin) const
+{
+    return FTampon.mid(debut - FDebutTampon, fin - debut);
+}
+
+// Past the last byte of `accepte` from `position` on.
+template <class Accepte>
+qint64 LecteurScript::Tant(qint64 position, const Accepte &accepte)
+{
+    char c = 0, precedent = 0;
+    while (Octet(position, &c) && accepte(c, precedent)) {
+        precedent = c;
+        ++position;
+    }
+    return position;
+}
+
+// A quoted name: its quotes off, a doubled quote read once.
+qint64 LecteurScript::LitNomCite(qint64 position, char guillemet, QByteArray *nom)
+{
+    const qint64 fin = FinCitation(position, guillemet, false);
+    *nom = Octets(position + 1, fin - 1).replace(QByteArray(2, guillemet), QByteArray(1, guillemet));
+    return fin;
+}
+
+// @name, @'name', @@name, @@session.name.
+qint64 LecteurScript::LitVariable(qint64 position, Jeton &jeton)
+{
+    char suivant = 0;
+    const bool systeme = Octet(position + 1, &suivant) && suivant == '@';
+    jeton.genre = systeme ? Jeton::Genre::VariableSysteme : Jeton::Genre::Variable;
+    const qint64 nom = position + (systeme ? 2 : 1);
+    char c = 0;
+    if (!systeme && Octet(nom, &c) && (c == '\'' || c == '"' || c == '`'))
+        return LitNomCite(nom, c, &jeton.valeur);
+    const qint64 fin = Tant(nom, [](char d, char) { return caractereNom(d) || d == '.'; });
+    jeton.valeur = Octets(nom, fin);
+    return fin;
+}
+
 qint64 LecteurScript::LitJeton(qint64 position, Jeton &jeton, const ModeLecture &mode)
 {
     char c = 0, suivant = 0;
     Octet(position, &c);
     const bool aSuivant = Octet(position + 1, &suivant);
-    qint64 p = position + 1;
-    const auto lit = [&](qint64 debut, qint64 fin) {
-        QByteArray texte;
-        for (qint64 i = debut; i < fin; ++i) {
-            char o = 0;
-            Octet(i, &o);
-            texte += o;
-        }
-        return texte;
-    };
-    // A quoted name: its quotes off, a doubled quote read once.
-    const auto nomCite = [&](qint64 debut, char guillemet) {
-        const qint64 fin = FinCitation(debut, guillemet, false);
-        QByteArray nom = lit(debut + 1, fin - 1);
-        nom.replace(QByteArray(2, guillemet), QByteArray(1, guillemet));
-        return std::pair{fin, nom};
-    };
-    const bool guillemetsNom = mode.guillemetsIdentifiants;
-    if (c == '\'' || (c == '"' && !guillemetsNom)) {
+    qint64 fin = position + 1;
+    if (c == '\'' || (c == '"' && !mode.guillemetsIdentifiants)) {
         jeton.genre = Jeton::Genre::Chaine;
-        p = FinCitation(position, c, !mode.sansEchappement);
-        jeton.valeur = lit(position + 1, p - 1);
-    } else if (c == '`' || (c == '"' && guillemetsNom)) {
+        fin = FinCitation(position, c, !mode.sansEchappement);
+        jeton.valeur = Octets(position + 1, fin - 1);
+    } else if (c == '`' || c == '"') {
         jeton.genre = Jeton::Genre::Identifiant;
-        std::tie(p, jeton.valeur) = nomCite(position, c);
+        fin = LitNomCite(position, c, &jeton.valeur);
     } else if (c == '@') {
-        const bool systeme = aSuivant && suivant == '@';
-        jeton.genre = systeme ? Jeton::Genre::VariableSysteme : Jeton::Genre::Variable;
-        p = position + (systeme ? 2 : 1);
-        char d = 0;
-        if (!systeme && Octet(p, &d) && (d == '\'' || d == '"' || d == '`')) {
-            std::tie(p, jeton.valeur) = nomCite(p, d);
-        } else {
-            while (Octet(p, &d) && (caractereNom(d) || d == '.'))
-                ++p;
-            jeton.valeur = lit(position + (systeme ? 2 : 1), p);
-        }
+        fin = LitVariable(position, jeton);
     } else if (chiffre(c) || (c == '.' && aSuivant && chiffre(suivant))) {
         jeton.genre = Jeton::Genre::Nombre;
-        char d = 0, precedent = c;
-        while (Octet(p, &d)
-               && (caractereNom(d) || d == '.'
-                   || ((d == '+' || d == '-') && (precedent == 'e' || precedent == 'E')))) {
-            precedent = d;
-            ++p;
-        }
-        jeton.valeur = lit(position, p);
+        fin = Tant(position, [](char d, char precedent) {
+            return caractereNom(d) || d == '.' || ((d == '+' || d == '-') && (precedent == 'e' || precedent == 'E'));
+        });
+        jeton.valeur = Octets(position, fin);
     } else if (lettre(c)) {
         jeton.genre = Jeton::Genre::Mot;
-        char d = 0;
-        while (Octet(p, &d) && caractereNom(d))
-            ++p;
-        jeton.valeur = lit(position, p).toUpper();
+        fin = Tant(position, [](char d, char) { return caractereNom(d); });
+        jeton.valeur = Octets(position, fin).toUpper();
     } else {
         jeton.genre = Jeton::Genre::Symbole;
         jeton.valeur = QByteArray(1, c);
     }
-    return p;
+    return fin;
 }
 
 bool LecteurScript::Suivante(Instruction &instruction, const ModeLecture &mode)
@@ -253,109 +261,124 @@ bool LecteurScript::Suivante(Instruction &instruction, const ModeLecture &mode)
     if (FPosition == 0 && Commence(0, kLigneBacASable))
         Consomme(kLigneBacASable.size());
     for (;;) {
-        instruction = Instruction{};
-        char c = 0;
-        bool debutLigne = FDebutLigne;
-        bool rien = true;         // whitespace and line comments only, so far
-        bool versionne = false;   // inside a versioned comment whose text runs
-        qint64 finJeton = -1;
-        qint64 p = FPosition;
-        bool recommence = false;
-        for (;;) {
-            if (!Octet(p, &c)) {
-                if (versionne)
-                    Refuse(QStringLiteral("un commentaire exécutable non fermé"), p);
-                instruction.texte = FTampon.mid(FPosition - FDebutTampon, p - FPosition);
-                Consomme(p);
-                return !instruction.jetons.isEmpty();
-            }
-            if (rien && debutLigne && (c | 0x20) == 'd' && LitDelimiteur(p)) {
-                Consomme(p);
-                recommence = true;
-                break;
-            }
-            if (Commence(p, FDelimiteur)) {
-                if (versionne)
-                    Refuse(QStringLiteral("un délimiteur dans un commentaire exécutable"), p);
-                instruction.texte = FTampon.mid(FPosition - FDebutTampon, p - FPosition);
-                instruction.delimiteur = FDelimiteur;
-                Consomme(p + FDelimiteur.size());
-                if (instruction.jetons.isEmpty()) {
-                    recommence = true;
-                    break;
-                }
-                return true;
-            }
-            if (espace(c)) {
-                debutLigne = debutLigne || c == '\n';
-                ++p;
-                continue;
-            }
-            debutLigne = false;
-            char suivant = 0, troisieme = 0;
-            const bool aSuivant = Octet(p + 1, &suivant);
-            Octet(p + 2, &troisieme);
-            const bool commentaireLigne =
-                c == '#' || (c == '-' && aSuivant && suivant == '-' && (!Octet(p + 2, &troisieme) || espace(troisieme)
-                                                                         || static_cast<unsigned char>(troisieme) < 32));
-            if (commentaireLigne) {
-                if (versionne)
-                    Refuse(QStringLiteral("un commentaire dans un commentaire exécutable"), p);
-                p = FinLigne(p);
-                continue;
-            }
-            if (c == '/' && aSuivant && suivant == '*') {
-                if (versionne)
-                    Refuse(QStringLiteral("un commentaire dans un commentaire exécutable"), p);
-                rien = false;
-                char quatrieme = 0;
-                if (troisieme == '!' || (troisieme == 'M' && Octet(p + 3, &quatrieme) && quatrieme == '!')) {
-                    bool actif = true;
-                    const qint64 debut = p;
-                    p = LitVersion(p, &actif);
-                    if (actif) {
-                        versionne = true;
-                        continue;
-                    }
-                    // Text the server skips to its first "*/", which the
-                    // client reads as code: nothing there may tell them apart.
-                    const qint64 fin = FinCommentaire(debut);
-                    for (qint64 i = p; i < fin - 2; ++i) {
-                        Octet(i, &c);
-                        if (c == '\'' || c == '"' || c == '`' || c == '\\' || c == '#' || Commence(i, FDelimiteur)
-                            || Commence(i, QByteArrayLiteral("/*")) || Commence(i, QByteArrayLiteral("--")))
-                            Refuse(QStringLiteral("un commentaire exécutable que le serveur et le programme client "
-                                                  "liraient autrement"),
-                                   debut);
-                    }
-                    p = fin;
-                    continue;
-                }
-                p = FinCommentaire(p);
-                continue;
-            }
-            if (versionne && c == '*' && aSuivant && suivant == '/') {
-                versionne = false;
-                p += 2;
-                continue;
-            }
-            if (c == '\\')
-                Refuse(QStringLiteral("une commande du programme client"), p);
-            Jeton jeton;
-            const qint64 fin = LitJeton(p, jeton, mode);
-            jeton.debut = p - FPosition;
-            jeton.fin = fin - FPosition;
-            jeton.colle = finJeton == p;
-            finJeton = fin;
-            if (instruction.jetons.isEmpty())
-                instruction.ligne = FLigne + FTampon.mid(FPosition - FDebutTampon, p - FPosition).count('\n');
-            instruction.jetons << jeton;
-            rien = false;
-            p = fin;
-        }
-        if (!recommence)
+        switch (LitInstruction(instruction, mode)) {
+        case Issue::Instruction:
+            return true;
+        case Issue::Fin:
             return false;
+        case Issue::Vide:
+            break;
+        }
     }
+}
+
+LecteurScript::Issue LecteurScript::LitInstruction(Instruction &instruction, const ModeLecture &mode)
+{
+    instruction = Instruction{};
+    Lecture l{FPosition, FDebutLigne};
+    char c = 0;
+    for (;;) {
+        if (!Octet(l.position, &c))
+            return Termine(instruction, l, {});
+        if (l.rien && l.debutLigne && (c | 0x20) == 'd' && LitDelimiteur(l.position)) {
+            Consomme(l.position);
+            return Issue::Vide;
+        }
+        if (Commence(l.position, FDelimiteur))
+            return Termine(instruction, l, FDelimiteur);
+        if (espace(c)) {
+            l.debutLigne = l.debutLigne || c == '\n';
+            ++l.position;
+            continue;
+        }
+        l.debutLigne = false;
+        if (PasseCommentaire(l))
+            continue;
+        if (c == '\\')
+            Refuse(QStringLiteral("une commande du programme client"), l.position);
+        Jeton jeton;
+        const qint64 fin = LitJeton(l.position, jeton, mode);
+        jeton.debut = l.position - FPosition;
+        jeton.fin = fin - FPosition;
+        jeton.colle = l.finJeton == l.position;
+        if (instruction.jetons.isEmpty())
+            instruction.ligne = FLigne + FTampon.mid(FPosition - FDebutTampon, l.position - FPosition).count('\n');
+        instruction.jetons << jeton;
+        l.finJeton = fin;
+        l.rien = false;
+        l.position = fin;
+    }
+}
+
+// The statement ends at the delimiter, or with the script when none is given.
+LecteurScript::Issue LecteurScript::Termine(Instruction &instruction, const Lecture &l, const QByteArray &delimiteur)
+{
+    if (l.versionne)
+        Refuse(delimiteur.isEmpty() ? QStringLiteral("un commentaire exécutable non fermé")
+                                    : QStringLiteral("un délimiteur dans un commentaire exécutable"),
+               l.position);
+    instruction.texte = FTampon.mid(FPosition - FDebutTampon, l.position - FPosition);
+    instruction.delimiteur = delimiteur;
+    Consomme(l.position + delimiteur.size());
+    if (!instruction.jetons.isEmpty())
+        return Issue::Instruction;
+    return delimiteur.isEmpty() ? Issue::Fin : Issue::Vide;
+}
+
+// Past a comment, or the opening or the end of a versioned comment, at the
+// position; false when none starts there.
+bool LecteurScript::PasseCommentaire(Lecture &l)
+{
+    const qint64 p = l.position;
+    char c = 0, suivant = 0, troisieme = 0, quatrieme = 0;
+    Octet(p, &c);
+    const bool aSuivant = Octet(p + 1, &suivant);
+    const bool aTroisieme = Octet(p + 2, &troisieme);
+    const bool ligne = c == '#'
+                       || (c == '-' && suivant == '-'
+                           && (!aTroisieme || espace(troisieme) || static_cast<unsigned char>(troisieme) < 32));
+    const bool bloc = c == '/' && suivant == '*';
+    if ((ligne || bloc) && l.versionne)
+        Refuse(QStringLiteral("un commentaire dans un commentaire exécutable"), p);
+    if (ligne) {
+        l.position = FinLigne(p);
+        return true;
+    }
+    if (l.versionne && c == '*' && aSuivant && suivant == '/') {
+        l.versionne = false;
+        l.position = p + 2;
+        return true;
+    }
+    if (!bloc)
+        return false;
+    l.rien = false;
+    if (troisieme != '!' && !(troisieme == 'M' && Octet(p + 3, &quatrieme) && quatrieme == '!')) {
+        l.position = FinCommentaire(p);
+        return true;
+    }
+    bool actif = true;
+    l.position = LitVersion(p, &actif);
+    l.versionne = actif;
+    if (!actif)
+        l.position = PasseVersionInactive(p, l.position);
+    return true;
+}
+
+// The text of a versioned comment of a later version: the server skips it to
+// its first "*/", the client reads it as code, so nothing there may tell
+// them apart.
+qint64 LecteurScript::PasseVersionInactive(qint64 debut, qint64 texte)
+{
+    const qint64 fin = FinCommentaire(debut);
+    char c = 0;
+    for (qint64 i = texte; i < fin - 2; ++i) {
+        Octet(i, &c);
+        if (c == '\'' || c == '"' || c == '`' || c == '\\' || c == '#' || Commence(i, FDelimiteur)
+            || Commence(i, QByteArrayLiteral("/*")) || Commence(i, QByteArrayLiteral("--")))
+            Refuse(QStringLiteral("un commentaire exécutable que le serveur et le programme client liraient autrement"),
+                   debut);
+    }
+    return fin;
 }
 
 } // namespace Ostrel

@@ -56,6 +56,21 @@ public:
     bool Suivante(Instruction &instruction, const ModeLecture &mode);
 
 private:
+    enum class Issue { Instruction, Vide, Fin };
+    // Where the reading of one statement stands.
+    struct Lecture
+    {
+        qint64 position;
+        bool debutLigne;
+        bool rien = true;         // whitespace and line comments only, so far
+        bool versionne = false;   // inside a versioned comment whose text runs
+        qint64 finJeton = -1;
+    };
+
+    Issue LitInstruction(Instruction &instruction, const ModeLecture &mode);
+    Issue Termine(Instruction &instruction, const Lecture &lecture, const QByteArray &delimiteur);
+    bool PasseCommentaire(Lecture &lecture);
+    qint64 PasseVersionInactive(qint64 debut, qint64 texte);
     bool Octet(qint64 position, char *octet);
     bool Commence(qint64 position, const QByteArray &texte);
     [[noreturn]] void Refuse(const QString &raison, qint64 position) const;
@@ -64,6 +79,11 @@ private:
     qint64 FinCommentaire(qint64 position);
     qint64 FinCitation(qint64 position, char guillemet, bool echappement);
     qint64 LitVersion(qint64 position, bool *actif);
+    QByteArray Octets(qint64 debut, qint64 fin) const;
+    template <class Accepte>
+    qint64 Tant(qint64 position, const Accepte &accepte);
+    qint64 LitNomCite(qint64 position, char guillemet, QByteArray *nom);
+    qint64 LitVariable(qint64 position, Jeton &jeton);
     qint64 LitJeton(qint64 position, Jeton &jeton, const ModeLecture &mode);
     void Consomme(qint64 position);
 

@@ -249,6 +249,14 @@ QStringList ReprendRestaurations(const AccesServeur &serveur, const QString &dos
         if (noteHistorique)
             noteHistorique(*marque);
     }
+    // A copy without its mark: its restore stopped before changing anything.
+    for (const QString &nom : repertoire.entryList({QStringLiteral("*.sql")}, QDir::Files)) {
+        const QString fichiers = repertoire.filePath(nom.chopped(4));
+        QLockFile verrou(fichiers + QStringLiteral(".verrou"));
+        verrou.setStaleLockTime(0);
+        if (verrou.tryLock(0) && !QFileInfo::exists(fichiers + kExtensionMarque))
+            QFile::remove(repertoire.filePath(nom));
+    }
     return messages;
 }
 

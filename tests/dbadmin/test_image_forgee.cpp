@@ -115,8 +115,8 @@ TEST_F(ImageForgee, WhatAnImageHoldsActsOnItsOwnDatabaseAlone)
             EXPECT_EQ(restauree, c.refus.isEmpty());
             const QStringList erreurs = messages(QStringLiteral("Erreur"));
             if (!c.refus.isEmpty()) {
-                ASSERT_EQ(erreurs.size(), 1) << erreurs.join(u'\n').toStdString();
-                EXPECT_TRUE(erreurs[0].contains(c.refus)) << erreurs[0].toStdString();
+                EXPECT_EQ(erreurs.size(), 1) << erreurs.join(u'\n').toStdString();
+                EXPECT_TRUE(erreurs.value(0).contains(c.refus)) << erreurs.value(0).toStdString();
             }
             EXPECT_EQ(serveur(budget), serveurAvant);
             EXPECT_EQ(contenuBase(budget), budgetAvant);

@@ -128,14 +128,14 @@ TEST_F(RestaurationCoupee, TheDatabaseIsTheOldOneWholeOrTheNewOneWhole)
             EXPECT_EQ(contenuBase(budget), nouvelle);
             EXPECT_EQ(dialogs, QStringList());
         } else {
-            ASSERT_EQ(dialogs.size(), 1);
-            EXPECT_TRUE(dialogs[0].startsWith(operation + QStringLiteral(" de la base « %1 » du ").arg(libelle)))
-                << dialogs[0].toStdString();
-            EXPECT_TRUE(dialogs[0].endsWith(c.initialisation
+            EXPECT_EQ(dialogs.size(), 1);
+            EXPECT_TRUE(dialogs.value(0).startsWith(operation + QStringLiteral(" de la base « %1 » du ").arg(libelle)))
+                << dialogs.value(0).toStdString();
+            EXPECT_TRUE(dialogs.value(0).endsWith(c.initialisation
                                                 ? QStringLiteral(" a été interrompue : la base inachevée a été supprimée.")
                                                 : QStringLiteral(" a été interrompue : la base a été remise dans l'état où "
                                                                  "elle était avant.")))
-                << dialogs[0].toStdString();
+                << dialogs.value(0).toStdString();
             EXPECT_EQ(reprises(budget).value(reprises(budget).size() - 1),
                       c.initialisation ? QStringLiteral("Initialisation interrompue : annulée")
                                        : QStringLiteral("Restauration interrompue : annulée"));
