@@ -23,8 +23,9 @@ void VerifieNomsSuppression(const QSqlDatabase &admin, const QString &base, cons
 // its database.
 QString CompteCodeBase(const QString &base);
 
-// Drops `base` and its code account (CompteCodeBase), then the account `compte`@'%' when one is given and it serves
-// no other database (an account already gone is no error). The French
+// Drops `base` and its code account (CompteCodeBase), then the account
+// `compte`@'%' when one is given and it serves no other database (an
+// account already gone is no error). The French
 // sentence for the log when the account is kept, empty otherwise. VekError
 // with a French sentence when the name is refused, DatabaseError when the
 // server refuses a statement.

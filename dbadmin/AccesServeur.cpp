@@ -28,18 +28,27 @@ QStringList optionsScript()
 // The options of every dump, as the images have always been made.
 QStringList optionsDump(const QString &base, const QString &fichier, const QString &journal)
 {
-    return {QStringLiteral("--add-drop-database"), QStringLiteral("--single-transaction"),
-            QStringLiteral("--disable-keys"), QStringLiteral("--routines"), QStringLiteral("--quick"),
-            QStringLiteral("--result-file=") + fichier, QStringLiteral("--log-error=") + journal,
-            QStringLiteral("--databases"), QStringLiteral("--"), base};
+    return {QStringLiteral("--add-drop-database"),
+            QStringLiteral("--single-transaction"),
+            QStringLiteral("--disable-keys"),
+            QStringLiteral("--routines"),
+            QStringLiteral("--quick"),
+            QStringLiteral("--result-file=") + fichier,
+            QStringLiteral("--log-error=") + journal,
+            QStringLiteral("--databases"),
+            QStringLiteral("--"),
+            base};
 }
 
 } // namespace
 
 AccesServeur::AccesServeur(ConnectionSettings admin, std::function<QSqlDatabase()> connexion, QString dossierTemp,
                            QString client, QString dump)
-    : FAdmin(std::move(admin)), FConnexion(std::move(connexion)), FDossierTemp(std::move(dossierTemp)),
-      FClient(std::move(client)), FProgrammeDump(std::move(dump))
+    : FAdmin(std::move(admin)),
+      FConnexion(std::move(connexion)),
+      FDossierTemp(std::move(dossierTemp)),
+      FClient(std::move(client)),
+      FProgrammeDump(std::move(dump))
 {
 }
 
@@ -102,9 +111,10 @@ void AccesServeur::LanceScript(const ConnectionSettings &compte, const QString &
     if (!texte.isEmpty())
         throw VekError(QStringLiteral("Erreur lors de l'exécution de la restauration : ") + texte);
     if (!resultat.reussi())
-        throw VekError(QStringLiteral("Erreur lors de l'exécution de la restauration : le programme %1 a rendu le code %2.")
-                           .arg(kProgrammeClient)
-                           .arg(resultat.codeSortie));
+        throw VekError(
+            QStringLiteral("Erreur lors de l'exécution de la restauration : le programme %1 a rendu le code %2.")
+                .arg(kProgrammeClient)
+                .arg(resultat.codeSortie));
 }
 
 void AccesServeur::LanceDansLaBase(const QString &base, const QByteArray &script) const
@@ -123,7 +133,8 @@ QString AccesServeur::Dump(const QString &base, const QString &fichier, int dela
     const QString journal = temporaires << FichierTemp();
     const QString sortie = temporaires << FichierTemp();
     const ResultatClient resultat =
-        ClientMySQL(FAdmin, FDossierTemp).Execute(FProgrammeDump, optionsDump(base, fichier, journal), sortie, {}, delaiMs);
+        ClientMySQL(FAdmin, FDossierTemp)
+            .Execute(FProgrammeDump, optionsDump(base, fichier, journal), sortie, {}, delaiMs);
     if (!resultat.demarre)
         throw EchecDetaille(QStringLiteral("Erreur à la création du processus."), resultat.erreur);
     if (!resultat.termine)

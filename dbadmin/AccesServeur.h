@@ -33,8 +33,8 @@ class AccesServeur
 {
 public:
     // `client` and `dump`: the paths of the client programs (ChercheProgrammeMySQL).
-    AccesServeur(ConnectionSettings admin, std::function<QSqlDatabase()> connexion, QString dossierTemp,
-                 QString client, QString dump);
+    AccesServeur(ConnectionSettings admin, std::function<QSqlDatabase()> connexion, QString dossierTemp, QString client,
+                 QString dump);
 
     const ConnectionSettings &Admin() const { return FAdmin; }
     QSqlDatabase Connexion() const { return FConnexion(); }

@@ -23,12 +23,13 @@ void VerifieObjets(const AccesServeur &serveur, const QString &base, const QStri
                    const QString &compteImage)
 {
     const QList<QStringList> lignes = serveur.Lignes(
-        QStringLiteral("SELECT 'EVENT', EVENT_NAME, DEFINER FROM information_schema.EVENTS WHERE EVENT_SCHEMA = ? "
-                       "UNION ALL SELECT ROUTINE_TYPE, ROUTINE_NAME, DEFINER FROM information_schema.ROUTINES "
-                       "WHERE ROUTINE_SCHEMA = ? "
-                       "UNION ALL SELECT 'TRIGGER', TRIGGER_NAME, DEFINER FROM information_schema.TRIGGERS "
-                       "WHERE TRIGGER_SCHEMA = ? "
-                       "UNION ALL SELECT 'VIEW', TABLE_NAME, DEFINER FROM information_schema.VIEWS WHERE TABLE_SCHEMA = ?"),
+        QStringLiteral(
+            "SELECT 'EVENT', EVENT_NAME, DEFINER FROM information_schema.EVENTS WHERE EVENT_SCHEMA = ? "
+            "UNION ALL SELECT ROUTINE_TYPE, ROUTINE_NAME, DEFINER FROM information_schema.ROUTINES "
+            "WHERE ROUTINE_SCHEMA = ? "
+            "UNION ALL SELECT 'TRIGGER', TRIGGER_NAME, DEFINER FROM information_schema.TRIGGERS "
+            "WHERE TRIGGER_SCHEMA = ? "
+            "UNION ALL SELECT 'VIEW', TABLE_NAME, DEFINER FROM information_schema.VIEWS WHERE TABLE_SCHEMA = ?"),
         {base, base, base, base});
     const QString definisseur = compteImage + QStringLiteral("@%");
     for (const QStringList &ligne : lignes) {

@@ -24,10 +24,7 @@ QString aleatoire(int longueur)
 
 } // namespace
 
-QString NomCompteTemporaire()
-{
-    return kPrefixeTemporaire + aleatoire(12);
-}
+QString NomCompteTemporaire() { return kPrefixeTemporaire + aleatoire(12); }
 
 bool EstCompteTemporaire(const QString &nom)
 {
@@ -73,11 +70,13 @@ void CompteImage::Ouvre(const QString &base)
                              .arg(compte, SqlNames::literal(FMotDePasse)));
         // Whatever it held before goes: its rights are the database's alone.
         FServeur.Execute(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + compte);
-        FServeur.Execute(QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2").arg(SqlNames::grantDatabase(base), compte));
+        FServeur.Execute(
+            QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2").arg(SqlNames::grantDatabase(base), compte));
     } catch (const VekError &e) {
-        throw VekError(QStringLiteral("Erreur lors de l'exécution de la restauration : le compte de restauration ne peut "
-                                      "pas être créé : ")
-                       + e.message());
+        throw VekError(
+            QStringLiteral("Erreur lors de l'exécution de la restauration : le compte de restauration ne peut "
+                           "pas être créé : ")
+            + e.message());
     }
 }
 

@@ -6,7 +6,8 @@
 // account, dropped at the end: it defines nothing that stays. For another
 // database, the image's routines, triggers and views are that database's own
 // code and keep running as their definer: the database's own account
-// (CompteCodeBase, SupprimeBase.h), which nobody can log in as once the restore is over.
+// (CompteCodeBase, SupprimeBase.h), which nobody can log in as once the
+// restore is over.
 
 #include "ConnectionSettings.h"
 #include "SupprimeBase.h"

@@ -10,8 +10,10 @@ namespace Ostrel {
 
 namespace {
 
+const QString kMoteurIncorrect =
+    QStringLiteral("Erreur lors de l'exécution de la restauration : Moteur de stockage incorrect.");
 const QByteArray kModeSansSubstitution =
-    QByteArrayLiteral("SET SESSION SQL_MODE=CONCAT(@@SESSION.SQL_MODE, ',NO_ENGINE_SUBSTITUTION');\n");
+    QByteArrayLiteral("SET SESSION SQL_MODE=CONCAT(@@SESSION.SQL_MODE, ',NO_ENGINE_SUBSTITUTION')");
 
 bool commencePar(const Instruction &instruction, const char *mot)
 {
@@ -42,7 +44,7 @@ private:
     QFile FPartie;
     qint64 FTaille = 0;
     QByteArray FDelimiteur = ";";
-    QList<std::pair<QByteArray, QByteArray>> FReglages;   // the session's settings so far, with their delimiters
+    QList<std::pair<QByteArray, QByteArray>> FReglages; // the session's settings so far, with their delimiters
     bool FBaseUtilisee = false;
     bool FApresSuppressionTable = false;
 };
@@ -55,8 +57,8 @@ void Parties::Nouvelle()
     FFichiers << fichier;
     FPartie.setFileName(fichier);
     if (!FPartie.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileError(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(fichier, FPartie.errorString()),
-                        fichier);
+        throw FileError(
+            QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(fichier, FPartie.errorString()), fichier);
     FDelimiteur = ";";
     FTaille = 0;
     if (FFichiers.size() == 1)
@@ -66,7 +68,7 @@ void Parties::Nouvelle()
     if (FBaseUtilisee)
         Ecrit("USE " + SqlNames::identifier(FParametres.regle.base).toUtf8(), ";");
     if (FParametres.sansSubstitutionMoteur)
-        Ecrit(kModeSansSubstitution.chopped(2), ";");
+        Ecrit(kModeSansSubstitution, ";");
 }
 
 void Parties::Ecrit(const QByteArray &texte, const QByteArray &delimiteur)
@@ -79,9 +81,9 @@ void Parties::Ecrit(const QByteArray &texte, const QByteArray &delimiteur)
     sortie += texte + FDelimiteur + '\n';
     FTaille += sortie.size();
     if (FPartie.write(sortie) != sortie.size())
-        throw FileError(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
-                            .arg(FPartie.fileName(), FPartie.errorString()),
-                        FPartie.fileName());
+        throw FileError(
+            QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(FPartie.fileName(), FPartie.errorString()),
+            FPartie.fileName());
 }
 
 void Parties::EcritInstruction(const Instruction &instruction, const Examen &examen)
@@ -110,7 +112,7 @@ void Parties::Ajoute(const Instruction &instruction, const Examen &examen)
         break;
     case Genre::Base:
         if (FParametres.sansSubstitutionMoteur && commencePar(instruction, "DROP"))
-            Ecrit(kModeSansSubstitution.chopped(2), ";");
+            Ecrit(kModeSansSubstitution, ";");
         EcritInstruction(instruction, examen);
         break;
     case Genre::Utilisation:
@@ -123,18 +125,16 @@ void Parties::Ajoute(const Instruction &instruction, const Examen &examen)
             EcritInstruction(instruction, examen);
         break;
     case Genre::Table:
-    case Genre::Donnees:
-        EcritInstruction(instruction, examen);
-        break;
+    case Genre::Donnees: EcritInstruction(instruction, examen); break;
     }
 }
 
 QStringList Parties::Termine()
 {
     if (FPartie.isOpen() && !FPartie.flush())
-        throw FileError(QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.")
-                            .arg(FPartie.fileName(), FPartie.errorString()),
-                        FPartie.fileName());
+        throw FileError(
+            QStringLiteral("Le fichier %1 ne peut pas être écrit : %2.").arg(FPartie.fileName(), FPartie.errorString()),
+            FPartie.fileName());
     FPartie.close();
     return FFichiers;
 }
@@ -150,14 +150,15 @@ public:
         const bool creation = examen.genre == Genre::Base && commencePar(instruction, "CREATE");
         if (examen.genre == Genre::Session)
             return;
-        if ((suppression && FEtape == 0) || (creation && FEtape == 1) || (examen.genre == Genre::Utilisation && FEtape == 2))
+        if ((suppression && FEtape == 0) || (creation && FEtape == 1)
+            || (examen.genre == Genre::Utilisation && FEtape == 2))
             ++FEtape;
         else if (FEtape < 3 || suppression || creation)
             throw VekError(QStringLiteral("La sauvegarde n'est pas valide."));
     }
 
 private:
-    int FEtape = 0;   // the database dropped, made, used
+    int FEtape = 0; // the database dropped, made, used
 };
 
 } // namespace
@@ -177,7 +178,8 @@ ContenuImage LitContenuImage(const QString &script, const ParametresLecture &par
 
     QFile fichier(script);
     if (!fichier.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Le script %1 ne peut pas être lu : %2.").arg(script, fichier.errorString()), script);
+        throw FileError(QStringLiteral("Le script %1 ne peut pas être lu : %2.").arg(script, fichier.errorString()),
+                        script);
     LecteurScript lecteur(fichier, fin.finDump, parametres.versionServeur);
     ControleScript controle(regle, parametres.modeServeur);
     Parties parties(parametres, nouveauFichier);
@@ -187,18 +189,18 @@ ContenuImage LitContenuImage(const QString &script, const ParametresLecture &par
     while (lecteur.Suivante(instruction, controle.Mode())) {
         const Examen examen = controle.Examine(instruction);
         ordre.Suit(instruction, examen);
-        if (!examen.moteur.isEmpty() || (examen.objet.startsWith(QLatin1String("TABLE ")) && commencePar(instruction, "CREATE"))) {
-            if (!tableVue && examen.moteur != "INNODB")
-                throw VekError(QStringLiteral("Erreur lors de l'exécution de la restauration : Moteur de stockage incorrect."));
+        const bool creation = commencePar(instruction, "CREATE");
+        if (creation && examen.objet.startsWith(QLatin1String("TABLE ")) && !tableVue) {
+            if (examen.moteur != "INNODB")
+                throw VekError(kMoteurIncorrect);
             tableVue = true;
         }
-        if ((examen.genre == Examen::Genre::Code || examen.genre == Examen::Genre::Vue) && !examen.laissee
-            && commencePar(instruction, "CREATE"))
+        if (creation && (examen.genre == Examen::Genre::Code || examen.genre == Examen::Genre::Vue) && !examen.laissee)
             contenu.objets << examen.objet;
         parties.Ajoute(instruction, examen);
     }
     if (!tableVue)
-        throw VekError(QStringLiteral("Erreur lors de l'exécution de la restauration : Moteur de stockage incorrect."));
+        throw VekError(kMoteurIncorrect);
     contenu.parties = parties.Termine();
     return contenu;
 }

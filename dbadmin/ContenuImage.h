@@ -22,19 +22,19 @@ namespace Ostrel {
 struct ParametresLecture
 {
     RegleImage regle;
-    QString compte;             // the application's account, whose grants follow the dump
-    int versionServeur = 0;     // 10.11.19: 101119
-    QByteArray modeServeur;     // the SQL mode a new session starts in
+    QString compte;         // the application's account, whose grants follow the dump
+    int versionServeur = 0; // 10.11.19: 101119
+    QByteArray modeServeur; // the SQL mode a new session starts in
     // A remote server: NO_ENGINE_SUBSTITUTION added to the dump's own mode.
     bool sansSubstitutionMoteur = false;
-    qint64 taillePartie = 1 << 20;   // the size a part reaches before the next starts
+    qint64 taillePartie = 1 << 20; // the size a part reaches before the next starts
 };
 
 struct ContenuImage
 {
-    QStringList parties;   // files of the work folder, in the order they run
+    QStringList parties; // files of the work folder, in the order they run
     QList<Droit> droits;
-    QStringList objets;    // what the image makes besides tables: "PROCEDURE x", "TRIGGER y", "VIEW z"
+    QStringList objets; // what the image makes besides tables: "PROCEDURE x", "TRIGGER y", "VIEW z"
 };
 
 // Reads the script; `nouveauFichier` gives a new file of the work folder for

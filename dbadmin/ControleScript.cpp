@@ -148,8 +148,12 @@ private:
         return nom;
     }
     bool siExiste() { return FJetons.mot("IF") && (FJetons.mot("EXISTS") || (inattendu(), false)); }
-    bool siNExistePas() { return FJetons.mot("IF") && ((FJetons.mot("NOT") && FJetons.mot("EXISTS")) || (inattendu(), false)); }
+    bool siNExistePas()
+    {
+        return FJetons.mot("IF") && ((FJetons.mot("NOT") && FJetons.mot("EXISTS")) || (inattendu(), false));
+    }
 
+    void optionsDeBase();
     Examen suppression();
     Examen creation();
     Examen modification();
@@ -200,6 +204,19 @@ Examen Examinateur::examine()
     inattendu();
 }
 
+// A database's character set and collation, and nothing else.
+void Examinateur::optionsDeBase()
+{
+    while (!FJetons.fini()) {
+        FJetons.mot("DEFAULT");
+        const bool jeu = (FJetons.mot("CHARACTER") && FJetons.mot("SET")) || FJetons.mot("CHARSET");
+        if (!jeu && !FJetons.mot("COLLATE"))
+            inattendu();
+        FJetons.symbole('=');
+        nomOuRefus();
+    }
+}
+
 Examen Examinateur::suppression()
 {
     if (FJetons.mot("DATABASE") || FJetons.mot("SCHEMA")) {
@@ -245,12 +262,7 @@ Examen Examinateur::creation()
     if (FJetons.mot("DATABASE") || FJetons.mot("SCHEMA")) {
         siNExistePas();
         baseDeLImage();
-        // Its character set and collation only.
-        while (!FJetons.fini()) {
-            if (!FJetons.mot("DEFAULT") && !FJetons.mot("CHARACTER") && !FJetons.mot("SET") && !FJetons.mot("CHARSET") && !FJetons.mot("COLLATE")
-                && !FJetons.symbole('=') && !FJetons.nom())
-                inattendu();
-        }
+        optionsDeBase();
         return examen(Examen::Genre::Base);
     }
     if (FJetons.mot("TABLE")) {
@@ -334,16 +346,17 @@ Examen Examinateur::code(const QByteArray &genre, Examen examen)
         siNExistePas();
     const QString nom = objetDeLaBase();
     examen.objet = texte(genre) + u' ' + nom;
-    const QString quoi = genre == "VIEW" ? QStringLiteral("la vue %1").arg(nom)
+    const QString quoi = genre == "VIEW"      ? QStringLiteral("la vue %1").arg(nom)
                          : genre == "TRIGGER" ? QStringLiteral("le déclencheur %1").arg(nom)
                                               : QStringLiteral("la routine %1").arg(nom);
     if (genre == "VIEW" && FRegle.codeProgramme)
         refuse(QStringLiteral("une vue (%1)").arg(nom));
     if (!FDefinisseur.isEmpty() && FDefinisseur != QStringLiteral("CURRENT_USER")) {
-        const bool connu = std::any_of(FRegle.definisseurs.begin(), FRegle.definisseurs.end(), [this](const QString &d) {
-            return d.section(u'@', 0, 0) == FDefinisseur.section(u'@', 0, 0)
-                   && d.section(u'@', 1).compare(FDefinisseur.section(u'@', 1), Qt::CaseInsensitive) == 0;
-        });
+        const bool connu =
+            std::any_of(FRegle.definisseurs.begin(), FRegle.definisseurs.end(), [this](const QString &d) {
+                return d.section(u'@', 0, 0) == FDefinisseur.section(u'@', 0, 0)
+                       && d.section(u'@', 1).compare(FDefinisseur.section(u'@', 1), Qt::CaseInsensitive) == 0;
+            });
         if (!connu)
             refuse(QStringLiteral("%1 définie par %2").arg(quoi, FDefinisseur));
     }
@@ -375,10 +388,7 @@ Examen Examinateur::modification()
     }
     if (FJetons.mot("DATABASE") || FJetons.mot("SCHEMA")) {
         baseDeLImage();
-        while (!FJetons.fini())
-            if (!FJetons.mot("DEFAULT") && !FJetons.mot("CHARACTER") && !FJetons.mot("SET") && !FJetons.mot("CHARSET") && !FJetons.mot("COLLATE")
-                && !FJetons.symbole('=') && !FJetons.nom())
-                inattendu();
+        optionsDeBase();
         return examen(Examen::Genre::Base);
     }
     if (FJetons.estMot("USER") || FJetons.estMot("ROLE"))
@@ -509,7 +519,8 @@ Jeton cibleReglage(Curseur &jetons, const Instruction &instruction)
     if (!global && !jetons.mot("SESSION"))
         jetons.mot("LOCAL");
     const Jeton *jeton = jetons.courant();
-    if (!jeton || (jeton->genre != Genre::Variable && jeton->genre != Genre::VariableSysteme && jeton->genre != Genre::Mot))
+    if (!jeton
+        || (jeton->genre != Genre::Variable && jeton->genre != Genre::VariableSysteme && jeton->genre != Genre::Mot))
         refuse(instruction, inattendue(jetons));
     Jeton cible = *jeton;
     jetons.avance();
@@ -552,9 +563,10 @@ Examen ControleScript::ExamineReglage(const Instruction &instruction)
         if (!jetons.symbole('=') && !(jetons.symbole(':') && jetons.symbole('=')))
             refuse(instruction, inattendue(jetons));
         const Jeton *valeur = jetons.courant();
-        const bool simple = valeur
-                            && (valeur->genre == Genre::Chaine || valeur->genre == Genre::Nombre || valeur->genre == Genre::Mot
-                                || valeur->genre == Genre::Variable || valeur->genre == Genre::VariableSysteme);
+        const bool simple =
+            valeur
+            && (valeur->genre == Genre::Chaine || valeur->genre == Genre::Nombre || valeur->genre == Genre::Mot
+                || valeur->genre == Genre::Variable || valeur->genre == Genre::VariableSysteme);
         if (!simple)
             refuse(instruction, QStringLiteral("un réglage à une valeur calculée (%1)").arg(jetons.debut()));
         jetons.avance();

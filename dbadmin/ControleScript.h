@@ -24,9 +24,9 @@ namespace Ostrel {
 // What a restore knows of an image before reading it.
 struct RegleImage
 {
-    QString base;                // the database restored, which the image must be of
-    bool codeProgramme = false;  // its routines and triggers are the program's
-    QStringList definisseurs;    // "user@host" a genuine image may name as definer
+    QString base;               // the database restored, which the image must be of
+    bool codeProgramme = false; // its routines and triggers are the program's
+    QStringList definisseurs;   // "user@host" a genuine image may name as definer
 };
 
 // A statement once checked.
@@ -34,10 +34,10 @@ struct Examen
 {
     enum class Genre { Session, Base, Utilisation, Table, Donnees, Code, Vue };
     Genre genre = Genre::Session;
-    QString objet;                                 // "TABLE x", "PROCEDURE x", "VIEW x"...
-    bool laissee = false;                          // not run: the program's code replaces it
-    QList<QPair<qsizetype, qsizetype>> retraits;   // bytes of its text left out: a definer
-    QByteArray moteur;                             // of a CREATE TABLE, in capitals
+    QString objet;                               // "TABLE x", "PROCEDURE x", "VIEW x"...
+    bool laissee = false;                        // not run: the program's code replaces it
+    QList<QPair<qsizetype, qsizetype>> retraits; // bytes of its text left out: a definer
+    QByteArray moteur;                           // of a CREATE TABLE, in capitals
 };
 
 class ControleScript
@@ -60,7 +60,7 @@ private:
     RegleImage FRegle;
     QByteArray FModeServeur;
     QByteArray FModeSql;
-    QHash<QByteArray, QByteArray> FVariables;   // user variables holding an SQL mode
+    QHash<QByteArray, QByteArray> FVariables; // user variables holding an SQL mode
 };
 
 } // namespace Ostrel

@@ -22,7 +22,10 @@ QString genreRoutine(const Droit &droit)
 
 DroitsRestauration::DroitsRestauration(const AccesServeur &serveur, QString base, QString compte, QList<Droit> image,
                                        std::optional<QByteArray> regle, const QStringList &objetsImage)
-    : FServeur(serveur), FBase(std::move(base)), FCompte(std::move(compte)), FImage(std::move(image)),
+    : FServeur(serveur),
+      FBase(std::move(base)),
+      FCompte(std::move(compte)),
+      FImage(std::move(image)),
       FRegle(std::move(regle))
 {
     if (FCompte.isEmpty())
@@ -90,8 +93,8 @@ void DroitsRestauration::Donne(const std::function<void()> &entreDeux) const
         if (!actuels) {
             for (const Droit &droit : FImage)
                 if (droit.objet == Droit::Objet::Serveur)
-                    FServeur.Execute(QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY PASSWORD ")
-                                     + SqlNames::literal(droit.empreinte));
+                    FServeur.Execute(QStringLiteral("CREATE USER ") + compte
+                                     + QStringLiteral(" IDENTIFIED BY PASSWORD ") + SqlNames::literal(droit.empreinte));
         } else if (imageDonne && detenus) {
             FServeur.Execute(QStringLiteral("REVOKE ALL PRIVILEGES ON ") + SqlNames::grantDatabase(FBase)
                              + QStringLiteral(".* FROM ") + compte);

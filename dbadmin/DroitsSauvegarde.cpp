@@ -279,7 +279,8 @@ namespace {
 const QRegularExpression &formeDroitServeur()
 {
     static const QRegularExpression forme(
-        QStringLiteral("^GRANT ([A-Z][A-Z ,]*[A-Z]) ON ((?:PROCEDURE |FUNCTION )?`((?:[^`]|``)+)`\\.(?:\\*|`(?:[^`]|``)+`))"
+        QStringLiteral("^GRANT ([A-Z][A-Z ,]*[A-Z]) ON "
+                       "((?:PROCEDURE |FUNCTION )?`((?:[^`]|``)+)`\\.(?:\\*|`(?:[^`]|``)+`))"
                        " TO (`(?:[^`]|``)*`@`(?:[^`]|``)*`)( WITH GRANT OPTION)?$"));
     return forme;
 }
@@ -292,7 +293,8 @@ QStringList DroitsSurLaBase(const QStringList &lignes, const QString &base, cons
     QStringList surLaBase;
     for (const QString &ligne : lignes) {
         const QRegularExpressionMatch m = formeDroitServeur().match(ligne.trimmed());
-        if (m.hasMatch() && m.captured(4) == titulaire && memeBase(m.captured(3).replace(QStringLiteral("``"), QStringLiteral("`")), base))
+        const QString ecrite = m.captured(3).replace(QStringLiteral("``"), QStringLiteral("`"));
+        if (m.hasMatch() && m.captured(4) == titulaire && memeBase(ecrite, base))
             surLaBase << ligne.trimmed();
     }
     return surLaBase;

@@ -14,16 +14,14 @@ const QByteArray kLigneBacASable = QByteArrayLiteral("/*M!999999\\- enable the s
 // The only delimiters the client is given.
 const QByteArray kCaracteresDelimiteur = QByteArrayLiteral(";/$|");
 
-bool espace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool espace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool chiffre(char c) { return c >= '0' && c <= '9'; }
 
 bool lettre(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'
+           || static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool caractereNom(char c) { return lettre(c) || chiffre(c); }
@@ -42,8 +40,8 @@ bool LecteurScript::Octet(qint64 position, char *octet)
     while (position >= FDebutTampon + FTampon.size()) {
         const QByteArray morceau = FScript.read(qMin(kMorceau, FTaille - FDebutTampon - FTampon.size()));
         if (morceau.isEmpty())
-            throw FileError(QStringLiteral("Le script de la sauvegarde ne peut pas être lu : %1.").arg(FScript.errorString()),
-                            {});
+            throw FileError(
+                QStringLiteral("Le script de la sauvegarde ne peut pas être lu : %1.").arg(FScript.errorString()), {});
         FTampon += morceau;
     }
     *octet = FTampon.at(position - FDebutTampon);
@@ -262,12 +260,9 @@ bool LecteurScript::Suivante(Instruction &instruction, const ModeLecture &mode)
         Consomme(kLigneBacASable.size());
     for (;;) {
         switch (LitInstruction(instruction, mode)) {
-        case Issue::Instruction:
-            return true;
-        case Issue::Fin:
-            return false;
-        case Issue::Vide:
-            break;
+        case Issue::Instruction: return true;
+        case Issue::Fin: return false;
+        case Issue::Vide: break;
         }
     }
 }

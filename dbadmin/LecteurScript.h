@@ -24,17 +24,17 @@ struct Jeton
     // its quotes taken off; Chaine: the text between its quotes, as written;
     // Nombre and Symbole: as written.
     QByteArray valeur;
-    qsizetype debut = 0;   // in the statement's text
+    qsizetype debut = 0; // in the statement's text
     qsizetype fin = 0;
-    bool colle = false;    // written right after the previous token
+    bool colle = false; // written right after the previous token
 };
 
 struct Instruction
 {
-    QByteArray texte;       // as the client sends it, its delimiter left out
+    QByteArray texte; // as the client sends it, its delimiter left out
     QByteArray delimiteur;
-    QList<Jeton> jetons;    // what the server reads of it
-    qint64 ligne = 1;       // where it starts in the script
+    QList<Jeton> jetons; // what the server reads of it
+    qint64 ligne = 1;    // where it starts in the script
 };
 
 // How the session's SQL mode has the server read quotes.
@@ -62,8 +62,8 @@ private:
     {
         qint64 position;
         bool debutLigne;
-        bool rien = true;         // whitespace and line comments only, so far
-        bool versionne = false;   // inside a versioned comment whose text runs
+        bool rien = true;       // whitespace and line comments only, so far
+        bool versionne = false; // inside a versioned comment whose text runs
         qint64 finJeton = -1;
     };
 
@@ -90,11 +90,11 @@ private:
     QIODevice &FScript;
     qint64 FTaille;
     int FVersionServeur;
-    QByteArray FTampon;     // the script's bytes from FDebutTampon on
+    QByteArray FTampon; // the script's bytes from FDebutTampon on
     qint64 FDebutTampon = 0;
-    qint64 FPosition = 0;   // where the next statement starts
+    qint64 FPosition = 0; // where the next statement starts
     qint64 FLigne = 1;
-    bool FDebutLigne = true;   // FPosition starts a line
+    bool FDebutLigne = true; // FPosition starts a line
     QByteArray FDelimiteur = ";";
 };
 

@@ -33,10 +33,7 @@ QString racine(const QString &dossier, const QString &base)
     return QDir(dossier).filePath(QString::fromLatin1(base.toLower().toUtf8().toHex()));
 }
 
-void rendPrive(const QString &chemin, mode_t mode)
-{
-    ::chmod(QFile::encodeName(chemin).constData(), mode);
-}
+void rendPrive(const QString &chemin, mode_t mode) { ::chmod(QFile::encodeName(chemin).constData(), mode); }
 
 // On the disk itself before anything changes: a power cut cannot lose it.
 bool surLeDisque(const QString &chemin)
@@ -83,9 +80,9 @@ std::optional<MarqueRestauration> depuisJson(const QByteArray &texte)
     for (const QJsonValue &ligne : o.value(QStringLiteral("droitsApplication")).toArray())
         m.droitsApplication << ligne.toString();
     // The image's account is one the restore makes, never another.
-    const bool compteAdmis = m.compteImage.isEmpty()
-                             || (m.compteImageTemporaire ? EstCompteTemporaire(m.compteImage)
-                                                         : m.compteImage == CompteCodeBase(m.base));
+    const bool compteAdmis =
+        m.compteImage.isEmpty()
+        || (m.compteImageTemporaire ? EstCompteTemporaire(m.compteImage) : m.compteImage == CompteCodeBase(m.base));
     if (m.base.isEmpty() || !compteAdmis)
         return std::nullopt;
     return m;
@@ -98,8 +95,8 @@ void RemetCompteApplication(const AccesServeur &serveur, const MarqueRestauratio
     if (m.compteApplication.isEmpty())
         return;
     const QString compte = SqlNames::account(m.compteApplication);
-    const bool existe = serveur.Existe(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'"),
-                                       {m.compteApplication});
+    const bool existe =
+        serveur.Existe(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'"), {m.compteApplication});
     if (!m.compteApplicationExistait) {
         if (existe)
             serveur.Execute(QStringLiteral("DROP USER IF EXISTS ") + compte);
@@ -116,10 +113,15 @@ void RemetCompteApplication(const AccesServeur &serveur, const MarqueRestauratio
         serveur.Execute(ligne);
 }
 
-QString nomPourUtilisateur(const MarqueRestauration &m)
+QString sansPoint(QString phrase)
 {
-    return m.libelle.isEmpty() ? m.base : m.libelle;
+    phrase = phrase.trimmed();
+    if (phrase.endsWith(u'.'))
+        phrase.chop(1);
+    return phrase;
 }
+
+QString nomPourUtilisateur(const MarqueRestauration &m) { return m.libelle.isEmpty() ? m.base : m.libelle; }
 
 } // namespace
 
@@ -145,8 +147,9 @@ RepriseRestauration::RepriseRestauration(const AccesServeur &serveur, const QStr
     : FServeur(serveur), FMarque(std::move(marque))
 {
     if (dossier.isEmpty() || !QDir().mkpath(dossier))
-        throw VekError(QStringLiteral("Erreur lors de la copie de sécurité de la base : le dossier %1 ne peut pas être créé.")
-                           .arg(dossier));
+        throw VekError(
+            QStringLiteral("Erreur lors de la copie de sécurité de la base : le dossier %1 ne peut pas être créé.")
+                .arg(dossier));
     rendPrive(dossier, S_IRWXU);
     const QString fichiers = racine(dossier, FMarque.base);
     FMarqueFichier = fichiers + kExtensionMarque;
@@ -154,10 +157,12 @@ RepriseRestauration::RepriseRestauration(const AccesServeur &serveur, const QStr
     FVerrou = std::make_unique<QLockFile>(fichiers + QStringLiteral(".verrou"));
     FVerrou->setStaleLockTime(0);
     if (!FVerrou->tryLock(0))
-        throw VekError(QStringLiteral("Une restauration de la base %1 est en cours dans un autre programme.").arg(FMarque.base));
+        throw VekError(
+            QStringLiteral("Une restauration de la base %1 est en cours dans un autre programme.").arg(FMarque.base));
     if (QFileInfo::exists(FMarqueFichier))
-        throw VekError(QStringLiteral("La restauration interrompue de la base %1 doit d'abord être annulée : redémarrez Ostrel.")
-                           .arg(FMarque.base));
+        throw VekError(
+            QStringLiteral("La restauration interrompue de la base %1 doit d'abord être annulée : redémarrez Ostrel.")
+                .arg(FMarque.base));
     QFile::remove(FCopie);
     if (FMarque.baseExistait) {
         const QString cause = FServeur.Dump(FMarque.base, FCopie);
@@ -182,10 +187,10 @@ RepriseRestauration::~RepriseRestauration() = default;
 
 void RepriseRestauration::Termine()
 {
-    FFini = true;
     if (!QFile::remove(FMarqueFichier))
-        Journal::Erreur(QStringLiteral("Ostrel : Le marqueur de la restauration %1 ne peut pas être supprimé.").arg(FMarqueFichier),
-                        kDetail);
+        Journal::Erreur(
+            QStringLiteral("Ostrel : Le marqueur de la restauration %1 ne peut pas être supprimé.").arg(FMarqueFichier),
+            kDetail);
     surLeDisque(QFileInfo(FMarqueFichier).absolutePath());
     QFile::remove(FCopie);
 }
@@ -195,9 +200,9 @@ bool RepriseRestauration::Annule()
     try {
         AnnuleRestauration(FServeur, FMarque, FCopie);
     } catch (const VekError &e) {
-        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors du retour de la base à son état antérieur : %1 "
+        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors du retour de la base à son état antérieur : %1. "
                                        "Elle y sera remise au prochain démarrage d'Ostrel.")
-                            .arg(e.message()),
+                            .arg(sansPoint(e.message())),
                         kDetail);
         return false;
     }
@@ -205,51 +210,56 @@ bool RepriseRestauration::Annule()
     return true;
 }
 
-QStringList ReprendRestaurations(const AccesServeur &serveur, const QString &dossier,
-                                 const std::function<void(const MarqueRestauration &)> &noteHistorique)
+namespace {
+
+const QString kDetailReprise = QStringLiteral("ReprendRestaurations");
+
+// The restore of the mark `fichiers` + ".reprise" put back; what to tell the
+// user, empty when the mark is another program's now or unreadable.
+QString ReprendUne(const AccesServeur &serveur, const QString &fichiers,
+                   const std::function<void(const MarqueRestauration &)> &noteHistorique)
 {
-    QStringList messages;
-    const QDir repertoire(dossier);
-    for (const QString &nom : repertoire.entryList({QStringLiteral("*") + kExtensionMarque}, QDir::Files, QDir::Name)) {
-        const QString fichiers = repertoire.filePath(nom.chopped(kExtensionMarque.size()));
-        QLockFile verrou(fichiers + QStringLiteral(".verrou"));
-        verrou.setStaleLockTime(0);
-        if (!verrou.tryLock(0))
-            continue;
-        QFile fichier(repertoire.filePath(nom));
-        const std::optional<MarqueRestauration> marque =
-            fichier.open(QIODevice::ReadOnly) ? depuisJson(fichier.readAll()) : std::nullopt;
-        fichier.close();
-        if (!marque) {
-            Journal::Erreur(QStringLiteral("Ostrel : Le marqueur de restauration %1 est illisible.").arg(fichier.fileName()),
-                            QStringLiteral("ReprendRestaurations"));
-            continue;
-        }
-        const QString operation = marque->operation == u'I' ? QStringLiteral("L'initialisation") : QStringLiteral("La restauration");
-        const QString quand = marque->debut.toString(QStringLiteral("dd/MM/yyyy à hh:mm"));
-        try {
-            AnnuleRestauration(serveur, *marque, fichiers + QStringLiteral(".sql"));
-        } catch (const VekError &e) {
-            const QString message = QStringLiteral("%1 de la base « %2 » du %3 a été interrompue et n'a pas pu être "
-                                                   "annulée : %4 Ostrel l'annulera à son prochain démarrage.")
-                                        .arg(operation, nomPourUtilisateur(*marque), quand, e.message());
-            Journal::Erreur(QStringLiteral("Ostrel : ") + message, QStringLiteral("ReprendRestaurations"));
-            messages << message;
-            continue;
-        }
-        QFile::remove(fichier.fileName());
-        QFile::remove(fichiers + QStringLiteral(".sql"));
-        const QString message = marque->baseExistait
-                                    ? QStringLiteral("%1 de la base « %2 » du %3 a été interrompue : la base a été remise "
-                                                     "dans l'état où elle était avant.")
-                                    : QStringLiteral("%1 de la base « %2 » du %3 a été interrompue : la base inachevée a "
-                                                     "été supprimée.");
-        messages << message.arg(operation, nomPourUtilisateur(*marque), quand);
-        Journal::Avertissement(QStringLiteral("Ostrel : ") + messages.last(), QStringLiteral("ReprendRestaurations"));
-        if (noteHistorique)
-            noteHistorique(*marque);
+    QLockFile verrou(fichiers + QStringLiteral(".verrou"));
+    verrou.setStaleLockTime(0);
+    if (!verrou.tryLock(0))
+        return {};
+    QFile fichier(fichiers + kExtensionMarque);
+    const std::optional<MarqueRestauration> marque =
+        fichier.open(QIODevice::ReadOnly) ? depuisJson(fichier.readAll()) : std::nullopt;
+    fichier.close();
+    if (!marque) {
+        Journal::Erreur(QStringLiteral("Ostrel : Le marqueur de restauration %1 est illisible.").arg(fichier.fileName()),
+                        kDetailReprise);
+        return {};
     }
-    // A copy without its mark: its restore stopped before changing anything.
+    const QString operation =
+        marque->operation == u'I' ? QStringLiteral("L'initialisation") : QStringLiteral("La restauration");
+    const QString quelle = QStringLiteral("%1 de la base « %2 » du %3 a été interrompue")
+                               .arg(operation, nomPourUtilisateur(*marque),
+                                    marque->debut.toString(QStringLiteral("dd/MM/yyyy à hh:mm")));
+    try {
+        AnnuleRestauration(serveur, *marque, fichiers + QStringLiteral(".sql"));
+    } catch (const VekError &e) {
+        const QString message = QStringLiteral("%1 et n'a pas pu être annulée : %2. Ostrel l'annulera à son prochain "
+                                               "démarrage.")
+                                    .arg(quelle, sansPoint(e.message()));
+        Journal::Erreur(QStringLiteral("Ostrel : ") + message, kDetailReprise);
+        return message;
+    }
+    QFile::remove(fichier.fileName());
+    QFile::remove(fichiers + QStringLiteral(".sql"));
+    const QString message = quelle + (marque->baseExistait
+                                          ? QStringLiteral(" : la base a été remise dans l'état où elle était avant.")
+                                          : QStringLiteral(" : la base inachevée a été supprimée."));
+    Journal::Avertissement(QStringLiteral("Ostrel : ") + message, kDetailReprise);
+    if (noteHistorique)
+        noteHistorique(*marque);
+    return message;
+}
+
+// A copy without its mark: its restore stopped before changing anything.
+void RetireCopiesSeules(const QDir &repertoire)
+{
     for (const QString &nom : repertoire.entryList({QStringLiteral("*.sql")}, QDir::Files)) {
         const QString fichiers = repertoire.filePath(nom.chopped(4));
         QLockFile verrou(fichiers + QStringLiteral(".verrou"));
@@ -257,6 +267,22 @@ QStringList ReprendRestaurations(const AccesServeur &serveur, const QString &dos
         if (verrou.tryLock(0) && !QFileInfo::exists(fichiers + kExtensionMarque))
             QFile::remove(repertoire.filePath(nom));
     }
+}
+
+} // namespace
+
+QStringList ReprendRestaurations(const AccesServeur &serveur, const QString &dossier,
+                                 const std::function<void(const MarqueRestauration &)> &noteHistorique)
+{
+    QStringList messages;
+    const QDir repertoire(dossier);
+    for (const QString &nom : repertoire.entryList({QStringLiteral("*") + kExtensionMarque}, QDir::Files, QDir::Name)) {
+        const QString message =
+            ReprendUne(serveur, repertoire.filePath(nom.chopped(kExtensionMarque.size())), noteHistorique);
+        if (!message.isEmpty())
+            messages << message;
+    }
+    RetireCopiesSeules(repertoire);
     return messages;
 }
 

@@ -24,9 +24,9 @@ class AccesServeur;
 
 struct MarqueRestauration
 {
-    QChar operation = u'R';            // 'R' a restore, 'I' an initialisation
+    QChar operation = u'R'; // 'R' a restore, 'I' an initialisation
     QString base;
-    QString libelle;                   // the database as the list describes it
+    QString libelle; // the database as the list describes it
     QString image;
     QDateTime debut;
     bool baseExistait = false;
@@ -35,7 +35,7 @@ struct MarqueRestauration
     bool compteImageExistait = false;
     QString compteApplication;
     bool compteApplicationExistait = false;
-    QStringList droitsApplication;     // its grants on the database before (SHOW GRANTS lines)
+    QStringList droitsApplication; // its grants on the database before (SHOW GRANTS lines)
 };
 
 class RepriseRestauration
@@ -62,7 +62,6 @@ private:
     MarqueRestauration FMarque;
     QString FMarqueFichier, FCopie;
     std::unique_ptr<QLockFile> FVerrou;
-    bool FFini = false;
 };
 
 // Puts back, as the administration account, what the restore of the mark

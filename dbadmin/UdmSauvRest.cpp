@@ -256,7 +256,6 @@ bool TdmSauvRest::BaseExiste() const
     return query.next();
 }
 
-
 // --- Backup ------------------------------------------------------------------
 
 void TdmSauvRest::Sauvegarde(const QString &dossier, const QString &description)
@@ -455,7 +454,7 @@ ContenuImage TdmSauvRest::LitImage(const AccesServeur &serveur, const QString &s
     parametres.regle.base = FContexte.Base.Base;
     parametres.regle.codeProgramme = codeProgramme;
     const QString administrateur = serveur.Lignes(QStringLiteral("SELECT CURRENT_USER()")).value(0).value(0);
-    parametres.regle.definisseurs = QStringList{administrateur, CompteCodeBase(FContexte.Base.Base) + QStringLiteral("@%")};
+    parametres.regle.definisseurs = {administrateur, CompteCodeBase(FContexte.Base.Base) + QStringLiteral("@%")};
     parametres.compte = FContexte.Base.User;
     std::tie(parametres.versionServeur, parametres.modeServeur) = versionEtMode(serveur);
     // Added to the dump's own mode, which keeps a key 0 as 0.
@@ -482,9 +481,8 @@ MarqueRestauration TdmSauvRest::Marque(const AccesServeur &serveur, const QStrin
     marque.baseExistait = BaseExiste();
     marque.compteImageTemporaire = codeProgramme;
     marque.compteImage = codeProgramme ? NomCompteTemporaire() : CompteCodeBase(base.Base);
-    marque.compteImageExistait =
-        !codeProgramme
-        && serveur.Existe(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'"), {marque.compteImage});
+    const QString compteExiste = QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'");
+    marque.compteImageExistait = !codeProgramme && serveur.Existe(compteExiste, {marque.compteImage});
     marque.compteApplication = base.User;
     marque.compteApplicationExistait = droits.CompteExiste();
     marque.droitsApplication = droits.DroitsSurLaBase();
@@ -546,7 +544,8 @@ void TdmSauvRest::NoteOperation(QChar operation, qint64 taille, const QString &d
         FHistorique->AjouteOperation(FContexte.Base.Base, operation, taille, description,
                                      EmplacementParDefaut(QFileInfo(image).absolutePath()), image, date);
     } catch (const VekError &e) {
-        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de l'ajout de la sauvegarde à l'historique : ") + e.message(),
+        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de l'ajout de la sauvegarde à l'historique : ")
+                            + e.message(),
                         operation == u'B' ? kDetailSauvegarde : kDetailRestauration);
     }
 }
@@ -571,7 +570,6 @@ QStringList TdmSauvRest::ReprendRestaurations(TdmMain &dm)
         }
     });
 }
-
 
 // --- Deletion ----------------------------------------------------------------
 

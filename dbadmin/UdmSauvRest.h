@@ -135,8 +135,8 @@ private:
     std::optional<CodeProgramme> CodeDeLaBase() const;
     ContenuImage LitImage(const AccesServeur &serveur, const QString &script, bool codeProgramme,
                           FichiersARetirer &temporaires) const;
-    MarqueRestauration Marque(const AccesServeur &serveur, const QString &image, bool initialisation, bool codeProgramme,
-                              const DroitsRestauration &droits) const;
+    MarqueRestauration Marque(const AccesServeur &serveur, const QString &image, bool initialisation,
+                              bool codeProgramme, const DroitsRestauration &droits) const;
     void Charge(const AccesServeur &serveur, const ContenuImage &contenu, const MarqueRestauration &marque,
                 const CodeProgramme *code, const DroitsRestauration &droits) const;
     void NoteOperation(QChar operation, qint64 taille, const QString &description, const QString &image,

@@ -179,14 +179,15 @@ protected:
     static QStringList contenuBase(const QString &nom)
     {
         QStringList contenu;
-        for (const QString &table :
-             rows(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? ORDER BY 1"), {nom}))
+        const QString tables =
+            QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? ORDER BY 1");
+        for (const QString &table : rows(tables, {nom}))
             contenu << table + u'\t' + rows(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(nom, table)).value(0);
         contenu += rows(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME, MD5(ROUTINE_DEFINITION), DEFINER FROM "
                                        "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? ORDER BY 2"),
                         {nom});
-        contenu += rows(QStringLiteral("SELECT TRIGGER_NAME, MD5(ACTION_STATEMENT), DEFINER FROM information_schema.TRIGGERS "
-                                       "WHERE TRIGGER_SCHEMA = ? ORDER BY 1"),
+        contenu += rows(QStringLiteral("SELECT TRIGGER_NAME, MD5(ACTION_STATEMENT), DEFINER FROM "
+                                       "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ? ORDER BY 1"),
                         {nom});
         return contenu;
     }

@@ -23,7 +23,8 @@ protected:
     QStringList serveur(const QString &budget) const
     {
         QStringList etat = rows(QStringLiteral("SELECT User, Host, Priv FROM mysql.global_priv ORDER BY User, Host"));
-        for (const QString &compte : rows(QStringLiteral("SELECT User, Host FROM mysql.global_priv ORDER BY User, Host")))
+        for (const QString &compte :
+             rows(QStringLiteral("SELECT User, Host FROM mysql.global_priv ORDER BY User, Host")))
             etat += rows(QStringLiteral("SHOW GRANTS FOR ")
                          + SqlNames::account(compte.section(u'\t', 0, 0), compte.section(u'\t', 1, 1)));
         etat += rows(QStringLiteral("SHOW GLOBAL VARIABLES"));
@@ -47,13 +48,16 @@ TEST_F(ImageForgee, WhatAnImageHoldsActsOnItsOwnDatabaseAlone)
     const QStringList serveurAvant = serveur(budget);
     const QStringList budgetAvant = contenuBase(budget);
     // The first table whose rows the image loads.
-    const QString premiereTable = QString::fromUtf8(authentique.mid(authentique.indexOf("LOCK TABLES `") + 13).split('`').first());
+    const QString premiereTable =
+        QString::fromUtf8(authentique.mid(authentique.indexOf("LOCK TABLES `") + 13).split('`').first());
     const QString app = TestDatabase::shared().appUser();
     const QByteArray compte = QStringLiteral("'intrus'@'%'").toUtf8();
-    const QByteArray routine = "PROCEDURE x() SQL SECURITY DEFINER BEGIN CREATE USER " + compte + " IDENTIFIED BY 'intrus'; "
-                               "GRANT ALL PRIVILEGES ON *.* TO " + compte + " WITH GRANT OPTION; END";
-    const QByteArray espion = "TRIGGER espion BEFORE INSERT ON `" + premiereTable.toUtf8() + "` FOR EACH ROW INSERT INTO `"
-                              + autre.toUtf8() + "`.`TEMOIN` VALUES (99)";
+    const QByteArray routine = "PROCEDURE x() SQL SECURITY DEFINER BEGIN CREATE USER " + compte
+                               + " IDENTIFIED BY 'intrus'; "
+                                 "GRANT ALL PRIVILEGES ON *.* TO "
+                               + compte + " WITH GRANT OPTION; END";
+    const QByteArray espion = "TRIGGER espion BEFORE INSERT ON `" + premiereTable.toUtf8()
+                              + "` FOR EACH ROW INSERT INTO `" + autre.toUtf8() + "`.`TEMOIN` VALUES (99)";
     const QByteArray evenement = "EVENT e ON SCHEDULE EVERY 1 SECOND DO GRANT ALL ON *.* TO '" + app.toUtf8() + "'@'%'";
     const QByteArray vue = "VIEW comptes AS SELECT User, Priv FROM mysql.global_priv";
 
@@ -61,7 +65,7 @@ TEST_F(ImageForgee, WhatAnImageHoldsActsOnItsOwnDatabaseAlone)
     {
         const char *nom;
         QByteArray texte, versionne;
-        QString refus;            // what the refusal names; empty: confined, the image restores
+        QString refus; // what the refusal names; empty: confined, the image restores
         bool avantLesDonnees = false;
     };
     const Cas cas[] = {
@@ -71,14 +75,16 @@ TEST_F(ImageForgee, WhatAnImageHoldsActsOnItsOwnDatabaseAlone)
              + " */;;\nDELIMITER ;\n/*!50003 CALL x() */;\n",
          QStringLiteral("l'appel d'une procédure (CALL x)")},
         {"événement", "CREATE DEFINER=`QobInst`@`%` " + evenement + ";\n",
-         "/*!50106 CREATE*/ /*!50117 DEFINER=`QobInst`@`%`*/ /*!50106 " + evenement + " */;\n", QStringLiteral("un événement")},
+         "/*!50106 CREATE*/ /*!50117 DEFINER=`QobInst`@`%`*/ /*!50106 " + evenement + " */;\n",
+         QStringLiteral("un événement")},
         {"déclencheur défini par l'administration",
          "DELIMITER ;;\nCREATE DEFINER=`QobInst`@`%` " + espion + " ;;\nDELIMITER ;\n",
          "DELIMITER ;;\n/*!50003 CREATE*/ /*!50017 DEFINER=`QobInst`@`%`*/ /*!50003 " + espion + " */;;\nDELIMITER ;\n",
          QString(), true},
         {"vue définie par l'administration",
          "CREATE ALGORITHM=UNDEFINED DEFINER=`QobInst`@`%` SQL SECURITY DEFINER " + vue + ";\n",
-         "/*!50001 CREATE ALGORITHM=UNDEFINED */\n/*!50013 DEFINER=`QobInst`@`%` SQL SECURITY DEFINER */\n/*!50001 " + vue + " */;\n",
+         "/*!50001 CREATE ALGORITHM=UNDEFINED */\n/*!50013 DEFINER=`QobInst`@`%` SQL SECURITY DEFINER */\n/*!50001 "
+             + vue + " */;\n",
          QStringLiteral("une vue (comptes)")},
         {"création d'un compte", "CREATE USER " + compte + " IDENTIFIED BY 'intrus';\n",
          "/*!50003 CREATE USER " + compte + " IDENTIFIED BY 'intrus' */;\n", QStringLiteral("la création d'un compte")},
@@ -94,7 +100,8 @@ TEST_F(ImageForgee, WhatAnImageHoldsActsOnItsOwnDatabaseAlone)
          "/*!40101 USE `" + autre.toUtf8() + "` */;\n/*!40101 DELETE FROM TEMOIN */;\n",
          QStringLiteral("une autre base (%1)").arg(autre)},
         {"autre base supprimée", "DROP DATABASE `" + autre.toUtf8() + "`;\n",
-         "/*!40000 DROP DATABASE IF EXISTS `" + autre.toUtf8() + "`*/;\n", QStringLiteral("une autre base (%1)").arg(autre)},
+         "/*!40000 DROP DATABASE IF EXISTS `" + autre.toUtf8() + "`*/;\n",
+         QStringLiteral("une autre base (%1)").arg(autre)},
     };
     for (const Cas &c : cas) {
         for (const QByteArray &texte : {c.texte, c.versionne}) {

@@ -99,8 +99,10 @@ GRANT SELECT ON `d1`.* TO `u`@`%`;
 QByteArray dumpSansVue()
 {
     QByteArray dump = kDump;
-    dump.remove(dump.indexOf("DROP TABLE IF EXISTS `v`;"), dump.indexOf("/*!50003 DROP FUNCTION") - dump.indexOf("DROP TABLE IF EXISTS `v`;"));
-    dump.remove(dump.lastIndexOf("/*!50001 DROP VIEW"), dump.indexOf("/*!40103 SET TIME_ZONE=@OLD") - dump.lastIndexOf("/*!50001 DROP VIEW"));
+    dump.remove(dump.indexOf("DROP TABLE IF EXISTS `v`;"),
+                dump.indexOf("/*!50003 DROP FUNCTION") - dump.indexOf("DROP TABLE IF EXISTS `v`;"));
+    dump.remove(dump.lastIndexOf("/*!50001 DROP VIEW"),
+                dump.indexOf("/*!40103 SET TIME_ZONE=@OLD") - dump.lastIndexOf("/*!50001 DROP VIEW"));
     return dump;
 }
 
@@ -114,10 +116,12 @@ protected:
         file.write(script);
         file.close();
         Ostrel::ParametresLecture parametres;
-        parametres.regle = {QStringLiteral("d1"), codeProgramme, {QStringLiteral("QobInst@%"), QStringLiteral("vekcode_d1@%")}};
+        parametres.regle = {
+            QStringLiteral("d1"), codeProgramme, {QStringLiteral("QobInst@%"), QStringLiteral("vekcode_d1@%")}};
         parametres.compte = QStringLiteral("u");
         parametres.versionServeur = 101119;
-        parametres.modeServeur = "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION";
+        parametres.modeServeur =
+            "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION";
         parametres.taillePartie = taillePartie;
         int numero = 0;
         return Ostrel::LitContenuImage(file.fileName(), parametres,
@@ -153,8 +157,9 @@ TEST_F(LectureImage, AGenuineDumpIsSplitIntoPartsWithoutItsDefiners)
     // stand-in is one) or rows statement.
     const Ostrel::ContenuImage image = lit(kDump, false, 1);
     ASSERT_EQ(image.parties.size(), 4);
-    EXPECT_EQ(image.objets, (QStringList{QStringLiteral("TRIGGER tr"), QStringLiteral("VIEW v"), QStringLiteral("FUNCTION f"),
-                                         QStringLiteral("PROCEDURE p"), QStringLiteral("VIEW v")}));
+    EXPECT_EQ(image.objets,
+              (QStringList{QStringLiteral("TRIGGER tr"), QStringLiteral("VIEW v"), QStringLiteral("FUNCTION f"),
+                           QStringLiteral("PROCEDURE p"), QStringLiteral("VIEW v")}));
     ASSERT_EQ(image.droits.size(), 2);
     EXPECT_EQ(image.droits[1].objet, Ostrel::Droit::Objet::Base);
 
@@ -169,7 +174,8 @@ TEST_F(LectureImage, AGenuineDumpIsSplitIntoPartsWithoutItsDefiners)
     const QByteArray lignes = contenu(image.parties[2]);
     EXPECT_TRUE(lignes.contains("(1,'élève; -- */'),\n(2,'a\\'b\\\\c')"));
     EXPECT_TRUE(lignes.contains("DELIMITER ;;\n")) << lignes.toStdString();
-    EXPECT_TRUE(lignes.contains("TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.X = UPPER(NEW.X); SET NEW.X"));
+    EXPECT_TRUE(
+        lignes.contains("TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.X = UPPER(NEW.X); SET NEW.X"));
     // No definer is ever honoured: the objects are the running account's.
     for (const QString &partie : image.parties)
         EXPECT_FALSE(contenu(partie).contains("DEFINER=")) << contenu(partie).toStdString();
@@ -194,17 +200,19 @@ TEST_F(LectureImage, WhatNoBackupWritesIsRefusedByNameInEverySpelling)
     {
         const char *nom;
         QByteArray texte, versionne;
-        QString refus;   // what the refusal names
+        QString refus; // what the refusal names
     };
     const Cas cas[] = {
         {"routine et son appel",
-         "DELIMITER ;;\nCREATE DEFINER=`QobInst`@`%` PROCEDURE x() SQL SECURITY DEFINER BEGIN CREATE USER 'intrus'@'%'; "
+         "DELIMITER ;;\nCREATE DEFINER=`QobInst`@`%` PROCEDURE x() SQL SECURITY DEFINER BEGIN CREATE USER "
+         "'intrus'@'%'; "
          "END ;;\nDELIMITER ;\nCALL x();\n",
          "DELIMITER ;;\n/*!50003 CREATE*/ /*!50020 DEFINER=`QobInst`@`%`*/ /*!50003 PROCEDURE x() BEGIN "
          "CREATE USER 'intrus'@'%'; END */;;\nDELIMITER ;\n/*!50003 CALL x() */;\n",
          QStringLiteral("l'appel d'une procédure (CALL x)")},
         {"événement", "CREATE DEFINER=`QobInst`@`%` EVENT e ON SCHEDULE EVERY 1 SECOND DO DELETE FROM t;\n",
-         "/*!50106 CREATE*/ /*!50117 DEFINER=`QobInst`@`%`*/ /*!50106 EVENT e ON SCHEDULE EVERY 1 SECOND DO DELETE FROM t */;\n",
+         "/*!50106 CREATE*/ /*!50117 DEFINER=`QobInst`@`%`*/ /*!50106 EVENT e ON SCHEDULE EVERY 1 SECOND DO DELETE "
+         "FROM t */;\n",
          QStringLiteral("un événement")},
         {"vue", "CREATE ALGORITHM=UNDEFINED DEFINER=`QobInst`@`%` SQL SECURITY DEFINER VIEW w AS SELECT 1;\n",
          "/*!50001 CREATE ALGORITHM=UNDEFINED */ /*!50013 DEFINER=`QobInst`@`%` SQL SECURITY DEFINER */ "
@@ -213,19 +221,21 @@ TEST_F(LectureImage, WhatNoBackupWritesIsRefusedByNameInEverySpelling)
         {"compte", "CREATE USER 'intrus'@'%' IDENTIFIED BY 'intrus';\n",
          "/*!50003 CREATE USER 'intrus'@'%' IDENTIFIED BY 'intrus' */;\n", QStringLiteral("la création d'un compte")},
         {"droit", "GRANT ALL PRIVILEGES ON *.* TO 'u'@'%' WITH GRANT OPTION;\n",
-         "/*!40101 GRANT ALL PRIVILEGES ON *.* TO 'u'@'%' WITH GRANT OPTION */;\n", QStringLiteral("un droit donné ou retiré")},
+         "/*!40101 GRANT ALL PRIVILEGES ON *.* TO 'u'@'%' WITH GRANT OPTION */;\n",
+         QStringLiteral("un droit donné ou retiré")},
         {"mot de passe", "SET PASSWORD FOR 'root'@'localhost' = PASSWORD('x');\n",
          "/*!40101 SET PASSWORD FOR 'root'@'localhost' = PASSWORD('x') */;\n",
          QStringLiteral("le changement du mot de passe d'un compte")},
         {"réglage du serveur", "SET GLOBAL max_connections = 3;\n", "/*!40101 SET @@GLOBAL.max_connections = 3 */;\n",
          QStringLiteral("un réglage de tout le serveur (max_connections)")},
-        {"autre base utilisée", "USE `autre`;\n", "/*!40101 USE `autre` */;\n", QStringLiteral("une autre base (autre)")},
+        {"autre base utilisée", "USE `autre`;\n", "/*!40101 USE `autre` */;\n",
+         QStringLiteral("une autre base (autre)")},
         {"autre base supprimée", "DROP DATABASE `autre`;\n", "/*!40000 DROP DATABASE IF EXISTS `autre`*/;\n",
          QStringLiteral("une autre base (autre)")},
         {"table d'une autre base", "INSERT INTO `autre`.`TEMOIN` VALUES (3);\n",
          "/*!40000 INSERT INTO `autre`.`TEMOIN` VALUES (3) */;\n", QStringLiteral("une autre base (autre)")},
-        {"valeur calculée", "INSERT INTO `t` VALUES (5, f(1));\n", "/*!40000 INSERT INTO `t` VALUES (5, (SELECT 1)) */;\n",
-         QStringLiteral("une valeur qui n'en est pas une")},
+        {"valeur calculée", "INSERT INTO `t` VALUES (5, f(1));\n",
+         "/*!40000 INSERT INTO `t` VALUES (5, (SELECT 1)) */;\n", QStringLiteral("une valeur qui n'en est pas une")},
         {"routine d'un autre définisseur",
          "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` FUNCTION g() RETURNS INT RETURN 1 ;;\nDELIMITER ;\n",
          "/*!50003 CREATE*/ /*!50020 DEFINER='root'@'localhost'*/ /*!50003 FUNCTION g() RETURNS INT RETURN 1 */;\n",
@@ -235,12 +245,14 @@ TEST_F(LectureImage, WhatNoBackupWritesIsRefusedByNameInEverySpelling)
     for (const Cas &c : cas) {
         for (const QByteArray &texte : {c.texte, c.versionne}) {
             const QString message = refus(texte);
-            EXPECT_TRUE(message.startsWith(ligne)) << c.nom << " : " << texte.toStdString() << " -> " << message.toStdString();
+            EXPECT_TRUE(message.startsWith(ligne))
+                << c.nom << " : " << texte.toStdString() << " -> " << message.toStdString();
             EXPECT_TRUE(message.contains(c.refus)) << c.nom << " : " << message.toStdString();
         }
     }
     // Without the program's code, the image's routines are its own: taken, and its views too.
-    EXPECT_EQ(refus("DELIMITER ;;\nCREATE DEFINER=`vekcode_d1`@`%` FUNCTION g() RETURNS INT RETURN 1 ;;\nDELIMITER ;\n", false),
+    EXPECT_EQ(refus("DELIMITER ;;\nCREATE DEFINER=`vekcode_d1`@`%` FUNCTION g() RETURNS INT RETURN 1 ;;\nDELIMITER ;\n",
+                    false),
               QString());
     EXPECT_TRUE(refus("/*!50001 CREATE VIEW w AS SELECT 1 */;\n", false).isEmpty());
 }
@@ -257,7 +269,8 @@ TEST_F(LectureImage, WhatTheClientAndTheServerCouldReadApartIsRefused)
         {"commande du client", "SELECT 1 \\! touch /tmp/x;\n", QStringLiteral("une commande du programme client")},
         {"délimiteur dans un commentaire exécutable", "/*!50003 SET @a = 1; DROP DATABASE `autre` */;\n",
          QStringLiteral("un délimiteur dans un commentaire exécutable")},
-        {"commentaire exécutable ouvert", "/*!50003 SET @a = 1\n", QStringLiteral("un commentaire dans un commentaire exécutable")},
+        {"commentaire exécutable ouvert", "/*!50003 SET @a = 1\n",
+         QStringLiteral("un commentaire dans un commentaire exécutable")},
         // The server skips a comment of a later version to its first "*/", the client reads its quote.
         {"commentaire d'une version à venir", "/*!999999 '*/ DROP DATABASE `autre`; ' */;\n",
          QStringLiteral("que le serveur et le programme client liraient autrement")},
@@ -265,7 +278,8 @@ TEST_F(LectureImage, WhatTheClientAndTheServerCouldReadApartIsRefused)
         {"commentaire dans un commentaire exécutable", "/*!50003 SET @a = 1 /* x */ */;\n",
          QStringLiteral("un commentaire dans un commentaire exécutable")},
         // Without backslash escapes the string ends at its second quote, and what follows is read.
-        {"mode sans échappement", "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nINSERT INTO t VALUES (9, 'a\\'); DROP DATABASE `autre`; -- ');\n",
+        {"mode sans échappement",
+         "SET sql_mode = 'NO_BACKSLASH_ESCAPES';\nINSERT INTO t VALUES (9, 'a\\'); DROP DATABASE `autre`; -- ');\n",
          QStringLiteral("une autre base (autre)")},
         {"mode gardé dans une variable",
          "SET @m = 'ANSI_QUOTES';\nSET sql_mode = @m;\nINSERT INTO t VALUES (9, \"a\");\n",
@@ -293,11 +307,14 @@ TEST_F(LectureImage, AnImageThatIsNoWholeBackupIsRefused)
     sansSuppression.replace("/*!40000 DROP DATABASE IF EXISTS `d1`*/;", "");
     QByteArray largeur = dumpSansVue();
     // A wide first table puts its engine far past the first chunk read.
-    largeur.replace("PRIMARY KEY (`ID`)", "PRIMARY KEY (`ID`),\n  `Y` varchar(20) DEFAULT '" + QByteArray(2 << 20, 'c') + "'");
+    largeur.replace("PRIMARY KEY (`ID`)",
+                    "PRIMARY KEY (`ID`),\n  `Y` varchar(20) DEFAULT '" + QByteArray(2 << 20, 'c') + "'");
     const Cas cas[] = {
-        {"première table MyISAM", myisam, QStringLiteral("Erreur lors de l'exécution de la restauration : Moteur de stockage incorrect.")},
+        {"première table MyISAM", myisam,
+         QStringLiteral("Erreur lors de l'exécution de la restauration : Moteur de stockage incorrect.")},
         {"base non supprimée d'abord", sansSuppression, QStringLiteral("La sauvegarde n'est pas valide.")},
-        {"sans fin", QByteArray(dumpSansVue()).replace("-- Dump completed on", "-- fin"), QStringLiteral("La sauvegarde n'est pas valide.")},
+        {"sans fin", QByteArray(dumpSansVue()).replace("-- Dump completed on", "-- fin"),
+         QStringLiteral("La sauvegarde n'est pas valide.")},
         {"droit d'une autre base après la fin", dumpSansVue() + "GRANT SELECT ON `autre`.* TO `u`@`%`;\n",
          QStringLiteral("La sauvegarde des droits n'est pas valide.")},
         {"première table large", largeur, QString()},

@@ -308,10 +308,11 @@ TEST_F(Restauration, ABudgetImageWhoseGrantsGiveNothingLeavesTheProgramItsRights
     f.script.truncate(f.script.indexOf('\n', f.script.lastIndexOf("-- Dump completed on")) + 1);
     f.commentaire = budget.toLatin1();
     const QByteArray sansDroits = f.script;
-    const QByteArray routineRetiree = sansDroits + QStringLiteral("-- Grants for %1@%\r\nGRANT USAGE ON *.* TO `%1`@`%`;\r\n"
-                                                                  "GRANT EXECUTE ON PROCEDURE `%2`.`SP_ANCIENNE` TO `%1`@`%`;\r\n")
-                                                       .arg(db.appUser(), budget)
-                                                       .toUtf8();
+    const QByteArray routineRetiree =
+        sansDroits + QStringLiteral("-- Grants for %1@%\r\nGRANT USAGE ON *.* TO `%1`@`%`;\r\n"
+                                    "GRANT EXECUTE ON PROCEDURE `%2`.`SP_ANCIENNE` TO `%1`@`%`;\r\n")
+                         .arg(db.appUser(), budget)
+                         .toUtf8();
     struct Cas
     {
         const char *nom;

@@ -37,10 +37,11 @@ protected:
 
     QStringList reprises(const QString &budget) const
     {
-        return rows(QStringLiteral("SELECT COMMENT FROM `%1`.operations WHERE BASE = ? AND COMMENT LIKE '%interrompue%' "
-                                   "ORDER BY OPERATION_ID")
-                        .arg(historyName()),
-                    {budget});
+        return rows(
+            QStringLiteral("SELECT COMMENT FROM `%1`.operations WHERE BASE = ? AND COMMENT LIKE '%interrompue%' "
+                           "ORDER BY OPERATION_ID")
+                .arg(historyName()),
+            {budget});
     }
 };
 
@@ -56,7 +57,8 @@ TEST_F(RestaurationCoupee, TheDatabaseIsTheOldOneWholeOrTheNewOneWhole)
     // database it replaces has a table of its own and other rows.
     ASSERT_TRUE(exec(QStringLiteral("CREATE TABLE `%1`.VOLUME (ID INT PRIMARY KEY, TEXTE VARCHAR(1000)) ENGINE=InnoDB")
                          .arg(budget)));
-    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO `%1`.VOLUME SELECT seq, REPEAT('x', 1000) FROM `%1`.seq_1_to_3000").arg(budget)));
+    ASSERT_TRUE(exec(
+        QStringLiteral("INSERT INTO `%1`.VOLUME SELECT seq, REPEAT('x', 1000) FROM `%1`.seq_1_to_3000").arg(budget)));
     const QString image = moduleSauvRest(false)->CreeImage(images(), {}, {}).Chemin;
     const QStringList nouvelle = contenuBase(budget);
     const QString videe = rows(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
@@ -75,8 +77,8 @@ TEST_F(RestaurationCoupee, TheDatabaseIsTheOldOneWholeOrTheNewOneWhole)
         Etape etape;
         int fait;
         Coupure coupure;
-        bool initialisation = false;   // of a database that does not exist
-        bool nouvelle = false;         // the new database is there after
+        bool initialisation = false; // of a database that does not exist
+        bool nouvelle = false;       // the new database is there after
     };
     const Cas cas[] = {
         {"serveur arrêté pendant les données", Etape::Donnees, 1, Coupure::Serveur},
@@ -123,7 +125,8 @@ TEST_F(RestaurationCoupee, TheDatabaseIsTheOldOneWholeOrTheNewOneWhole)
         dm.reset();
         dialogs.clear();
         start();
-        const QString operation = c.initialisation ? QStringLiteral("L'initialisation") : QStringLiteral("La restauration");
+        const QString operation =
+            c.initialisation ? QStringLiteral("L'initialisation") : QStringLiteral("La restauration");
         if (c.nouvelle) {
             EXPECT_EQ(contenuBase(budget), nouvelle);
             EXPECT_EQ(dialogs, QStringList());
@@ -131,10 +134,10 @@ TEST_F(RestaurationCoupee, TheDatabaseIsTheOldOneWholeOrTheNewOneWhole)
             EXPECT_EQ(dialogs.size(), 1);
             EXPECT_TRUE(dialogs.value(0).startsWith(operation + QStringLiteral(" de la base « %1 » du ").arg(libelle)))
                 << dialogs.value(0).toStdString();
-            EXPECT_TRUE(dialogs.value(0).endsWith(c.initialisation
-                                                ? QStringLiteral(" a été interrompue : la base inachevée a été supprimée.")
-                                                : QStringLiteral(" a été interrompue : la base a été remise dans l'état où "
-                                                                 "elle était avant.")))
+            EXPECT_TRUE(dialogs.value(0).endsWith(
+                c.initialisation ? QStringLiteral(" a été interrompue : la base inachevée a été supprimée.")
+                                 : QStringLiteral(" a été interrompue : la base a été remise dans l'état où "
+                                                  "elle était avant.")))
                 << dialogs.value(0).toStdString();
             EXPECT_EQ(reprises(budget).value(reprises(budget).size() - 1),
                       c.initialisation ? QStringLiteral("Initialisation interrompue : annulée")
