@@ -346,9 +346,9 @@ Examen Examinateur::code(const QByteArray &genre, Examen examen)
         siNExistePas();
     const QString nom = objetDeLaBase();
     examen.objet = texte(genre) + u' ' + nom;
-    const QString quoi = genre == "VIEW"      ? QStringLiteral("la vue %1").arg(nom)
-                         : genre == "TRIGGER" ? QStringLiteral("le déclencheur %1").arg(nom)
-                                              : QStringLiteral("la routine %1").arg(nom);
+    const QString quoi = genre == "VIEW"      ? QStringLiteral("la vue %1 définie par %2")
+                         : genre == "TRIGGER" ? QStringLiteral("le déclencheur %1 défini par %2")
+                                              : QStringLiteral("la routine %1 définie par %2");
     if (genre == "VIEW" && FRegle.codeProgramme)
         refuse(QStringLiteral("une vue (%1)").arg(nom));
     if (!FDefinisseur.isEmpty() && FDefinisseur != QStringLiteral("CURRENT_USER")) {
@@ -358,7 +358,7 @@ Examen Examinateur::code(const QByteArray &genre, Examen examen)
                        && d.section(u'@', 1).compare(FDefinisseur.section(u'@', 1), Qt::CaseInsensitive) == 0;
             });
         if (!connu)
-            refuse(QStringLiteral("%1 définie par %2").arg(quoi, FDefinisseur));
+            refuse(quoi.arg(nom, FDefinisseur));
     }
     if (genre == "TRIGGER") {
         while (!FJetons.fini() && !FJetons.estMot("ON"))

@@ -162,7 +162,9 @@ protected:
         e.declencheurs = rows(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT, DEFINER FROM "
                                              "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?"),
                               {nom});
+        // A set: the server lists it in the order its grant cache happens to keep.
         e.droits = rows(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(compte));
+        e.droits.sort();
         return e;
     }
     // The state once restored: the database's routines and trigger defined by
