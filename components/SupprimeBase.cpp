@@ -181,6 +181,11 @@ QString SupprimeCompte(const QSqlDatabase &admin, const QString &base, const QSt
 
 } // namespace
 
+QString CompteCodeBase(const QString &base)
+{
+    return QStringLiteral("vekcode_") + base.toLower();
+}
+
 void VerifieNomsSuppression(const QSqlDatabase &admin, const QString &base, const QString &compte)
 {
     if (base.trimmed().isEmpty())
@@ -203,6 +208,7 @@ QString SupprimeBase(const QSqlDatabase &admin, const QString &base, const QStri
         throw VekError(QStringLiteral("La base « %1 » appartient au serveur ou à l'administration des bases : elle "
                                       "ne peut pas être supprimée.").arg(nom));
     execute(admin, QStringLiteral("DROP DATABASE ") + SqlNames::identifier(nom));
+    execute(admin, QStringLiteral("DROP USER IF EXISTS ") + SqlNames::account(CompteCodeBase(nom)));
     // The anonymous account is never meant: an empty name drops no account.
     if (compte.isEmpty())
         return {};

@@ -18,8 +18,14 @@
 // be dropped.
 void VerifieNomsSuppression(const QSqlDatabase &admin, const QString &base, const QString &compte);
 
-// Drops `base`, then the account `compte`@'%' when one is given and it serves
-// no other database (an account already gone is no error). The French
+// The account that defines a database's own routines, triggers and views once
+// the database manager has restored it (nobody logs in as it): it goes with
+// its database.
+QString CompteCodeBase(const QString &base);
+
+// Drops `base` and its code account (CompteCodeBase), then the account
+// `compte`@'%' when one is given and it serves no other database (an
+// account already gone is no error). The French
 // sentence for the log when the account is kept, empty otherwise. VekError
 // with a French sentence when the name is refused, DatabaseError when the
 // server refuses a statement.

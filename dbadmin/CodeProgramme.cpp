@@ -27,9 +27,11 @@ std::optional<CodeProgramme> CodeDuProgramme(const QString &application)
     if (nom.isEmpty() || fichiers.isEmpty() || !dossier.exists(QStringLiteral("droits.sql")))
         return std::nullopt;
     CodeProgramme code;
-    // In the order of their names, as the loader of db/ runs them.
-    for (const QString &fichier : fichiers)
-        code.Routines += contenu(routines.filePath(fichier)) + '\n';
+    // In the order of their names, as the loader of db/ runs them; the first
+    // sets the session (its SQL mode) the others are made in.
+    const QByteArray session = contenu(routines.filePath(fichiers.first())) + '\n';
+    for (const QString &fichier : fichiers.mid(1))
+        code.Routines << session + contenu(routines.filePath(fichier)) + '\n';
     code.Droits = contenu(dossier.filePath(QStringLiteral("droits.sql")));
     return code;
 }

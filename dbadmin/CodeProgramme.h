@@ -8,6 +8,7 @@
 // Only the budget program's ("KWEN", from db/) is carried.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -15,8 +16,9 @@ namespace Ostrel {
 
 struct CodeProgramme
 {
-    // Scripts of the client program, run in the database (DELIMITER lines included).
-    QByteArray Routines;
+    // Scripts of the client program, run in the database one after the other
+    // (DELIMITER lines included), each in the session its first file sets.
+    QList<QByteArray> Routines;
     QByteArray Droits;   // reads the account's name from @vek_app_user
 };
 

@@ -273,4 +273,40 @@ bool DonneDroitsSurBase(const QList<Droit> &image)
     });
 }
 
+namespace {
+
+// GRANT <privileges> ON [PROCEDURE |FUNCTION ]`db`.<* or `name`> TO `user`@`host` [WITH GRANT OPTION]
+const QRegularExpression &formeDroitServeur()
+{
+    static const QRegularExpression forme(
+        QStringLiteral("^GRANT ([A-Z][A-Z ,]*[A-Z]) ON "
+                       "((?:PROCEDURE |FUNCTION )?`((?:[^`]|``)+)`\\.(?:\\*|`(?:[^`]|``)+`))"
+                       " TO (`(?:[^`]|``)*`@`(?:[^`]|``)*`)( WITH GRANT OPTION)?$"));
+    return forme;
+}
+
+} // namespace
+
+QStringList DroitsSurLaBase(const QStringList &lignes, const QString &base, const QString &compte)
+{
+    const QString titulaire = SqlNames::identifier(compte) + QStringLiteral("@`%`");
+    QStringList surLaBase;
+    for (const QString &ligne : lignes) {
+        const QRegularExpressionMatch m = formeDroitServeur().match(ligne.trimmed());
+        const QString ecrite = m.captured(3).replace(QStringLiteral("``"), QStringLiteral("`"));
+        if (m.hasMatch() && m.captured(4) == titulaire && memeBase(ecrite, base))
+            surLaBase << ligne.trimmed();
+    }
+    return surLaBase;
+}
+
+QString RevocationDe(const QString &ligne)
+{
+    const QRegularExpressionMatch m = formeDroitServeur().match(ligne.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QString privileges = m.captured(1) + (m.hasCaptured(5) ? QStringLiteral(", GRANT OPTION") : QString());
+    return QStringLiteral("REVOKE %1 ON %2 FROM %3").arg(privileges, m.captured(2), m.captured(4));
+}
+
 } // namespace Ostrel

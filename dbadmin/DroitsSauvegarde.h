@@ -60,4 +60,10 @@ bool DroitSurBase(const QStringList &actuels, const QString &base);
 // True when one of an image's grants is on its database or one of its routines.
 bool DonneDroitsSurBase(const QList<Droit> &image);
 
+// The lines of the account's grant listing (SHOW GRANTS, as the server writes
+// them) that are on the database or one of its routines, in the same order.
+QStringList DroitsSurLaBase(const QStringList &lignes, const QString &base, const QString &compte);
+// The REVOKE that takes back what one of those lines gives.
+QString RevocationDe(const QString &ligne);
+
 } // namespace Ostrel

@@ -8,6 +8,7 @@
 #include "MessageVek.h"
 #include "PdfHelp.h"
 #include "ServerLog.h"
+#include "UdmSauvRest.h"
 #include "VekError.h"
 #include "VisuHistoriqueOp.h"
 
@@ -201,6 +202,9 @@ void TMainForm::FormCreate()
             setWindowTitle(kCaption + QStringLiteral(" : ") + ServeurBDD);
             CreeDossierTemp();
             FdmMain.OuvreConnexion();
+            // A restore cut short is put back before any database is shown.
+            for (const QString &message : TdmSauvRest::ReprendRestaurations(FdmMain))
+                MessageDlgVek(message, mkWarning, mbOK);
             RemplitListe(FdmMain.LitListeBases());
             MajBoutons(true);
             pret = true;

@@ -49,21 +49,6 @@ void parcourt(QFile &file, const QByteArray &motif, const Trouve &trouve)
 
 } // namespace
 
-QString MoteurPremiereTable(const QString &script)
-{
-    QFile file(script);
-    ouvre(file);
-    static const QByteArray motif = QByteArrayLiteral("ENGINE=");
-    qint64 position = -1;
-    parcourt(file, motif, [&](qint64 offset, const QByteArray &, qsizetype) {
-        position = offset;
-        return false;
-    });
-    if (position < 0 || !file.seek(position + motif.size()))
-        return {};
-    return QString::fromLatin1(file.read(6)).trimmed().toLower();
-}
-
 FinScript LitFinScript(const QString &script)
 {
     QFile file(script);

@@ -1,8 +1,7 @@
 #pragma once
-// What a restore reads in the script of an image before it runs anything: the
-// storage engine of its first table, where its dump ends (the line of
-// mariadb-dump's completion comment), and the grants that the backup wrote
-// after it. The file is read in chunks, never whole.
+// Where the dump of an image's script ends (the line of mariadb-dump's
+// completion comment), and the grants that the backup wrote after it. The
+// file is read in chunks, never whole.
 
 #include "DroitsSauvegarde.h"
 
@@ -13,11 +12,6 @@ namespace Ostrel {
 
 // The completion comment that a dump writes as its last line.
 inline const QByteArray kFinDump = QByteArrayLiteral("-- Dump completed on");
-
-// The six characters after the first "ENGINE=" of the script, trimmed and in
-// lower case ("innodb"); empty when there is none. FileError when the file
-// cannot be read.
-QString MoteurPremiereTable(const QString &script);
 
 struct FinScript
 {

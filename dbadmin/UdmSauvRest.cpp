@@ -1,9 +1,14 @@
 #include "UdmSauvRest.h"
 
+#include "AccesServeur.h"
 #include "ClientMySQL.h"
 #include "CodeProgramme.h"
+#include "CompteImage.h"
+#include "ContenuImage.h"
 #include "Cp1252.h"
+#include "DroitsRestauration.h"
 #include "FichiersTravail.h"
+#include "RepriseRestauration.h"
 #include "ScriptRestauration.h"
 #include "ServerLog.h"
 #include "SqlErrors.h"
@@ -20,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,11 +41,8 @@ const QString kEchecRestauration = QStringLiteral("Une erreur est survenue lors 
 const QString kEchecSuppression = QStringLiteral("Une erreur est survenue lors de la suppression de la base.");
 const QString kSauvegardeInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
 const QString kDroitsInvalides = QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide.");
-const QString kDroitsRefuses = QStringLiteral("Ostrel : La sauvegarde demande plus que les droits sur sa base : ");
-const QString kErreurProcessus = QStringLiteral("Ostrel : Erreur à la création du processus.");
-const QString kErreurRestauration = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
-// A log of the client programs is read this far at most.
-constexpr qint64 kJournalMaximal = 64 * 1024;
+// A grant listing is read this far at most.
+constexpr qint64 kListeMaximale = 1 << 20;
 // The completion comment lies in the last bytes of a whole dump.
 constexpr qint64 kQueueDump = 45;
 
@@ -58,28 +59,14 @@ struct Echec
     throw Echec{journal, detail};
 }
 
-// The options of every dump, as the images have always been made.
-QStringList optionsDump(const QString &base, const QString &fichier, const QString &journal)
+// The server's version as the versioned comments give it (10.11.19: 101119)
+// and the SQL mode a new session starts in.
+std::pair<int, QByteArray> versionEtMode(const AccesServeur &serveur)
 {
-    return {QStringLiteral("--add-drop-database"), QStringLiteral("--single-transaction"),
-            QStringLiteral("--disable-keys"), QStringLiteral("--routines"), QStringLiteral("--quick"),
-            QStringLiteral("--result-file=") + fichier, QStringLiteral("--log-error=") + journal,
-            QStringLiteral("--databases"), QStringLiteral("--"), base};
-}
-
-// The client reading a script: no command reaching the files of this computer.
-QStringList optionsScript()
-{
-    return {QStringLiteral("--batch"), QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0")};
-}
-
-QString aleatoire(int length)
-{
-    static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXYZ234679";
-    QString text;
-    for (int i = 0; i < length; ++i)
-        text += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
-    return text;
+    const QStringList ligne = serveur.Lignes(QStringLiteral("SELECT VERSION(), @@GLOBAL.sql_mode")).value(0);
+    const QStringList nombres = ligne.value(0).section(u'-', 0, 0).split(u'.');
+    const int version = nombres.value(0).toInt() * 10000 + nombres.value(1).toInt() * 100 + nombres.value(2).toInt();
+    return {version, ligne.value(1).toUtf8()};
 }
 
 } // namespace
@@ -198,6 +185,7 @@ ContexteSauvRest TdmSauvRest::ContexteBaseCourante(TdmMain &dm)
     };
     contexte.DossierTemp = DossierTemp;
     contexte.CleDerivation = GetCleDerivationAdmin(FichierListeBases, kMarqueurRozIroda, &contexte.CauseCle);
+    contexte.DossierReprise = DossierReprise(WindowsPath::resolve(FichierListeBases));
     if (dm.BaseCourante)
         contexte.Base = *dm.BaseCourante;
     return contexte;
@@ -213,12 +201,28 @@ void TdmSauvRest::Protege(const QString &detail, const QString &message, const O
         return;
     } catch (const Echec &e) {
         echec = e;
+    } catch (const EchecDetaille &e) {
+        echec = Echec{QStringLiteral("Ostrel : ") + e.message(), e.detail()};
     } catch (const VekError &e) {
         echec = Echec{QStringLiteral("Ostrel : ") + e.message(), {}};
     }
     FDerniereErreur = echec.journal;
     Journal::Erreur(echec.journal, echec.detail.isEmpty() ? detail : echec.detail);
     throw VekError(message);
+}
+
+// The server as the operations reach it: its client programs found, the
+// administration password derived.
+AccesServeur TdmSauvRest::Serveur() const
+{
+    const QString dump = ChercheProgrammeMySQL(kProgrammeDump);
+    if (dump.isEmpty())
+        echoue(QStringLiteral("Ostrel : mySQLDump non trouvé."));
+    const QString client = ChercheProgrammeMySQL(kProgrammeClient);
+    if (client.isEmpty())
+        echoue(QStringLiteral("Ostrel : mySQL.exe non trouvé."));
+    VerifieMotDePasse();
+    return AccesServeur(FContexte.Admin, FContexte.Connexion, FContexte.DossierTemp, client, dump);
 }
 
 QString TdmSauvRest::NomFichierTemp() const
@@ -228,14 +232,6 @@ QString TdmSauvRest::NomFichierTemp() const
     if (nom.isEmpty())
         echoue(QStringLiteral("Ostrel : Erreur à la création du fichier temporaire."), erreur);
     return nom;
-}
-
-QString TdmSauvRest::Programme(const QString &nom, const QString &absent) const
-{
-    const QString chemin = ChercheProgrammeMySQL(nom);
-    if (chemin.isEmpty())
-        echoue(absent);
-    return chemin;
 }
 
 void TdmSauvRest::VerifieMotDePasse() const
@@ -248,21 +244,6 @@ void TdmSauvRest::VerifieCle() const
 {
     if (FContexte.CleDerivation.isEmpty())
         echoue(QStringLiteral("Ostrel : Erreur lors du calcul du mot de passe."), FContexte.CauseCle);
-}
-
-QString TdmSauvRest::TexteFichier(const QString &fichier) const
-{
-    QFile file(fichier);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(kJournalMaximal)).trimmed();
-}
-
-void TdmSauvRest::Execute(const QString &statement) const
-{
-    QSqlQuery query(FContexte.Connexion());
-    if (!query.exec(statement))
-        throwDatabaseError(query.lastError());
 }
 
 bool TdmSauvRest::BaseExiste() const
@@ -281,17 +262,9 @@ void TdmSauvRest::Sauvegarde(const QString &dossier, const QString &description)
 {
     Protege(kDetailSauvegarde, kEchecSauvegarde, [&] {
         const ImageFaite image = FaitImage(dossier, description, {});
-        if (!FHistorique)
-            return;
-        try {
-            FHistorique->AjouteOperation(FContexte.Base.Base, u'B', image.Taille, description,
-                                         EmplacementParDefaut(dossier), image.Chemin, image.Date);
-        } catch (const VekError &e) {
-            Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de l'ajout de la sauvegarde à l'historique : ")
-                                + e.message(),
-                            kDetailSauvegarde);
-        }
-        FHistorique->Epuration(FContexte.Base.Base, FContexte.Base.Pref);
+        NoteOperation(u'B', image.Taille, description, image.Chemin, image.Date);
+        if (FHistorique)
+            FHistorique->Epuration(FContexte.Base.Base, FContexte.Base.Pref);
     });
 }
 
@@ -318,18 +291,16 @@ QString TdmSauvRest::NomFichierDump() const
 
 ImageFaite TdmSauvRest::FaitImage(const QString &dossier, const QString &description, const QString &image)
 {
-    const QString programmeDump = Programme(kProgrammeDump, QStringLiteral("Ostrel : mySQLDump non trouvé."));
-    const QString client = Programme(kProgrammeClient, QStringLiteral("Ostrel : mySQL.exe non trouvé."));
-    VerifieMotDePasse();
+    const AccesServeur serveur = Serveur();
     VerifieCle();
     const TListBase &base = FContexte.Base;
     const QString source = FContexte.BaseSource.isEmpty() ? base.Base : FContexte.BaseSource;
     FichiersARetirer temporaires;
     const QString dump = temporaires << NomFichierDump();
-    const QString cause = Dump(programmeDump, source, dump, true);
+    const QString cause = serveur.Dump(source, dump, DelaiSauvegardeMs());
     if (!cause.isEmpty())
         echoue(QStringLiteral("Ostrel : Erreur lors de l'exécution de la sauvegarde : ") + cause);
-    AjouteDroits(client, dump, source);
+    AjouteDroits(serveur, dump, source);
 
     QString aZipper = dump;
     if (source != base.Base) {
@@ -349,10 +320,10 @@ ImageFaite TdmSauvRest::FaitImage(const QString &dossier, const QString &descrip
 }
 
 // The account's grants after a whole dump, as a restore will take them back.
-void TdmSauvRest::AjouteDroits(const QString &client, const QString &dump, const QString &source) const
+void TdmSauvRest::AjouteDroits(const AccesServeur &serveur, const QString &dump, const QString &source) const
 {
     const TListBase &base = FContexte.Base;
-    QStringList droits = ListeDroits(client);
+    QStringList droits = ListeDroits(serveur);
     QFile fichier(dump);
     if (!fichier.open(QIODevice::ReadWrite) || !fichier.seek(qMax<qint64>(0, fichier.size() - kQueueDump))
         || !fichier.read(kQueueDump).contains(kFinDump))
@@ -370,45 +341,23 @@ void TdmSauvRest::AjouteDroits(const QString &client, const QString &dump, const
         echoue(QStringLiteral("Ostrel : Erreur lors de l'insertion des droits : ") + fichier.errorString());
 }
 
-QString TdmSauvRest::Dump(const QString &programme, const QString &base, const QString &fichier, bool limite) const
-{
-    FichiersARetirer temporaires;
-    const QString journal = temporaires << NomFichierTemp();
-    const QString sortie = temporaires << NomFichierTemp();
-    const ClientMySQL client(FContexte.Admin, FContexte.DossierTemp);
-    const int delai = limite ? DelaiSauvegardeMs() : -1;
-    const ResultatClient resultat = client.Execute(programme, optionsDump(base, fichier, journal), sortie, {}, delai);
-    if (!resultat.demarre)
-        echoue(kErreurProcessus, resultat.erreur);
-    if (!resultat.termine)
-        return QStringLiteral("le programme %1 a été arrêté au bout de %2 ms.").arg(kProgrammeDump).arg(delai);
-    if (!QFileInfo::exists(journal))
-        echoue(QStringLiteral("Ostrel : Fichier de log de la sauvegarde absent."));
-    const QString texte = (TexteFichier(journal) + u'\n' + TexteFichier(sortie)).trimmed();
-    if (!texte.isEmpty())
-        return texte;
-    if (resultat.codeSortie != 0)
-        return QStringLiteral("le programme %1 a rendu le code %2.").arg(kProgrammeDump).arg(resultat.codeSortie);
-    return {};
-}
-
-QStringList TdmSauvRest::ListeDroits(const QString &programme) const
+QStringList TdmSauvRest::ListeDroits(const AccesServeur &serveur) const
 {
     FichiersARetirer temporaires;
     const QString liste = temporaires << NomFichierTemp();
     const ClientMySQL client(FContexte.Admin, FContexte.DossierTemp);
     const ResultatClient resultat = client.Execute(
-        programme,
+        serveur.Client(),
         {QStringLiteral("--batch"), QStringLiteral("--raw"),
          QStringLiteral("--execute=SHOW GRANTS FOR ") + SqlNames::account(FContexte.Base.User) + u';'},
         liste);
     if (!resultat.demarre)
-        echoue(kErreurProcessus, resultat.erreur);
+        echoue(QStringLiteral("Ostrel : Erreur à la création du processus."), resultat.erreur);
     QFile file(liste);
     if (!file.open(QIODevice::ReadOnly))
         echoue(kDroitsInvalides);
     QStringList lignes;
-    for (const QByteArray &ligne : file.read(kJournalMaximal * 16).split('\n'))
+    for (const QByteArray &ligne : file.read(kListeMaximale).split('\n'))
         lignes << QString::fromUtf8(ligne).remove(u'\r');
     return lignes;
 }
@@ -486,171 +435,6 @@ QString TdmSauvRest::ExtraitScript(const QString &image, QString *description) c
     return script;
 }
 
-void TdmSauvRest::Restauration(const QString &image, bool avecHistorique)
-{
-    Protege(kDetailRestauration, kEchecRestauration, [&] {
-        const QDateTime debut = QDateTime::currentDateTime();
-        const QString client = Programme(kProgrammeClient, QStringLiteral("Ostrel : mySQL.exe non trouvé."));
-        const QString programmeDump = Programme(kProgrammeDump, QStringLiteral("Ostrel : mySQLDump non trouvé."));
-        VerifieCle();
-        const std::optional<CodeProgramme> code = CodeDeLaBase();
-        FichiersARetirer temporaires;
-        QString description;
-        QString script = temporaires << ExtraitScript(image, &description);
-        const qint64 taille = QFileInfo(image).size();
-        VerifieMotDePasse();
-
-        QString moteur;
-        try {
-            moteur = MoteurPremiereTable(script);
-        } catch (const VekError &e) {
-            echoue(QStringLiteral("Ostrel : Erreur lors de la détection du moteur de stockage : ") + e.message());
-        }
-        if (moteur != QStringLiteral("innodb"))
-            echoue(kErreurRestauration + QStringLiteral("Moteur de stockage incorrect."));
-        const FinScript fin = LitFinScript(script);
-        if (fin.finDump < 0)
-            echoue(kSauvegardeInvalide);
-        const std::optional<QList<Droit>> droits = LitDroitsImage(fin.lignes, FContexte.Base.Base, FContexte.Base.User);
-        if (!droits || (FContexte.Base.User.isEmpty() && !droits->isEmpty()))
-            echoue(kDroitsInvalides);
-        VerifieDroitsDemandes(*droits, code.has_value());
-        // The grants are the program's to give: the client reads the dump alone.
-        if (!QFile::resize(script, fin.finDump))
-            echoue(QStringLiteral("Ostrel : Erreur lors de l'extraction : ") + script);
-        if (FContexte.Admin.host != QStringLiteral("localhost")) {
-            // Added to the dump's own mode, which keeps a key 0 as 0.
-            const QString copie = temporaires << NomFichierTemp();
-            try {
-                RemplaceDansFichier(script, copie, QByteArrayLiteral("/*!40000 DROP DATABASE IF EXISTS"),
-                                    QByteArrayLiteral("SET SESSION SQL_MODE=CONCAT(@@SESSION.SQL_MODE, "
-                                                      "',NO_ENGINE_SUBSTITUTION');\n\n"
-                                                      "/*!40000 DROP DATABASE IF EXISTS"));
-            } catch (const VekError &e) {
-                echoue(QStringLiteral("Ostrel : Erreur lors du changement de la variable SQL_MODE : ") + e.message());
-            }
-            QFile::remove(script);
-            script = copie;
-        }
-
-        QString copieSecurite;
-        if (BaseExiste()) {
-            copieSecurite = temporaires << NomFichierTemp();
-            const QString cause = Dump(programmeDump, FContexte.Base.Base, copieSecurite, false);
-            if (!cause.isEmpty())
-                echoue(QStringLiteral("Ostrel : Erreur lors de la copie de sécurité de la base : ") + cause);
-        }
-        try {
-            ExecuteScript(client, script, *droits, code ? &*code : nullptr);
-        } catch (...) {
-            RetourArriere(client, copieSecurite);
-            throw;
-        }
-
-        if (!avecHistorique || !FHistorique)
-            return;
-        try {
-            FHistorique->AjouteOperation(FContexte.Base.Base, u'R', taille, description,
-                                         EmplacementParDefaut(QFileInfo(image).absolutePath()), image, debut);
-        } catch (const VekError &e) {
-            Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de l'ajout de la sauvegarde à l'historique : ")
-                                + e.message(),
-                            kDetailRestauration);
-        }
-    });
-}
-
-namespace {
-
-// The account a restore's script runs as: rights on its database alone, and
-// on naming the definer of what it creates. Dropped in every case.
-class CompteRestauration
-{
-public:
-    explicit CompteRestauration(const std::function<void(const QString &)> &execute)
-        : FExecute(execute), FNom(QStringLiteral("vekrest_") + aleatoire(12)), FMotDePasse(aleatoire(24))
-    {
-    }
-    ~CompteRestauration()
-    {
-        try {
-            FExecute(QStringLiteral("DROP USER IF EXISTS ") + SqlNames::account(FNom));
-        } catch (const VekError &e) {
-            Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de la suppression du compte de restauration %1 : %2")
-                                .arg(FNom, e.message()),
-                            kDetailRestauration);
-        }
-    }
-    CompteRestauration(const CompteRestauration &) = delete;
-    CompteRestauration &operator=(const CompteRestauration &) = delete;
-
-    void Cree(const QString &base) const
-    {
-        FExecute(QStringLiteral("CREATE USER ") + SqlNames::account(FNom) + QStringLiteral(" IDENTIFIED BY ")
-                 + SqlNames::literal(FMotDePasse));
-        FExecute(QStringLiteral("GRANT ALL PRIVILEGES ON ") + SqlNames::grantDatabase(base) + QStringLiteral(".* TO ")
-                 + SqlNames::account(FNom));
-        FExecute(QStringLiteral("GRANT SET USER ON *.* TO ") + SqlNames::account(FNom));
-    }
-    const QString &Nom() const { return FNom; }
-    const QString &MotDePasse() const { return FMotDePasse; }
-
-private:
-    std::function<void(const QString &)> FExecute;
-    QString FNom, FMotDePasse;
-};
-
-} // namespace
-
-void TdmSauvRest::ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits,
-                                const CodeProgramme *code) const
-{
-    const auto execute = [this](const QString &statement) { Execute(statement); };
-    auto compte = std::make_unique<CompteRestauration>(execute);
-    try {
-        compte->Cree(FContexte.Base.Base);
-    } catch (const VekError &e) {
-        echoue(kErreurRestauration + QStringLiteral("le compte de restauration ne peut pas être créé : ") + e.message());
-    }
-    ConnectionSettings parametres = FContexte.Admin;
-    parametres.user = compte->Nom();
-    parametres.password = compte->MotDePasse();
-    LanceScript(client, parametres, script);
-    compte.reset();
-    if (code)
-        InstalleRoutines(client, code->Routines);
-    VerifieDefinisseurs();
-    RedonneDroits(client, droits, code);
-}
-
-void TdmSauvRest::LanceScript(const QString &client, const ConnectionSettings &compte, const QString &script) const
-{
-    FichiersARetirer temporaires;
-    const QString journal = temporaires << NomFichierTemp();
-    const ResultatClient resultat =
-        ClientMySQL(compte, FContexte.DossierTemp).Execute(client, optionsScript(), journal, script);
-    if (!resultat.demarre)
-        echoue(kErreurProcessus, resultat.erreur);
-    const QString texte = TexteFichier(journal);
-    if (!texte.isEmpty())
-        echoue(kErreurRestauration + texte);
-    if (!resultat.reussi())
-        echoue(kErreurRestauration + QStringLiteral("le programme %1 a rendu le code %2.").arg(kProgrammeClient)
-                                         .arg(resultat.codeSortie));
-}
-
-void TdmSauvRest::LanceDansLaBase(const QString &client, const QByteArray &script) const
-{
-    FichiersARetirer temporaires;
-    const QString fichier = temporaires << NomFichierTemp();
-    const QByteArray texte = "USE " + SqlNames::identifier(FContexte.Base.Base).toUtf8() + ";\n" + script;
-    QFile file(fichier);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(texte) != texte.size() || !file.flush())
-        echoue(QStringLiteral("Ostrel : Erreur à l'écriture du fichier temporaire : ") + file.errorString());
-    file.close();
-    LanceScript(client, FContexte.Admin, fichier);
-}
-
 std::optional<CodeProgramme> TdmSauvRest::CodeDeLaBase() const
 {
     const QString &application = FContexte.Base.Routines;
@@ -662,171 +446,129 @@ std::optional<CodeProgramme> TdmSauvRest::CodeDeLaBase() const
     return code;
 }
 
-// The image's routines and triggers give way to the application's: every one
-// of the database is dropped, then the application's script makes them again
-// as the administration account, which defines them.
-void TdmSauvRest::InstalleRoutines(const QString &client, const QByteArray &routines) const
+// The image read and checked, into parts of the work folder that go with the run.
+ContenuImage TdmSauvRest::LitImage(const AccesServeur &serveur, const QString &script, bool codeProgramme,
+                                   FichiersARetirer &temporaires) const
 {
-    const QString base = SqlNames::identifier(FContexte.Base.Base);
-    QStringList suppressions;
-    try {
-        QSqlQuery query(FContexte.Connexion());
-        query.prepare(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
-                                     "WHERE ROUTINE_SCHEMA = :b UNION ALL SELECT 'TRIGGER', TRIGGER_NAME "
-                                     "FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = :b"));
-        query.bindValue(QStringLiteral(":b"), FContexte.Base.Base);
-        if (!query.exec())
-            throwDatabaseError(query.lastError());
-        static const QStringList genres{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("TRIGGER")};
-        while (query.next()) {
-            const QString genre = query.value(0).toString();
-            if (!genres.contains(genre))
-                throw VekError(QStringLiteral("%1 %2 n'est pas une routine que l'application remplace.")
-                                   .arg(genre, query.value(1).toString()));
-            suppressions << QStringLiteral("DROP %1 %2.%3").arg(genre, base, SqlNames::identifier(query.value(1).toString()));
-        }
-        for (const QString &suppression : suppressions)
-            Execute(suppression);
-    } catch (const VekError &e) {
-        echoue(QStringLiteral("Ostrel : Erreur lors du remplacement des routines de la base : ") + e.message());
+    ParametresLecture parametres;
+    parametres.regle.base = FContexte.Base.Base;
+    parametres.regle.codeProgramme = codeProgramme;
+    const QString administrateur = serveur.Lignes(QStringLiteral("SELECT CURRENT_USER()")).value(0).value(0);
+    parametres.regle.definisseurs = {administrateur, CompteCodeBase(FContexte.Base.Base) + QStringLiteral("@%")};
+    parametres.compte = FContexte.Base.User;
+    std::tie(parametres.versionServeur, parametres.modeServeur) = versionEtMode(serveur);
+    // Added to the dump's own mode, which keeps a key 0 as 0.
+    parametres.sansSubstitutionMoteur = FContexte.Admin.host != QStringLiteral("localhost");
+    return LitContenuImage(script, parametres, [&] { return temporaires << NomFichierTemp(); });
+}
+
+void TdmSauvRest::Avance(EtapeRestauration etape, int fait, int total) const
+{
+    if (FAvancement)
+        FAvancement(etape, fait, total);
+}
+
+MarqueRestauration TdmSauvRest::Marque(const AccesServeur &serveur, const QString &image, bool initialisation,
+                                      bool codeProgramme, const DroitsRestauration &droits) const
+{
+    const TListBase &base = FContexte.Base;
+    MarqueRestauration marque;
+    marque.operation = initialisation ? u'I' : u'R';
+    marque.base = base.Base;
+    marque.libelle = base.Desc;
+    marque.image = image;
+    marque.debut = QDateTime::currentDateTime();
+    marque.baseExistait = BaseExiste();
+    marque.compteImageTemporaire = codeProgramme;
+    marque.compteImage = codeProgramme ? NomCompteTemporaire() : CompteCodeBase(base.Base);
+    const QString compteExiste = QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'");
+    marque.compteImageExistait = !codeProgramme && serveur.Existe(compteExiste, {marque.compteImage});
+    marque.compteApplication = base.User;
+    marque.compteApplicationExistait = droits.CompteExiste();
+    marque.droitsApplication = droits.DroitsSurLaBase();
+    return marque;
+}
+
+// What changes the server: the image as its own account, what it left
+// checked, the program's code, the grants.
+void TdmSauvRest::Charge(const AccesServeur &serveur, const ContenuImage &contenu, const MarqueRestauration &marque,
+                         const CodeProgramme *code, const DroitsRestauration &droits) const
+{
+    {
+        CompteImage compte(serveur, marque.compteImage, marque.compteImageTemporaire);
+        compte.Ouvre(marque.base);
+        ChargeImage(serveur, contenu, compte, FAvancement);
+        compte.Ferme();
     }
-    LanceDansLaBase(client, routines);
+    VerifieObjets(serveur, marque.base, contenu.objets, marque.compteImage);
+    if (code)
+        InstalleCode(serveur, marque.base, code->Routines, FAvancement);
+    droits.Donne([this] { Avance(EtapeRestauration::Droits, 1, 2); });
+    Avance(EtapeRestauration::Droits, 2, 2);
 }
 
-void TdmSauvRest::VerifieDefinisseurs() const
+void TdmSauvRest::Restauration(const QString &image, bool avecHistorique)
 {
-    QSqlQuery query(FContexte.Connexion());
-    if (!query.exec(QStringLiteral("SELECT CURRENT_USER()")) || !query.next())
-        throwDatabaseError(query.lastError());
-    const QString administrateur = query.value(0).toString();
-    query.prepare(QStringLiteral(
-        "SELECT 'La routine', ROUTINE_NAME, DEFINER FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = :b "
-        "UNION ALL SELECT 'Le déclencheur', TRIGGER_NAME, DEFINER FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = :b "
-        "UNION ALL SELECT 'La vue', TABLE_NAME, DEFINER FROM information_schema.VIEWS WHERE TABLE_SCHEMA = :b "
-        "UNION ALL SELECT 'L''événement', EVENT_NAME, DEFINER FROM information_schema.EVENTS WHERE EVENT_SCHEMA = :b"));
-    query.bindValue(QStringLiteral(":b"), FContexte.Base.Base);
-    if (!query.exec())
-        throwDatabaseError(query.lastError());
-    while (query.next())
-        if (query.value(2).toString() != administrateur)
-            echoue(kErreurRestauration + QStringLiteral("%1 %2 a pour définisseur %3 et non le compte d'administration %4.")
-                                             .arg(query.value(0).toString(), query.value(1).toString(),
-                                                  query.value(2).toString(), administrateur));
-}
-
-std::optional<QStringList> TdmSauvRest::DroitsDuCompte() const
-{
-    QSqlQuery query(FContexte.Connexion());
-    query.prepare(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'"));
-    query.addBindValue(FContexte.Base.User);
-    if (!query.exec())
-        throwDatabaseError(query.lastError());
-    if (!query.next())
-        return std::nullopt;
-    if (!query.exec(QStringLiteral("SHOW GRANTS FOR ") + SqlNames::account(FContexte.Base.User)))
-        throwDatabaseError(query.lastError());
-    QStringList lignes;
-    while (query.next())
-        lignes << query.value(0).toString();
-    return lignes;
-}
-
-// Before anything is changed: what the image asks beyond its database must be
-// the account's already, and the account must be left rights on the database
-// (the image's, its own, or the application's rule).
-void TdmSauvRest::VerifieDroitsDemandes(const QList<Droit> &droits, bool regleApplication) const
-{
-    const QString &compte = FContexte.Base.User;
-    if (compte.isEmpty())
-        return;
-    std::optional<QStringList> actuels;
-    try {
-        actuels = DroitsDuCompte();
-    } catch (const VekError &e) {
-        echoue(QStringLiteral("Ostrel : Erreur lors de la lecture des droits du compte : ") + e.message());
-    }
-    const QString raison = DemandeEnTrop(droits, actuels, compte);
-    if (!raison.isEmpty())
-        echoue(kDroitsRefuses + raison);
-    if (!regleApplication && !DonneDroitsSurBase(droits) && !(actuels && DroitSurBase(*actuels, FContexte.Base.Base)))
-        echoue(QStringLiteral("Ostrel : La sauvegarde ne donne aucun droit sur la base au compte %1, qui n'en a pas : "
-                              "l'application ne pourrait plus s'y connecter.")
-                   .arg(compte));
-}
-
-// The account serves every database of the server: an existing one keeps its
-// password and its grants elsewhere; only its grants on this database become
-// the image's. A missing one is made with the image's password hash. An image
-// without grants on its database leaves the account its own there, or gives
-// it the application's rule when it has none.
-void TdmSauvRest::RedonneDroits(const QString &client, const QList<Droit> &droits, const CodeProgramme *code) const
-{
-    if (FContexte.Base.User.isEmpty())
-        return;
-    const QString compte = SqlNames::account(FContexte.Base.User);
-    const bool imageDonne = DonneDroitsSurBase(droits);
-    bool detenus = false;
-    try {
-        const std::optional<QStringList> actuels = DroitsDuCompte();
-        detenus = actuels && DroitSurBase(*actuels, FContexte.Base.Base);
-        if (!actuels) {
-            for (const Droit &droit : droits)
-                if (droit.objet == Droit::Objet::Serveur)
-                    Execute(QStringLiteral("CREATE USER ") + compte + QStringLiteral(" IDENTIFIED BY PASSWORD ")
-                            + SqlNames::literal(droit.empreinte));
-        } else if (imageDonne && detenus) {
-            Execute(QStringLiteral("REVOKE ALL PRIVILEGES ON ") + SqlNames::grantDatabase(FContexte.Base.Base)
-                    + QStringLiteral(".* FROM ") + compte);
-        }
-        // What lies beyond the database was checked as held already; a
-        // routine the application's code no longer has takes no grant.
-        for (const Droit &droit : droits)
-            if (droit.objet != Droit::Objet::Serveur && droit.objet != Droit::Objet::TableRoutines
-                && (!code || RoutineExiste(droit)))
-                Execute(TexteDroit(droit, FContexte.Base.Base, FContexte.Base.User));
-    } catch (const VekError &e) {
-        echoue(QStringLiteral("Ostrel : Erreur lors de la restauration des droits : ") + e.message());
-    }
-    if (!imageDonne && !detenus && code)
-        LanceDansLaBase(client, "SET @vek_app_user = " + SqlNames::literal(FContexte.Base.User).toUtf8() + ";\n"
-                                    + code->Droits);
-}
-
-bool TdmSauvRest::RoutineExiste(const Droit &droit) const
-{
-    if (droit.objet != Droit::Objet::Procedure && droit.objet != Droit::Objet::Fonction)
-        return true;
-    QSqlQuery query(FContexte.Connexion());
-    query.prepare(QStringLiteral("SELECT 1 FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? "
-                                 "AND ROUTINE_NAME = ? AND ROUTINE_TYPE = ?"));
-    query.addBindValue(FContexte.Base.Base);
-    query.addBindValue(droit.routine);
-    query.addBindValue(droit.objet == Droit::Objet::Procedure ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"));
-    if (!query.exec())
-        throwDatabaseError(query.lastError());
-    return query.next();
-}
-
-void TdmSauvRest::RetourArriere(const QString &client, const QString &copie) const
-{
-    try {
-        Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + SqlNames::identifier(FContexte.Base.Base));
-        if (copie.isEmpty())
-            return;
+    Protege(kDetailRestauration, kEchecRestauration, [&] {
+        const QDateTime debut = QDateTime::currentDateTime();
+        const AccesServeur serveur = Serveur();
+        VerifieCle();
+        const std::optional<CodeProgramme> code = CodeDeLaBase();
         FichiersARetirer temporaires;
-        const QString journal = temporaires << NomFichierTemp();
-        const ResultatClient resultat = ClientMySQL(FContexte.Admin, FContexte.DossierTemp)
-                                            .Execute(client, optionsScript(), journal, copie);
-        const QString texte = TexteFichier(journal);
-        if (!resultat.reussi() || !texte.isEmpty())
-            throw VekError(texte.isEmpty() ? resultat.erreur : texte);
+        QString description;
+        const QString script = temporaires << ExtraitScript(image, &description);
+        const ContenuImage contenu = LitImage(serveur, script, code.has_value(), temporaires);
+        const DroitsRestauration droits(serveur, FContexte.Base.Base, FContexte.Base.User, contenu.droits,
+                                        code ? std::optional(code->Droits) : std::nullopt, contenu.objets);
+        const MarqueRestauration marque = Marque(serveur, image, !avecHistorique, code.has_value(), droits);
+        RepriseRestauration reprise(serveur, FContexte.DossierReprise, marque);
+        try {
+            Charge(serveur, contenu, marque, code ? &*code : nullptr, droits);
+        } catch (const VekError &) {
+            reprise.Annule();
+            throw;
+        }
+        reprise.Termine();
+        Avance(EtapeRestauration::Terminee, 1, 1);
+        if (avecHistorique)
+            NoteOperation(u'R', QFileInfo(image).size(), description, image, debut);
+    });
+}
+
+void TdmSauvRest::NoteOperation(QChar operation, qint64 taille, const QString &description, const QString &image,
+                                const QDateTime &date) const
+{
+    if (!FHistorique)
+        return;
+    try {
+        FHistorique->AjouteOperation(FContexte.Base.Base, operation, taille, description,
+                                     EmplacementParDefaut(QFileInfo(image).absolutePath()), image, date);
     } catch (const VekError &e) {
-        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors du retour de la base à son état antérieur : ") + e.message(),
-                        kDetailRestauration);
-    } catch (const Echec &e) {
-        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors du retour de la base à son état antérieur : ") + e.journal,
-                        kDetailRestauration);
+        Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de l'ajout de la sauvegarde à l'historique : ")
+                            + e.message(),
+                        operation == u'B' ? kDetailSauvegarde : kDetailRestauration);
     }
+}
+
+QStringList TdmSauvRest::ReprendRestaurations(TdmMain &dm)
+{
+    const ContexteSauvRest contexte = ContexteBaseCourante(dm);
+    const AccesServeur serveur(contexte.Admin, contexte.Connexion, contexte.DossierTemp,
+                               ChercheProgrammeMySQL(kProgrammeClient), ChercheProgrammeMySQL(kProgrammeDump));
+    return Ostrel::ReprendRestaurations(serveur, contexte.DossierReprise, [](const MarqueRestauration &marque) {
+        const QString description = marque.operation == u'I' ? QStringLiteral("Initialisation interrompue : annulée")
+                                                              : QStringLiteral("Restauration interrompue : annulée");
+        try {
+            const std::unique_ptr<TdmHistoriqueOp, void (*)(TdmHistoriqueOp *)> historique(
+                TdmHistoriqueOp::AcquiertHistorique(), &TdmHistoriqueOp::LibereHistorique);
+            historique->AjouteOperation(marque.base, u'R', 0, description, false, marque.image,
+                                        QDateTime::currentDateTime());
+        } catch (const VekError &e) {
+            Journal::Erreur(QStringLiteral("Ostrel : Erreur lors de l'ajout de la sauvegarde à l'historique : ")
+                                + e.message(),
+                            QStringLiteral("ReprendRestaurations"));
+        }
+    });
 }
 
 // --- Deletion ----------------------------------------------------------------

@@ -8,18 +8,16 @@
 // time from the entry's name with the installation's derivation key, so an image
 // restores only where that key is the same.
 //
-// A restore never lets an image act beyond its own database: the image must be
-// of that database, its script is checked before anything runs, and it runs
-// sandboxed as a throw-away account that holds rights on that database only;
-// every routine, trigger, view and event it leaves must be defined by the
-// administration account, and the program gives the grants back itself. For a
-// database whose application's code this build carries (CodeProgramme.h), the
-// image's routines and triggers are replaced by that code. It is all or nothing: the database as it stood is first dumped to the work folder
-// and loaded back when anything fails once the script has started (a database
-// that did not exist is dropped again).
+// A restore is one pass: the image is read once into what it holds and
+// checked (ContenuImage.h), the account's grants are checked
+// (DroitsRestauration.h), a way back is put on disk (RepriseRestauration.h),
+// then the image runs as an account confined to its database
+// (CompteImage.h), the program's code is made again (ChargementImage.h) and
+// the grants given. Nothing changes before the checks pass, and a restore
+// that fails or is cut short leaves the database as it was.
 
+#include "ChargementImage.h"
 #include "ConnectionSettings.h"
-#include "DroitsSauvegarde.h"
 #include "UdmMain.h"
 
 #include <QByteArray>
@@ -28,15 +26,19 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ZipArchive;
 
 namespace Ostrel {
 
-class ClientMySQL;
+class AccesServeur;
+class DroitsRestauration;
+class FichiersARetirer;
 class TdmHistoriqueOp;
 struct CodeProgramme;
-struct ResultatClient;
+struct ContenuImage;
+struct MarqueRestauration;
 
 // One valid image found in a folder.
 struct TSauvInfos
@@ -56,6 +58,7 @@ struct ContexteSauvRest
     QString CauseCle;                        // why there is none
     TListBase Base;
     QString BaseSource;                      // the database dumped when not Base.Base (an initial image)
+    QString DossierReprise;                  // where a restore keeps its way back (RepriseRestauration.h)
 };
 
 // An image made.
@@ -89,6 +92,12 @@ public:
     // Restores the database from the image. VekError "Une erreur est survenue lors
     // de la restauration." once the cause is logged.
     void Restauration(const QString &image, bool avecHistorique);
+    // Told where each restore stands, as it goes.
+    void SurAvancement(Avancement avancement) { FAvancement = std::move(avancement); }
+
+    // At the program's start: the restores cut short put back, each recorded
+    // in the history; the French sentences that tell the user.
+    static QStringList ReprendRestaurations(TdmMain &dm);
 
     // True, with its information, when the file is a valid image of the database.
     bool ListeImages(const QString &chemin, TSauvInfos &infos) const;
@@ -109,43 +118,36 @@ private:
     template <class Operation>
     void Protege(const QString &detail, const QString &message, const Operation &operation);
     void ProtegeSuppression(const std::function<void(const QSqlDatabase &)> &etape);
+    AccesServeur Serveur() const;
     QString NomFichierTemp() const;
-    QString Programme(const QString &nom, const QString &absent) const;
     void VerifieMotDePasse() const;
     void VerifieCle() const;
-    QString TexteFichier(const QString &fichier) const;
     bool BaseExiste() const;
     QString NomFichierDump() const;
     ImageFaite FaitImage(const QString &dossier, const QString &description, const QString &image);
-    void AjouteDroits(const QString &client, const QString &dump, const QString &source) const;
-    QString Dump(const QString &programme, const QString &base, const QString &fichier, bool limite) const;
-    QStringList ListeDroits(const QString &programme) const;
+    void AjouteDroits(const AccesServeur &serveur, const QString &dump, const QString &source) const;
+    QStringList ListeDroits(const AccesServeur &serveur) const;
     void Zippe(const QString &dump, const QString &image, const QString &description) const;
     QString ExtraitScript(const QString &image, QString *description) const;
     qint64 EntreeValide(const ZipArchive &zip) const;
-    void ExecuteScript(const QString &client, const QString &script, const QList<Droit> &droits,
-                       const CodeProgramme *code) const;
-    // Runs a script through the client program as `compte`; a failure when it
-    // writes anything or ends with another code than 0.
-    void LanceScript(const QString &client, const ConnectionSettings &compte, const QString &script) const;
-    // One of the application's scripts, run in the database as the administration account.
-    void LanceDansLaBase(const QString &client, const QByteArray &script) const;
     // The code of the application the list names for the database; a failure
     // when this build does not carry it.
     std::optional<CodeProgramme> CodeDeLaBase() const;
-    void InstalleRoutines(const QString &client, const QByteArray &routines) const;
-    void VerifieDefinisseurs() const;
-    std::optional<QStringList> DroitsDuCompte() const;
-    void VerifieDroitsDemandes(const QList<Droit> &droits, bool regleApplication) const;
-    void RedonneDroits(const QString &client, const QList<Droit> &droits, const CodeProgramme *code) const;
-    bool RoutineExiste(const Droit &droit) const;
-    void RetourArriere(const QString &client, const QString &copie) const;
-    void Execute(const QString &statement) const;
+    ContenuImage LitImage(const AccesServeur &serveur, const QString &script, bool codeProgramme,
+                          FichiersARetirer &temporaires) const;
+    MarqueRestauration Marque(const AccesServeur &serveur, const QString &image, bool initialisation,
+                              bool codeProgramme, const DroitsRestauration &droits) const;
+    void Charge(const AccesServeur &serveur, const ContenuImage &contenu, const MarqueRestauration &marque,
+                const CodeProgramme *code, const DroitsRestauration &droits) const;
+    void NoteOperation(QChar operation, qint64 taille, const QString &description, const QString &image,
+                       const QDateTime &date) const;
+    void Avance(EtapeRestauration etape, int fait, int total) const;
     bool EmplacementParDefaut(const QString &dossier) const;
 
     ContexteSauvRest FContexte;
     TdmHistoriqueOp *FHistorique = nullptr;
     QString FDerniereErreur;
+    Avancement FAvancement;
 };
 
 // --- Helpers of the image format --------------------------------------------

@@ -141,6 +141,10 @@ vek_db__start_server() {
   # and loading an image per test executable must be quick.
   if [ -f "$datadir/throwaway" ]; then
     speed=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-file-per-table=0)
+  elif [ -f "$datadir/killed-by-tests" ]; then
+    # A test kills its process, never the machine: a commit in the system's
+    # cache survives, as it would on disk.
+    speed=(--innodb-flush-log-at-trx-commit=2 --innodb-doublewrite=0)
   fi
   rm -f "$datadir/mariadbd.pid"
   # Its temporary files stay in its own folder, out of reach of whatever cleans /tmp.

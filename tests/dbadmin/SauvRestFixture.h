@@ -10,6 +10,7 @@
 #include "OperationsBase.h"
 #include "OstrelFixture.h"
 #include "QtPrinters.h"
+#include "SupprimeBase.h"
 #include "UPassword.h"
 #include "UdmSauvRest.h"
 #include "ZipArchive.h"
@@ -24,6 +25,24 @@ struct Etat
     QStringList lignes, sommes, routines, declencheurs, droits;
     bool operator==(const Etat &) const = default;
 };
+
+// How a test image is made from a backup's script.
+struct Fabrication
+{
+    QByteArray script;
+    QString entree = QStringLiteral("1234567_89.tmp");
+    bool chiffree = true;
+    QByteArray cle;   // the installation's when empty
+    QByteArray commentaire;
+    bool deuxEntrees = false;
+    std::function<void(QByteArray &)> abime;   // on the archive's bytes
+};
+
+// Puts `ligne` just before the dump's completion comment.
+inline void avantLaFin(QByteArray &script, const QByteArray &ligne)
+{
+    script.insert(script.lastIndexOf("-- Dump completed on"), ligne);
+}
 
 inline void PrintTo(const Etat &etat, std::ostream *os)
 {
@@ -76,6 +95,7 @@ protected:
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(base));
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(autre));
             exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(compte));
+            exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(CompteCodeBase(base)));
         }
         OstrelFixture::TearDown();
     }
@@ -142,8 +162,36 @@ protected:
         e.declencheurs = rows(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT, DEFINER FROM "
                                              "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?"),
                               {nom});
+        // A set: the server lists it in the order its grant cache happens to keep.
         e.droits = rows(QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(compte));
+        e.droits.sort();
         return e;
+    }
+    // The state once restored: the database's routines and trigger defined by
+    // its own account, never the image's definer.
+    static Etat restauree(Etat e, const QString &nom)
+    {
+        const QString code = CompteCodeBase(nom) + QStringLiteral("@%");
+        e.routines.replaceInStrings(QStringLiteral("\tQobInst@%\t"), u'\t' + code + u'\t');
+        e.declencheurs.replaceInStrings(QRegularExpression(QStringLiteral("\tQobInst@%$")), u'\t' + code);
+        return e;
+    }
+    // What a database holds, to compare whole: its tables with their row
+    // counts, its routines and triggers with their definers.
+    static QStringList contenuBase(const QString &nom)
+    {
+        QStringList contenu;
+        const QString tables =
+            QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? ORDER BY 1");
+        for (const QString &table : rows(tables, {nom}))
+            contenu << table + u'\t' + rows(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(nom, table)).value(0);
+        contenu += rows(QStringLiteral("SELECT ROUTINE_TYPE, ROUTINE_NAME, MD5(ROUTINE_DEFINITION), DEFINER FROM "
+                                       "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? ORDER BY 2"),
+                        {nom});
+        contenu += rows(QStringLiteral("SELECT TRIGGER_NAME, MD5(ACTION_STATEMENT), DEFINER FROM "
+                                       "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ? ORDER BY 1"),
+                        {nom});
+        return contenu;
     }
     QStringList temoin() const { return rows(QStringLiteral("SELECT ID FROM `%1`.TEMOIN ORDER BY ID").arg(autre)); }
     bool baseExiste(const QString &nom) const
@@ -190,6 +238,59 @@ protected:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, texte);
+    }
+
+    // A genuine backup's script, read back with the image's password.
+    QByteArray scriptAuthentique()
+    {
+        const Ostrel::ImageFaite image = moduleSauvRest(false)->CreeImage(images(), {}, {});
+        ZipArchive zip;
+        EXPECT_TRUE(zip.open(image.Chemin, ZipArchive::Mode::Read));
+        const QString entree = zip.entries().first().name;
+        QByteArray script;
+        EXPECT_TRUE(zip.read(0, &script, Ostrel::MotDePasseImage(entree, cle()).toLatin1())) << zip.errorString().toStdString();
+        zip.close();
+        QFile::remove(image.Chemin);
+        return script;
+    }
+
+    // The image, written where no backup of the test lies.
+    QString fabrique(const Fabrication &f)
+    {
+        const QString chemin = env->path(QStringLiteral("hostiles/KWEN_20110304_102030.mbk"));
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
+        QFile::remove(chemin);
+        ZipArchive zip;
+        EXPECT_TRUE(zip.open(chemin, ZipArchive::Mode::Update));
+        const QByteArray cleImage = f.cle.isEmpty() ? cle() : f.cle;
+        const QByteArray motDePasse = f.chiffree ? Ostrel::MotDePasseImage(f.entree, cleImage).toLatin1() : QByteArray();
+        EXPECT_TRUE(zip.addData(f.script, f.entree, 0600, motDePasse)) << zip.errorString().toStdString();
+        EXPECT_TRUE(zip.setEntryComment(zip.indexOf(f.entree), f.commentaire));
+        if (f.deuxEntrees) {
+            EXPECT_TRUE(zip.addData(f.script, QStringLiteral("7654321_98.tmp"), 0600,
+                                    Ostrel::MotDePasseImage(QStringLiteral("7654321_98.tmp"), cle()).toLatin1()));
+        }
+        EXPECT_TRUE(zip.commit()) << zip.errorString().toStdString();
+        zip.close();
+        if (f.abime) {
+            QFile file(chemin);
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray octets = file.readAll();
+            f.abime(octets);
+            file.resize(0);
+            file.seek(0);
+            file.write(octets);
+        }
+        return chemin;
+    }
+
+    // An image of the script as a backup of `nom` (the test's database when empty) makes it.
+    Fabrication authentiqueDe(const QByteArray &script, const QString &nom = {}) const
+    {
+        Fabrication f;
+        f.script = script;
+        f.commentaire = (nom.isEmpty() ? base : nom).toLatin1();
+        return f;
     }
 
     QString images() const { return env->path(QStringLiteral("images")); }

@@ -138,17 +138,9 @@ QByteArray lit(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(ScriptReading, EngineEndOfDumpAndReplacement)
+TEST(ScriptReading, EndOfDumpAndReplacement)
 {
     QTemporaryDir dir;
-    // A wide first table puts its engine far past the first few kilobytes.
-    const QByteArray large = "CREATE TABLE `T` (\n" + QByteArray(300000, 'c') + ") ENGINE=InnoDB DEFAULT CHARSET=latin1;\n"
-                             + "CREATE TABLE `U` (x INT) ENGINE=MyISAM;\n";
-    EXPECT_EQ(Ostrel::MoteurPremiereTable(ecrit(dir, QStringLiteral("large.sql"), large)), QStringLiteral("innodb"));
-    EXPECT_EQ(Ostrel::MoteurPremiereTable(ecrit(dir, QStringLiteral("myisam.sql"), "x ENGINE=MyISAM y ENGINE=InnoDB")),
-              QStringLiteral("myisam"));
-    EXPECT_EQ(Ostrel::MoteurPremiereTable(ecrit(dir, QStringLiteral("aucun.sql"), "SELECT 1;")), QString());
-
     const QByteArray dump = "INSERT INTO t VALUES ('-- Dump completed on faux');\n-- Dump completed on 2011-03-04 10:20:30\n"
                             "-- Grants for u@%\r\nGRANT SELECT ON `b`.* TO `u`@`%`;\r\n";
     const Ostrel::FinScript fin = Ostrel::LitFinScript(ecrit(dir, QStringLiteral("dump.sql"), dump));

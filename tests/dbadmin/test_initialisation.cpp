@@ -27,8 +27,10 @@ protected:
     }
     void TearDown() override
     {
-        if (!cible.isEmpty())
+        if (!cible.isEmpty()) {
             exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(cible));
+            exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(CompteCodeBase(cible)));
+        }
         SauvRestFixture::TearDown();
     }
 
@@ -106,7 +108,7 @@ TEST_F(Initialisation, TheWizardMakesTheDatabaseFromItsInitialImage)
                                         QStringLiteral("Avant de commencer tout travail, pensez à effectuer une sauvegarde.")}));
     EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(u'\n').toStdString();
     EXPECT_EQ(buttons(), (QList<bool>{true, true, true, false, true}));
-    const Etat source = etat(base), faite = etat(cible);
+    const Etat source = restauree(etat(base), cible), faite = etat(cible);
     EXPECT_EQ(faite.lignes, source.lignes);
     EXPECT_EQ(faite.routines, source.routines);
     EXPECT_EQ(faite.declencheurs, source.declencheurs);

@@ -16,79 +16,11 @@ const auto *const historyCleanup = testing::AddGlobalTestEnvironment(new History
 
 const QString kInvalide = QStringLiteral("Ostrel : La sauvegarde n'est pas valide.");
 const QString kExecution = QStringLiteral("Ostrel : Erreur lors de l'exécution de la restauration : ");
-
-// How a test image is made from a backup's script.
-struct Fabrication
-{
-    QByteArray script;
-    QString entree = QStringLiteral("1234567_89.tmp");
-    bool chiffree = true;
-    QByteArray cle;   // the installation's when empty
-    QByteArray commentaire;
-    bool deuxEntrees = false;
-    std::function<void(QByteArray &)> abime;   // on the archive's bytes
-};
-
-// Puts `ligne` just before the dump's completion comment.
-void avantLaFin(QByteArray &script, const QByteArray &ligne)
-{
-    script.insert(script.lastIndexOf("-- Dump completed on"), ligne);
-}
+const QString kRefus = QStringLiteral("Ostrel : La sauvegarde contient ce qu'aucune sauvegarde ne contient, ligne ");
 
 class Restauration : public SauvRestFixture
 {
 protected:
-    // A genuine backup's script, read back with the image's password.
-    QByteArray scriptAuthentique()
-    {
-        const Ostrel::ImageFaite image = moduleSauvRest(false)->CreeImage(images(), {}, {});
-        ZipArchive zip;
-        EXPECT_TRUE(zip.open(image.Chemin, ZipArchive::Mode::Read));
-        const QString entree = zip.entries().first().name;
-        QByteArray script;
-        EXPECT_TRUE(zip.read(0, &script, Ostrel::MotDePasseImage(entree, cle()).toLatin1())) << zip.errorString().toStdString();
-        zip.close();
-        QFile::remove(image.Chemin);
-        return script;
-    }
-
-    QString fabrique(const Fabrication &f)
-    {
-        const QString chemin = env->path(QStringLiteral("hostiles/KWEN_20110304_102030.mbk"));
-        QDir().mkpath(QFileInfo(chemin).absolutePath());
-        QFile::remove(chemin);
-        ZipArchive zip;
-        EXPECT_TRUE(zip.open(chemin, ZipArchive::Mode::Update));
-        const QByteArray cleImage = f.cle.isEmpty() ? cle() : f.cle;
-        const QByteArray motDePasse = f.chiffree ? Ostrel::MotDePasseImage(f.entree, cleImage).toLatin1() : QByteArray();
-        EXPECT_TRUE(zip.addData(f.script, f.entree, 0600, motDePasse)) << zip.errorString().toStdString();
-        EXPECT_TRUE(zip.setEntryComment(zip.indexOf(f.entree), f.commentaire));
-        if (f.deuxEntrees) {
-            EXPECT_TRUE(zip.addData(f.script, QStringLiteral("7654321_98.tmp"), 0600,
-                                    Ostrel::MotDePasseImage(QStringLiteral("7654321_98.tmp"), cle()).toLatin1()));
-        }
-        EXPECT_TRUE(zip.commit()) << zip.errorString().toStdString();
-        zip.close();
-        if (f.abime) {
-            QFile file(chemin);
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-            QByteArray octets = file.readAll();
-            f.abime(octets);
-            file.resize(0);
-            file.seek(0);
-            file.write(octets);
-        }
-        return chemin;
-    }
-
-    Fabrication authentiqueDe(const QByteArray &script) const
-    {
-        Fabrication f;
-        f.script = script;
-        f.commentaire = base.toLatin1();
-        return f;
-    }
-
     // What the work folder's parent holds: the work folder alone.
     QStringList horsDossierDeTravail() const
     {
@@ -132,14 +64,14 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
         {"première table MyISAM", kExecution + QStringLiteral("Moteur de stockage incorrect."),
          [](Fabrication &f) { f.script.replace(f.script.indexOf("ENGINE=InnoDB"), 13, "ENGINE=MyISAM"); }},
         {"sans ligne de fin", kInvalide, [](Fabrication &f) { f.script.replace("-- Dump completed on", "-- fin"); }},
-        {"DROP DATABASE d'une autre base", kExecution,
+        {"DROP DATABASE d'une autre base", kRefus,
          [this](Fabrication &f) { avantLaFin(f.script, QStringLiteral("DROP DATABASE `%1`;\n").arg(autre).toUtf8()); }},
-        {"ligne system", kExecution,
+        {"ligne system", kRefus,
          [&](Fabrication &f) { avantLaFin(f.script, "system touch " + temoinSysteme.toUtf8() + "\n"); }},
-        {"GRANT ALL ON *.* dans le script", kExecution, [&](Fabrication &f) { avantLaFin(f.script, grantGlobal); }},
+        {"GRANT ALL ON *.* dans le script", kRefus, [&](Fabrication &f) { avantLaFin(f.script, grantGlobal); }},
         {"GRANT ALL ON *.* après la fin", QStringLiteral("Ostrel : La sauvegarde des droits n'est pas valide."),
          [&](Fabrication &f) { f.script += grantGlobal; }},
-        {"routine définie par root", kExecution + QStringLiteral("La routine SPROOT a pour définisseur root@localhost"),
+        {"routine définie par root", kRefus,
          [](Fabrication &f) {
              avantLaFin(f.script, "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` PROCEDURE `SPROOT`() SELECT 1 ;;\n"
                                   "DELIMITER ;\n");
@@ -181,7 +113,7 @@ TEST_F(Restauration, DamagedForeignAndHostileImagesChangeNothing)
               QStringList{});
     // The same script, untouched, restores.
     EXPECT_NO_THROW(module->Restauration(fabrique(authentiqueDe(authentique)), true));
-    EXPECT_EQ(etat(base), avant);
+    EXPECT_EQ(etat(base), restauree(avant, base));
 }
 
 // What a restore may touch beyond its database: nothing. The account keeps
@@ -318,10 +250,12 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
             EXPECT_TRUE(erreurs[0].startsWith(c.journal)) << erreurs[0].toStdString();
             EXPECT_EQ(etat(base), avant);
         }
-        // Every account that was there keeps its hash; the restored one is created with the image's.
+        // Every account that was there keeps its hash; the restored one is
+        // created with the image's. A database's own account, which nobody
+        // logs in as, is locked under a new one at each of its restores.
         const QMap<QString, QString> empreintesApres = empreintes();
         for (auto it = empreintesAvant.begin(); it != empreintesAvant.end(); ++it)
-            if (empreintesApres.contains(it.key())) {
+            if (empreintesApres.contains(it.key()) && !it.key().startsWith(QLatin1String("vekcode_"))) {
                 EXPECT_EQ(empreintesApres.value(it.key()), it.value()) << it.key().toStdString();
             }
         const QString lui = compte + QStringLiteral("@%");
@@ -339,10 +273,11 @@ TEST_F(Restauration, GrantsOfAnImageNeverReachBeyondItsDatabase)
     }
 }
 
-// The budget database's account left without rights on it, and an image
-// without grant lines: the restore gives the account the budget program's own
-// rule on the database, and the program works on it again.
-TEST_F(Restauration, ABudgetImageWithoutGrantsGivesTheProgramsRights)
+// A budget image whose grants give nothing once the program's routines are
+// in place (none at all, or only a routine this version no longer has): the
+// account keeps its own rights on the database, or gets the budget program's
+// own rule when it has none, and the program works on it again.
+TEST_F(Restauration, ABudgetImageWhoseGrantsGiveNothingLeavesTheProgramItsRights)
 {
     const TestDatabase &db = TestDatabase::shared();
     const QString budget = db.name();
@@ -372,13 +307,36 @@ TEST_F(Restauration, ABudgetImageWithoutGrantsGivesTheProgramsRights)
     f.script = scriptAuthentique();
     f.script.truncate(f.script.indexOf('\n', f.script.lastIndexOf("-- Dump completed on")) + 1);
     f.commentaire = budget.toLatin1();
-    exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'").arg(motif, db.appUser()));
-    ASSERT_TRUE(droitsSurLeBudget().isEmpty());
-    logged.clear();
-    EXPECT_NO_THROW(moduleSauvRest()->Restauration(fabrique(f), true));
-    EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
-    EXPECT_EQ(droitsSurLeBudget(), droitsDuChargement);
-    EXPECT_EQ(leProgrammeLit(), QStringLiteral("lu"));
+    const QByteArray sansDroits = f.script;
+    const QByteArray routineRetiree =
+        sansDroits + QStringLiteral("-- Grants for %1@%\r\nGRANT USAGE ON *.* TO `%1`@`%`;\r\n"
+                                    "GRANT EXECUTE ON PROCEDURE `%2`.`SP_ANCIENNE` TO `%1`@`%`;\r\n")
+                         .arg(db.appUser(), budget)
+                         .toUtf8();
+    struct Cas
+    {
+        const char *nom;
+        QByteArray script;
+        bool droitsRetires;   // the account has no right on the database before
+    };
+    const Cas cas[] = {
+        {"sans droits, compte sans droits", sansDroits, true},
+        {"droit sur une routine retirée, compte avec ses droits", routineRetiree, false},
+        {"droit sur une routine retirée, compte sans droits", routineRetiree, true},
+    };
+    const std::unique_ptr<Ostrel::TdmSauvRest> module = moduleSauvRest();
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        f.script = c.script;
+        if (c.droitsRetires)
+            exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `%1`.* FROM '%2'@'%'").arg(motif, db.appUser()));
+        ASSERT_EQ(droitsSurLeBudget().isEmpty(), c.droitsRetires);
+        logged.clear();
+        EXPECT_NO_THROW(module->Restauration(fabrique(f), true));
+        EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(droitsSurLeBudget(), droitsDuChargement);
+        EXPECT_EQ(leProgrammeLit(), QStringLiteral("lu"));
+    }
 }
 
 TEST_F(Restauration, IntoAMissingDatabaseAFailureLeavesNoDatabase)

@@ -99,7 +99,7 @@ print(z.comment.decode("latin-1"))
                                                    "actuelles de la base de données.\r\n\r\nConfirmez-vous cette opération\u00a0?"),
                                     QStringLiteral("Restauration terminée.")}));
     EXPECT_TRUE(listees.endsWith(QStringLiteral(" - Avant rentrée ô\\"))) << listees.toStdString();
-    EXPECT_EQ(etat(base), avant);
+    EXPECT_EQ(etat(base), restauree(avant, base));
     EXPECT_EQ(historique(), (QStringList{QStringLiteral("B"), QStringLiteral("R")}));
     EXPECT_EQ(buttons(), (QList<bool>{true, true, true, false, true}));
 
@@ -113,7 +113,7 @@ print(z.comment.decode("latin-1"))
     dialogs.clear();
     restaure();
     EXPECT_EQ(dialogs.value(1), QStringLiteral("Restauration terminée."));
-    EXPECT_EQ(etat(base), avant);
+    EXPECT_EQ(etat(base), restauree(avant, base));
     EXPECT_TRUE(messages(QStringLiteral("Erreur")).isEmpty()) << messages().join(u'\n').toStdString();
 }
 

@@ -23,9 +23,10 @@ protected:
         });
     }
 
-    bool compteExiste() const
+    bool compteExiste(const QString &nom = {}) const
     {
-        return !rows(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ?"), {compte}).isEmpty();
+        const QString qui = nom.isEmpty() ? compte : nom;
+        return !rows(QStringLiteral("SELECT 1 FROM mysql.user WHERE User = ?"), {qui}).isEmpty();
     }
 
     // The database is named as the list shows it: its description, never its
@@ -41,15 +42,19 @@ protected:
     static inline const QString kLibelle = QStringLiteral("Base de test");
 };
 
-TEST_F(Suppression, TheDatabaseAndItsAccountGo)
+TEST_F(Suppression, TheDatabaseAndItsAccountsGo)
 {
     demarre();
+    // Restored once, the database's routines are defined by its own account, which goes with it.
+    moduleSauvRest(false)->Restauration(moduleSauvRest(false)->CreeImage(images(), {}, {}).Chemin, true);
+    ASSERT_TRUE(compteExiste(CompteCodeBase(base)));
     accesAccorde();
     form->sbSupp->click();
     EXPECT_EQ(dialogs, (QStringList{confirmation(), supprimee()}));
     EXPECT_EQ(boutons.value(0), TMsgDlgButtons(mbYes | mbNo | mbHelp));
     EXPECT_FALSE(baseExiste(base));
     EXPECT_FALSE(compteExiste());
+    EXPECT_FALSE(compteExiste(CompteCodeBase(base)));
     EXPECT_EQ(temoin(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     // Only restore and history stay: the database has no initial image.
     EXPECT_EQ(buttons(), (QList<bool>{false, true, true, false, false}));
