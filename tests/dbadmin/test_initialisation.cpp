@@ -2,7 +2,7 @@
 // name, and the initialisation wizard that makes the database from it: its
 // pages and buttons, its last page on success and on failure.
 #include "AssistInitialisation.h"
-#include "EnterOnQuestion.h"
+#include "BoxAnswers.h"
 #include "RefusalTable.h"
 #include "SauvRestFixture.h"
 #include "UBoutonsVek.h"
@@ -147,7 +147,7 @@ TEST_F(Initialisation, EnterOnTheLeavingQuestionKeepsTheWizard)
 {
     choisieTelleQuelle();
     using Assistant = Ostrel::TfrmAssistInitialisation;
-    EnterOnQuestion question(EnterOnQuestion::Shown(
+    BoxAnswers question(BoxAnswers::Shown(
         QStringLiteral("Quitter \"Assistant d'initialisation de la base\" sans terminer l'opération en cours ?")));
     int page = -1;
     bool ouvert = false;
@@ -160,7 +160,7 @@ TEST_F(Initialisation, EnterOnTheLeavingQuestionKeepsTheWizard)
             a->btSuivant->click();
             QTest::mouseClick(a->btAnnuler, Qt::LeftButton);
             // The button's way out runs once its click has returned.
-            (void)QTest::qWaitFor([&question] { return question.pressed(); }, 5000);
+            (void)QTest::qWaitFor([&question] { return question.enterPressed(); }, 5000);
             QCoreApplication::processEvents();
             page = a->PageCourante();
             ouvert = a->isVisible();
@@ -170,7 +170,7 @@ TEST_F(Initialisation, EnterOnTheLeavingQuestionKeepsTheWizard)
         return true;
     });
     form->sbInit->click();
-    EXPECT_TRUE(question.pressed()) << question.texts().join(u'|').toStdString();
+    EXPECT_TRUE(question.enterPressed()) << question.texts().join(u'|').toStdString();
     EXPECT_EQ(page, 1);
     EXPECT_TRUE(ouvert);
     EXPECT_FALSE(baseExiste(cible));

@@ -2,7 +2,7 @@
 // the kind page, the list of modules and the summary, over the wizard's
 // catalogue in the current folder and a parameter file on drive F: of the
 // server 127.0.0.1.
-#include "EnterOnQuestion.h"
+#include "BoxAnswers.h"
 #include "ModalWindows.h"
 #include "QtPrinters.h"
 #include "WizardFixture.h"
@@ -246,11 +246,11 @@ TEST_F(WizardTest, EnterOnTheLeavingQuestionKeepsTheWizard)
     ToList(&TFrameInstallKind::SpeedButtonServeur);
     const int page = wizard->PageCourante();
     SetMessageDlgResponder(nullptr);
-    EnterOnQuestion question(EnterOnQuestion::Shown(
+    BoxAnswers question(BoxAnswers::Shown(
         str("L'installation des applications du ministère de\r\nl'Dranvel n'est pas terminée.\r\n\r\n"
             "Etes-vous certain de vouloir quitter le programme ?")));
     wizard->BoutonAnnuler->click();
-    EXPECT_TRUE(question.pressed()) << question.texts().join(u'|').toStdString();
+    EXPECT_TRUE(question.enterPressed()) << question.texts().join(u'|').toStdString();
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(wizard->PageCourante(), page);
 }

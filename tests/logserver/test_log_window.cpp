@@ -1,7 +1,7 @@
 // The log window of the logging server on the offscreen platform: filter,
 // counters, deletion, copy, printing, properties, code word and closing.
 #include "CustomAboutBox.h"
-#include "EnterOnQuestion.h"
+#include "BoxAnswers.h"
 #include "LayoutChecks.h"
 #include "LogListModel.h"
 #include "MainFrm.h"
@@ -423,11 +423,11 @@ TEST_F(LogWindow, EnterOnTheClosingQuestionKeepsTheServer)
     form->show();
     QTest::keyClicks(form->List(), QStringLiteral("TWIRL"));
     SetMessageDlgResponder(nullptr);
-    EnterOnQuestion question(EnterOnQuestion::Shown(QStringLiteral(
+    BoxAnswers question(BoxAnswers::Shown(QStringLiteral(
         "Des programmes utilisent encore ce serveur de messages : ils ne pourront plus y écrire. Voulez-vous vraiment "
         "le fermer ?")));
     form->Action(QStringLiteral("mmFermer"))->trigger();
-    EXPECT_TRUE(question.pressed()) << question.texts().join(u'|').toStdString();
+    EXPECT_TRUE(question.enterPressed()) << question.texts().join(u'|').toStdString();
     EXPECT_EQ(question.texts().size(), 2);
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(form->isVisible());

@@ -7,6 +7,8 @@
 #include "AssistantExport.h"
 #include "AssistantExportKelvar.h"
 #include "BudgetProvisoire.h"
+#include "DonneesAssistantSAH.h"
+#include "LignesSAH.h"
 #include "LinesProv.h"
 #include "NumberEdit.h"
 #include "PdfReadBack.h"
@@ -305,6 +307,27 @@ TEST_F(ExportAssistant, FailedStepKeepsThePreviousZip)
     ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
     EXPECT_EQ(zip.readAll(), before);
     EXPECT_EQ(QDir(cle.path()).entryList(QDir::Files), QStringList{QFileInfo(zip).fileName()});
+}
+
+// The boarding recap's captions, written as the assistant's save writes
+// them, reach LIGNE_SAH.DBF whole: the label field is as wide as its column.
+TEST_F(ExportAssistant, TheBoardingRecapCaptionsAreExportedWhole)
+{
+    Etat(u'1', QStringLiteral("A"), QString(), QStringLiteral("O"), true);
+    const QString libelle = QStringLiteral("Contribution des usagers aux charges de fonctionnement");
+    {
+        TdmSAH sah(*sacd.dm);
+        DonneesAssistantSAH donnees(*sacd.dm, sah);
+        donnees.Debute();
+        donnees.EcritLignes(QStringLiteral("DCP"), {LigneDeRecap(QStringLiteral("DCP"), libelle, *Montant::parse(u"1105"), 6)},
+                            true);
+        donnees.Valide();
+    }
+    Export();
+    ASSERT_TRUE(WasShown(QStringLiteral("Transfert du budget exécutoire terminé."))) << ShownTexts().toStdString();
+    const QList<QStringList> lignes = Records(ReadZip(Zip(QStringLiteral("Exec"))), QStringLiteral("LIGNE_SAH.DBF"));
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_EQ(lignes[0].mid(0, 2).join(u'|').toStdString(), (QStringLiteral("DCP|") + libelle).toStdString());
 }
 
 // A refused readiness check ends the wizard before any file.

@@ -6,8 +6,8 @@
 #include "RunningProgramFixture.h"
 
 #include "AssistantExport.h"
+#include "BoxAnswers.h"
 #include "ChargesCommunes.h"
-#include "EnterOnQuestion.h"
 #include "MavoDBGrid.h"
 #include "PropertyApp.h"
 #include "QtPrinters.h"
@@ -120,7 +120,7 @@ protected:
     void Pose(const Question &q)
     {
         SCOPED_TRACE(q.nom);
-        EnterOnQuestion boites(EnterOnQuestion::Shown(q.texte));
+        BoxAnswers boites(BoxAnswers::Shown(q.texte));
         QStringList avant, apres;
         bool pose = false;
         QPointer<QDialog> fenetre;
@@ -149,7 +149,7 @@ protected:
                 else
                     QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
                 // A button's way out runs once its click has returned.
-                (void)QTest::qWaitFor([&boites] { return boites.pressed(); }, 5000);
+                (void)QTest::qWaitFor([&boites] { return boites.enterPressed(); }, 5000);
                 QCoreApplication::processEvents();
                 apres = q.etat(shown);
                 pose = true;
@@ -169,10 +169,10 @@ protected:
         }
         guetteur.stop();
         ASSERT_TRUE(pose) << "no " << q.fenetre << " shown";
-        EXPECT_TRUE(boites.pressed()) << boites.texts().join(u'|').toStdString();
+        EXPECT_TRUE(boites.enterPressed()) << boites.texts().join(u'|').toStdString();
         QStringList attendues;
         for (const QString &texte : q.avant + QStringList{q.texte} + q.apres)
-            attendues << EnterOnQuestion::Shown(texte);
+            attendues << BoxAnswers::Shown(texte);
         EXPECT_EQ(boites.texts().mid(0, attendues.size()), attendues);
         EXPECT_EQ(apres, avant);
         QStringList ouvertes;
