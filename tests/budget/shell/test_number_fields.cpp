@@ -35,8 +35,10 @@
 #include "WidgetDriving.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -158,6 +160,22 @@ void Depose(QLineEdit *edit, const QString &texte)
     ASSERT_TRUE(entree.isAccepted());
     QDropEvent drop(QPointF(fin), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit, &drop);
+}
+
+// The clipboard's text pasted by the edit's context menu, its "Coller" clicked.
+void ColleParLeMenu(QLineEdit *edit, const QString &texte)
+{
+    QGuiApplication::clipboard()->setText(texte);
+    const QPoint fin(edit->width() - 4, edit->height() / 2);
+    QContextMenuEvent demande(QContextMenuEvent::Mouse, fin, edit->mapToGlobal(fin));
+    QApplication::sendEvent(edit, &demande);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto *coller = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    ASSERT_NE(coller, nullptr);
+    ASSERT_TRUE(coller->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(coller).center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 void Clic(QAbstractButton *button)
@@ -579,8 +597,8 @@ TEST_F(NumberFieldsTest, TheBoardingFieldsReadTheCommaAndAskForAPositiveNumber)
         }
 }
 
-// A middle-click of the X selection or a drop into a number edit of a given
-// length goes in whole or not at all: "125" is never cut into a vote count of
+// A middle-click of the X selection, a drop or the context menu's paste into a
+// number edit of a given length goes in whole or not at all: "125" is never cut into a vote count of
 // two characters, nor "12" into the one-digit decimal count; the edit keeps
 // its earlier text and the desktop's beep sounds. A text that fits goes in.
 TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOrNotAtAll)
@@ -609,7 +627,7 @@ TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOr
         {"décimales, 4", installation.edDecimal, "", "4", "4"},
     };
     const std::vector<std::pair<const char *, void (*)(QLineEdit *, const QString &)>> apports{
-        {"clic du milieu", ClicMilieu}, {"dépôt", Depose}};
+        {"clic du milieu", ClicMilieu}, {"dépôt", Depose}, {"menu Coller", ColleParLeMenu}};
     QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
     for (const Cas &c : cas)
         for (const auto &[comment, apporte] : apports) {
