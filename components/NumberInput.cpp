@@ -3,6 +3,7 @@
 #include "DecimalComma.h"
 #include "RefusalSign.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -168,4 +169,10 @@ bool InsertWhole(QLineEdit *edit, const QString &text, const NumberRefusal &refu
 void GuardNumberInput(QLineEdit *edit, NumberRefusal refuse)
 {
     new NumberInputGuard(edit, std::move(refuse));
+}
+
+void GuardSpinBox(QAbstractSpinBox *box)
+{
+    if (auto *edit = box->findChild<QLineEdit *>())
+        QObject::connect(edit, &QLineEdit::inputRejected, box, [box] { RefusalSign::Give(box); });
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractSpinBox;
 class QLineEdit;
 
 // How a field tells the user of a refusal; `refused` is the whole text the
@@ -31,3 +32,7 @@ bool InsertWhole(QLineEdit *edit, const QString &text, const NumberRefusal &refu
 // edit's rule is a NumberValidator, so that a grid's editor in a text column
 // pastes as any edit.
 void GuardNumberInput(QLineEdit *edit, NumberRefusal refuse = {});
+
+// A spin box holds a value of its range by Qt's own rule, which refuses a key
+// or a paste whole: each refusal gives the refusal's sign.
+void GuardSpinBox(QAbstractSpinBox *box);

@@ -42,6 +42,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <array>
@@ -639,4 +640,47 @@ TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOr
             EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.apres));
             EXPECT_EQ(bips.count(), qstrcmp(c.apporte, c.apres) == 0 ? 0 : 1);
         }
+}
+
+// The installation's spin boxes take what reads as a value of their range and
+// nothing else: a key or a paste they turn down leaves the value and gives the
+// desktop's beep, as in every number field.
+TEST_F(NumberFieldsTest, ASpinBoxGivesTheSignOfWhatItRefuses)
+{
+    TfrmInstall installation(*dm);
+    ShowActive(&installation);
+    Clic(installation.rbEtranger);
+    const int exercice = installation.seExercice->value();
+    struct Cas
+    {
+        const char *nom;
+        QSpinBox *boite;
+        const char *apporte;
+        bool colle;
+        int apres;
+    };
+    const std::vector<Cas> cas{
+        {"décimales, 12 collé", installation.UpDownDecimal, "12", true, 2},
+        {"décimales, 3 collé", installation.UpDownDecimal, "3", true, 3},
+        {"décimales, 9 tapé", installation.UpDownDecimal, "9", false, 3},
+        {"exercice, lettre tapée", installation.seExercice, "a", false, exercice},
+        {"exercice, 20255 collé", installation.seExercice, "20255", true, exercice},
+    };
+    QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(c.boite->isEnabled());
+        c.boite->setFocus();
+        c.boite->selectAll();
+        bips.clear();
+        if (c.colle) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.apporte));
+            QTest::keySequence(c.boite, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(c.boite, QString::fromLatin1(c.apporte));
+        }
+        QTest::keyClick(c.boite, Qt::Key_Tab);
+        EXPECT_EQ(c.boite->value(), c.apres);
+        EXPECT_EQ(bips.count(), c.apres == QString::fromLatin1(c.apporte).toInt() ? 0 : 1);
+    }
 }
