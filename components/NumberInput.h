@@ -26,11 +26,11 @@ bool EditTakes(const QLineEdit *edit, QString text);
 // edit keeps its text and `refuse` is told. False when refused.
 bool InsertWhole(QLineEdit *edit, const QString &text, const NumberRefusal &refuse = {});
 
-// Sends the edit's paste keys, its menu's paste (the edit's menu is this
-// one's), its middle-click and a drop from elsewhere through InsertWhole, and tells `refuse` of each key its rule or length turns
-// down. A text the program itself sets is its own to keep valid. Acts while the
-// edit's rule is a NumberValidator, so that a grid's editor in a text column
-// pastes as any edit.
+// Sends the edit's paste keys, the paste of its menu (the edit's menu is this
+// one's), its middle-click and a drop from elsewhere through InsertWhole, and
+// tells `refuse` of each key its rule or length turns down. A text the program
+// itself sets is its own to keep valid. Acts while the edit's rule is a
+// NumberValidator, so that a grid's editor in a text column pastes as any edit.
 void GuardNumberInput(QLineEdit *edit, NumberRefusal refuse = {});
 
 // A spin box holds a value of its range by Qt's own rule, which refuses a key
