@@ -4,7 +4,7 @@
 #include "NumberInput.h"
 #include "RefusalSign.h"
 #include "StringGridMod1.h"
-#include "Tools.h"
+#include "ValeurSaisie.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -219,7 +219,7 @@ void GridInplaceEdit::Refuse(const QString &refused)
     anyDecimals.separator = true;
     anyDecimals.decimals = NumberForm::kUnlimited;
     if (!refused.isEmpty() && HoldsNumber(refused, anyDecimals))
-        MsgWarning(QStringLiteral("Nombre de décimales incorrect..."));
+        AvertitDecimalesIncorrectes();
     else
         RefusalSign::Give(this);
 }

@@ -5,12 +5,7 @@
 #include "NumberInput.h"
 #include "RefusalSign.h"
 
-#include <QAction>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMenu>
 
 namespace {
 
@@ -78,11 +73,6 @@ bool TNumberEdit::MayHold(const QString &text) const
     return HoldsNumber(text, {true, FDecimalCount, FNegativeAllowed, MaxIntegerDigits});
 }
 
-void TNumberEdit::Paste()
-{
-    InsertWhole(this, QGuiApplication::clipboard()->text());
-}
-
 void TNumberEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = AmountText(event->text());
@@ -92,30 +82,6 @@ void TNumberEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-}
-
-// The edit's own menu, so that pasting from it follows the paste rule too.
-void TNumberEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool editable = !isReadOnly();
-    const bool selection = hasSelectedText();
-    auto add = [&](const QString &text, const char *name, bool enabled, auto slot) {
-        QAction *action = menu->addAction(text, this, slot);
-        action->setObjectName(QLatin1String(name));
-        action->setEnabled(enabled);
-    };
-    add(QStringLiteral("&Annuler"), "edit-undo", editable && isUndoAvailable(), &QLineEdit::undo);
-    menu->addSeparator();
-    add(QStringLiteral("Co&uper"), "edit-cut", editable && selection, &QLineEdit::cut);
-    add(QStringLiteral("&Copier"), "edit-copy", selection, &QLineEdit::copy);
-    add(QStringLiteral("C&oller"), "edit-paste", editable && !QGuiApplication::clipboard()->text().isEmpty(),
-        &TNumberEdit::Paste);
-    add(QStringLiteral("&Supprimer"), "edit-delete", editable && selection, &QLineEdit::del);
-    menu->addSeparator();
-    add(QStringLiteral("&Tout sélectionner"), "select-all", !text().isEmpty(), &QLineEdit::selectAll);
-    menu->popup(event->globalPos());
 }
 
 void TNumberEdit::focusInEvent(QFocusEvent *event)

@@ -44,17 +44,12 @@ public:
     // character where negatives are allowed. Typing, pasting and dropping all
     // pass this test.
     bool MayHold(const QString &text) const;
-    // Pastes the clipboard's text when it reads entirely as a decimal number,
-    // blanks around it and between its thousands left out, and fits whole;
-    // otherwise the text stays and the refusal's sign is given.
-    void Paste();
 
 signals:
     void OnExit(QObject *sender);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

@@ -3,11 +3,15 @@
 #include "DecimalComma.h"
 #include "RefusalSign.h"
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -51,7 +55,13 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != FEdit || !ruleOf(FEdit) || FEdit->isReadOnly() || !FEdit->isEnabled())
+        if (watched != FEdit || !ruleOf(FEdit))
+            return false;
+        if (event->type() == QEvent::ContextMenu) {
+            ShowMenu(*static_cast<QContextMenuEvent *>(event));
+            return true;
+        }
+        if (FEdit->isReadOnly() || !FEdit->isEnabled())
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -98,6 +108,30 @@ private:
         return true;
     }
 
+    // The edit's menu, its paste going through InsertWhole as the paste keys do.
+    void ShowMenu(const QContextMenuEvent &event)
+    {
+        auto *menu = new QMenu(FEdit);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool editable = !FEdit->isReadOnly();
+        const bool selection = FEdit->hasSelectedText();
+        const auto add = [&](const QString &text, const char *name, bool enabled, auto slot) {
+            QAction *action = menu->addAction(text, FEdit, slot);
+            action->setObjectName(QLatin1String(name));
+            action->setEnabled(enabled);
+        };
+        add(QStringLiteral("&Annuler"), "edit-undo", editable && FEdit->isUndoAvailable(), &QLineEdit::undo);
+        menu->addSeparator();
+        add(QStringLiteral("Co&uper"), "edit-cut", editable && selection, &QLineEdit::cut);
+        add(QStringLiteral("&Copier"), "edit-copy", selection, &QLineEdit::copy);
+        add(QStringLiteral("C&oller"), "edit-paste", editable && !QGuiApplication::clipboard()->text().isEmpty(),
+            [this] { InsertWhole(FEdit, QGuiApplication::clipboard()->text(), FRefuse); });
+        add(QStringLiteral("&Supprimer"), "edit-delete", editable && selection, &QLineEdit::del);
+        menu->addSeparator();
+        add(QStringLiteral("&Tout sélectionner"), "select-all", !FEdit->text().isEmpty(), &QLineEdit::selectAll);
+        menu->popup(event.globalPos());
+    }
+
     QLineEdit *FEdit;
     NumberRefusal FRefuse;
 };
@@ -135,4 +169,10 @@ bool InsertWhole(QLineEdit *edit, const QString &text, const NumberRefusal &refu
 void GuardNumberInput(QLineEdit *edit, NumberRefusal refuse)
 {
     new NumberInputGuard(edit, std::move(refuse));
+}
+
+void GuardSpinBox(QAbstractSpinBox *box)
+{
+    if (auto *edit = box->findChild<QLineEdit *>())
+        QObject::connect(edit, &QLineEdit::inputRejected, box, [box] { RefusalSign::Give(box); });
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractSpinBox;
 class QLineEdit;
 
 // How a field tells the user of a refusal; `refused` is the whole text the
@@ -25,9 +26,13 @@ bool EditTakes(const QLineEdit *edit, QString text);
 // edit keeps its text and `refuse` is told. False when refused.
 bool InsertWhole(QLineEdit *edit, const QString &text, const NumberRefusal &refuse = {});
 
-// Sends the edit's paste keys, its middle-click and a drop from elsewhere
-// through InsertWhole, and tells `refuse` of each key its rule or length turns
-// down. A text the program itself sets is its own to keep valid. Acts while the
-// edit's rule is a NumberValidator, so that a grid's editor in a text column
-// pastes as any edit.
+// Sends the edit's paste keys, the paste of its menu (the edit's menu is this
+// one's), its middle-click and a drop from elsewhere through InsertWhole, and
+// tells `refuse` of each key its rule or length turns down. A text the program
+// itself sets is its own to keep valid. Acts while the edit's rule is a
+// NumberValidator, so that a grid's editor in a text column pastes as any edit.
 void GuardNumberInput(QLineEdit *edit, NumberRefusal refuse = {});
+
+// A spin box holds a value of its range by Qt's own rule, which refuses a key
+// or a paste whole: each refusal gives the refusal's sign.
+void GuardSpinBox(QAbstractSpinBox *box);

@@ -11,7 +11,7 @@ bool ControleValeur(const QString &Value, int Decimales, const Montant &Plafond,
     const QChar separateur = FormatSettings::current().decimalSeparator;
     const QString text = NumberText(Value);
     if (RefusNegatif && text.startsWith(u'-')) {
-        MsgWarning(QStringLiteral("Vous devez saisir un nombre positif..."));
+        AvertitNombreNegatif();
         return false;
     }
     if (!HoldsNumber(text, {true, NumberForm::kUnlimited, !RefusNegatif})) {
@@ -20,7 +20,7 @@ bool ControleValeur(const QString &Value, int Decimales, const Montant &Plafond,
     }
     const qsizetype point = text.indexOf(separateur);
     if (point >= 0 && text.size() - point - 1 > Decimales) {
-        MsgWarning(QStringLiteral("Nombre de décimales incorrect..."));
+        AvertitDecimalesIncorrectes();
         return false;
     }
     // Digits beyond the amount range read as nothing: above the cap too.
@@ -31,4 +31,14 @@ bool ControleValeur(const QString &Value, int Decimales, const Montant &Plafond,
         return false;
     }
     return true;
+}
+
+void AvertitDecimalesIncorrectes()
+{
+    MsgWarning(QStringLiteral("Nombre de décimales incorrect..."));
+}
+
+void AvertitNombreNegatif()
+{
+    MsgWarning(QStringLiteral("Vous devez saisir un nombre positif..."));
 }

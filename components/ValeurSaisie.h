@@ -13,3 +13,7 @@
 // number, more decimals than `Decimales` or a value above `Plafond` is
 // refused, each told in one box.
 bool ControleValeur(const QString &Value, int Decimales, const Montant &Plafond, bool RefusNegatif = true);
+
+// The boxes of those refusals: more decimals than the field takes, a negative.
+void AvertitDecimalesIncorrectes();
+void AvertitNombreNegatif();

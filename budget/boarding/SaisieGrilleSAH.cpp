@@ -3,7 +3,6 @@
 #include "FormatSettings.h"
 #include "RefusalSign.h"
 #include "StringGridMod1.h"
-#include "Tools.h"
 #include "ValeurSaisie.h"
 
 namespace SaisieGrilleSAH {
@@ -54,9 +53,9 @@ void FiltreTouche(const TStringGridMod *Grid, QChar &Key, int Decimales)
     if (Key.isDigit() || (Key == separateur() && Decimales > 0))
         return;
     if (Key == u'-')
-        MsgWarning(QStringLiteral("Vous devez saisir un nombre positif..."));
+        AvertitNombreNegatif();
     else if (Key == separateur())
-        MsgWarning(QStringLiteral("Nombre de décimales incorrect..."));
+        AvertitDecimalesIncorrectes();
     else
         RefusalSign::Give(Grid);
     Key = QChar();

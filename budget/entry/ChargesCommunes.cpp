@@ -34,11 +34,6 @@ QChar separateur()
     return FormatSettings::current().decimalSeparator;
 }
 
-void AvertitDecimales()
-{
-    MsgWarning(QStringLiteral("Nombre de décimales incorrect..."));
-}
-
 } // namespace
 
 TfrmChargesCommunes::TfrmChargesCommunes(TdmMain &dm, QWidget *parent)
@@ -252,7 +247,7 @@ void TfrmChargesCommunes::SGM5SetEditText(int ACol, int ARow, const QString &Val
 void TfrmChargesCommunes::SGM5KeyPress(QChar &Key)
 {
     if (DecimalesPermises() == 0 && Key == separateur() && IsColonneMontant(SGM5->Col())) {
-        AvertitDecimales();
+        AvertitDecimalesIncorrectes();
         Key = QChar();
     }
 }

@@ -128,6 +128,7 @@ void TfrmInstall::BuildControls()
     UpDownDecimal = new QSpinBox(gbMonnaie);
     UpDownDecimal->setRange(0, 4);
     UpDownDecimal->setFixedWidth(48);
+    GuardSpinBox(UpDownDecimal);
     connect(UpDownDecimal, &QSpinBox::valueChanged, this, [this](int value) {
         edDecimal->setText(QString::number(value));
     });
@@ -158,6 +159,7 @@ void TfrmInstall::BuildControls()
     monnaie->addWidget(cbMonnaie);
 
     seExercice = new QSpinBox(gbInstallation);
+    GuardSpinBox(seExercice);
     cmbFormatDates = new QComboBox(gbInstallation);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Année de l'exercice en préparation"), seExercice);

@@ -35,11 +35,14 @@
 #include "WidgetDriving.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <array>
@@ -158,6 +161,22 @@ void Depose(QLineEdit *edit, const QString &texte)
     ASSERT_TRUE(entree.isAccepted());
     QDropEvent drop(QPointF(fin), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit, &drop);
+}
+
+// The clipboard's text pasted by the edit's context menu, its "Coller" clicked.
+void ColleParLeMenu(QLineEdit *edit, const QString &texte)
+{
+    QGuiApplication::clipboard()->setText(texte);
+    const QPoint fin(edit->width() - 4, edit->height() / 2);
+    QContextMenuEvent demande(QContextMenuEvent::Mouse, fin, edit->mapToGlobal(fin));
+    QApplication::sendEvent(edit, &demande);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto *coller = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    ASSERT_NE(coller, nullptr);
+    ASSERT_TRUE(coller->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(coller).center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 void Clic(QAbstractButton *button)
@@ -579,8 +598,8 @@ TEST_F(NumberFieldsTest, TheBoardingFieldsReadTheCommaAndAskForAPositiveNumber)
         }
 }
 
-// A middle-click of the X selection or a drop into a number edit of a given
-// length goes in whole or not at all: "125" is never cut into a vote count of
+// A middle-click of the X selection, a drop or the context menu's paste into a
+// number edit of a given length goes in whole or not at all: "125" is never cut into a vote count of
 // two characters, nor "12" into the one-digit decimal count; the edit keeps
 // its earlier text and the desktop's beep sounds. A text that fits goes in.
 TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOrNotAtAll)
@@ -609,7 +628,7 @@ TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOr
         {"décimales, 4", installation.edDecimal, "", "4", "4"},
     };
     const std::vector<std::pair<const char *, void (*)(QLineEdit *, const QString &)>> apports{
-        {"clic du milieu", ClicMilieu}, {"dépôt", Depose}};
+        {"clic du milieu", ClicMilieu}, {"dépôt", Depose}, {"menu Coller", ColleParLeMenu}};
     QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
     for (const Cas &c : cas)
         for (const auto &[comment, apporte] : apports) {
@@ -621,4 +640,47 @@ TEST_F(NumberFieldsTest, AMiddleClickOrADropIntoAnEditOfGivenLengthGoesInWholeOr
             EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.apres));
             EXPECT_EQ(bips.count(), qstrcmp(c.apporte, c.apres) == 0 ? 0 : 1);
         }
+}
+
+// The installation's spin boxes take what reads as a value of their range and
+// nothing else: a key or a paste they turn down leaves the value and gives the
+// desktop's beep, as in every number field.
+TEST_F(NumberFieldsTest, ASpinBoxGivesTheSignOfWhatItRefuses)
+{
+    TfrmInstall installation(*dm);
+    ShowActive(&installation);
+    Clic(installation.rbEtranger);
+    const int exercice = installation.seExercice->value();
+    struct Cas
+    {
+        const char *nom;
+        QSpinBox *boite;
+        const char *apporte;
+        bool colle;
+        int apres;
+    };
+    const std::vector<Cas> cas{
+        {"décimales, 12 collé", installation.UpDownDecimal, "12", true, 2},
+        {"décimales, 3 collé", installation.UpDownDecimal, "3", true, 3},
+        {"décimales, 9 tapé", installation.UpDownDecimal, "9", false, 3},
+        {"exercice, lettre tapée", installation.seExercice, "a", false, exercice},
+        {"exercice, 20255 collé", installation.seExercice, "20255", true, exercice},
+    };
+    QSignalSpy bips(&RefusalSign::Instance(), &RefusalSign::Given);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(c.boite->isEnabled());
+        c.boite->setFocus();
+        c.boite->selectAll();
+        bips.clear();
+        if (c.colle) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.apporte));
+            QTest::keySequence(c.boite, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(c.boite, QString::fromLatin1(c.apporte));
+        }
+        QTest::keyClick(c.boite, Qt::Key_Tab);
+        EXPECT_EQ(c.boite->value(), c.apres);
+        EXPECT_EQ(bips.count(), c.apres == QString::fromLatin1(c.apporte).toInt() ? 0 : 1);
+    }
 }
